@@ -1,0 +1,55 @@
+// The analyzer's command line: what a person or a test asks of one run.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+struct LocalStart {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+struct Options {
+  std::string port;                     // --port: the board's serial device; empty means discovery
+  bool demo = false;                    // --demo: run the built-in virtual board
+  std::string demoScenario;             // --demo SCENARIO: its scenario file, empty for the built-in scene
+  std::string root;                     // --root: the device's root folder; empty means the default
+  bool headless = false;                // --headless
+  std::string controlPath;              // --control: the automation socket; empty means none
+  int scale = 2;                        // --scale
+  std::optional<LocalStart> clock;      // --clock
+  std::string companion;                // --companion HOST:PORT; empty means the default
+  std::string audio = "sdl";            // --audio sdl|none|wav:FILE
+};
+
+enum class Action { Run, Help, Version, Fail };
+
+struct ParseResult {
+  Action action = Action::Run;
+  Options options;
+  std::string error;  // one line for stderr when action is Fail
+};
+
+// Reads argv[1..]. Checks the form of every value; paths are checked later by CheckPaths, since
+// that needs the file system.
+ParseResult ParseCommandLine(const std::vector<std::string_view>& args);
+
+// The paths the run depends on must be usable before anything starts: the root folder can be
+// created, the control socket's folder exists, the wav file's folder exists, the scenario file is
+// readable. Returns an empty string when all is well, else one line naming the option and the path.
+std::string CheckPaths(const Options& options);
+
+// The default root folder: $XDG_DATA_HOME/kq3, or ~/.local/share/kq3.
+std::string DefaultRoot();
+
+std::string UsageText();
+
+}  // namespace app

@@ -1,0 +1,65 @@
+// The automation socket: one JSON object per line in, one JSON line out, on a Unix socket.
+//
+// Several clients may be connected at once; each is served on a thread of its own, so a client that
+// sends garbage, stops reading or hangs up harms no other. The server knows nothing of the
+// requests themselves: it hands each parsed object to the handler and writes back what it returns.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <functional>
+#include <list>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace control {
+
+using RequestHandler = std::function<nlohmann::json(const nlohmann::json& request)>;
+
+class ControlServer {
+ public:
+  explicit ControlServer(RequestHandler handler);
+  ~ControlServer();
+  ControlServer(const ControlServer&) = delete;
+  ControlServer& operator=(const ControlServer&) = delete;
+
+  // Creates the socket at path, readable and writable by its owner only. A stale socket left at
+  // the path by an earlier run is replaced; any other kind of file there is an error. Returns an
+  // empty string on success, else a one-line reason.
+  std::string Listen(const std::string& path);
+
+  // Closes the listening socket and every connection, joins all threads, removes the socket file.
+  void Stop();
+
+  // Longest request line accepted; a longer one is answered with an error and the client is
+  // disconnected, so a peer cannot make the program buffer without end.
+  static constexpr std::size_t kMaxLineBytes = 1 << 20;
+
+ private:
+  struct Client {
+    int fd = -1;
+    std::thread thread;
+    std::atomic<bool> done{false};
+  };
+
+  void AcceptLoop();
+  void Serve(Client& client);
+  void ReapFinishedClients();
+  nlohmann::json Answer(const std::string& line);
+
+  RequestHandler handler_;
+  std::string path_;
+  int listenFd_ = -1;
+  int wakePipe_[2] = {-1, -1};
+  std::thread acceptThread_;
+  std::mutex clientsMutex_;
+  std::list<Client> clients_;
+  std::atomic<bool> stopping_{false};
+};
+
+// The error answer every request handler uses.
+nlohmann::json ErrorReply(const std::string& message);
+
+}  // namespace control
