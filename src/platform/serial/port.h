@@ -1,0 +1,65 @@
+// The serial port to the receiver board: opened exclusively, set to the board's line settings, read
+// with the board link's time-out, written whole.
+//
+// One thread reads (the receive thread); it may also write and purge. Any thread may call
+// CancelRead to wake that reader at shutdown. Close only once the reader has stopped.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace serial {
+
+// The board's line: 38400 baud, 8 data bits, no parity, 1 stop bit.
+inline constexpr int BOARD_BAUD_RATE = 38400;
+// A read waits this long in all, plus READ_TIMEOUT_PER_BYTE_MS for every byte asked for.
+inline constexpr int READ_TIMEOUT_BASE_MS = 250;
+inline constexpr int READ_TIMEOUT_PER_BYTE_MS = 1;
+
+class Port {
+ public:
+  Port();
+  ~Port();  // closes
+  Port(const Port&) = delete;
+  Port& operator=(const Port&) = delete;
+
+  // Opens the device for reading and writing, without making it the controlling terminal and
+  // without waiting for a carrier. The open is exclusive: while this Port holds the device, any
+  // other open of it through a Port fails (also for root, whom the terminal's own exclusive mode
+  // lets through). False when the device cannot be opened or is held; a Port that is already open
+  // stays as it is and also returns false. A successful Open clears an earlier CancelRead.
+  bool Open(const std::string& devicePath);
+
+  // Applies the board's settings: the line above, raw bytes in both directions (no echo, no line
+  // editing, no signals, no CR/NL translation, no stripping), no hardware or software flow control,
+  // modem status lines ignored, RTS on and DTR off where the device has modem lines. False when the
+  // device takes no terminal settings (a regular file, /dev/null); the port then stays open for
+  // the caller to close.
+  bool Configure();
+
+  // Waits for bytes: returns as soon as at least one has arrived (up to n of them), or 0 once
+  // READ_TIMEOUT_BASE_MS + n * READ_TIMEOUT_PER_BYTE_MS have passed without one, or at once after
+  // CancelRead. -1 when the port is not open or the device fails (a hang-up among them).
+  int Read(std::uint8_t* buffer, int n);
+
+  // Writes all n bytes, waiting as long as the device takes; n, or -1 on failure.
+  int Write(const std::uint8_t* bytes, int n);
+
+  // Discards what waits in both directions: bytes not yet sent and bytes not yet read.
+  bool Purge();
+
+  // Wakes a Read that is waiting and makes every later Read return 0 at once, until the next Open.
+  // Safe from any thread, also while the port is closed.
+  void CancelRead();
+
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+  int cancelFd_ = -1;  // an eventfd that Read polls with the device; lives as long as the Port
+  std::atomic<bool> cancelled_{false};
+};
+
+}  // namespace serial

@@ -1,0 +1,178 @@
+#include "platform/serial/port.h"
+
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include <chrono>
+#include <fstream>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+#include "platform_serial/pseudo_terminal.h"
+#include "platform_sys/temp_folder.h"
+
+namespace {
+
+using kq3test::PseudoTerminal;
+using serial::Port;
+
+// Long enough for a loaded machine to pass bytes through the terminal; only ever waited out when
+// a test is about to fail.
+constexpr int DELIVERY_TIMEOUT_MS = 5000;
+
+class PortOnPseudoTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pty.IsOpen());
+    ASSERT_TRUE(port.Open(pty.SlavePath()));
+    ASSERT_TRUE(port.Configure());
+  }
+
+  // Reads until `count` bytes have come or a read delivers none.
+  std::vector<std::uint8_t> ReadAll(std::size_t count) {
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buffer[64];
+    while (bytes.size() < count) {
+      const int n = port.Read(buffer, static_cast<int>(std::min(sizeof buffer, count - bytes.size())));
+      if (n <= 0) break;
+      bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    return bytes;
+  }
+
+  PseudoTerminal pty;
+  Port port;
+};
+
+std::vector<std::uint8_t> EveryByteValue() {
+  std::vector<std::uint8_t> bytes(256);
+  std::iota(bytes.begin(), bytes.end(), std::uint8_t{0});
+  return bytes;
+}
+
+// XON/XOFF (0x11, 0x13) are the board's own frame bytes, and CR, LF, NUL, ^C, ^V and 0xFF would
+// all be changed or eaten by a terminal that is not raw.
+TEST_F(PortOnPseudoTerminal, EveryByteValueComesInUnchanged) {
+  const auto bytes = EveryByteValue();
+  ASSERT_TRUE(pty.Send(bytes));
+  EXPECT_EQ(ReadAll(bytes.size()), bytes);
+  // Nothing echoed back to the board.
+  EXPECT_TRUE(pty.Receive(1, 0).empty());
+}
+
+TEST_F(PortOnPseudoTerminal, EveryByteValueGoesOutUnchanged) {
+  const auto bytes = EveryByteValue();
+  ASSERT_EQ(port.Write(bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
+  EXPECT_EQ(pty.Receive(bytes.size(), DELIVERY_TIMEOUT_MS), bytes);
+}
+
+TEST_F(PortOnPseudoTerminal, TheLineIsSetToTheBoardsSettings) {
+  termios t{};
+  ASSERT_EQ(tcgetattr(pty.Master(), &t), 0);  // a master reports its slave's settings
+  EXPECT_EQ(cfgetispeed(&t), static_cast<speed_t>(B38400));
+  EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B38400));
+  EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  EXPECT_EQ(t.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
+  EXPECT_NE(t.c_cflag & CLOCAL, 0u);
+  EXPECT_EQ(t.c_iflag & (IXON | IXOFF), 0u);
+}
+
+TEST_F(PortOnPseudoTerminal, AReadReturnsWithWhatHasArrivedWithoutWaitingForMore) {
+  ASSERT_TRUE(pty.Send({0x11, 0x12, 0x05}));
+  std::uint8_t buffer[100] = {};
+  std::vector<std::uint8_t> got;
+  while (got.size() < 3) {
+    const int n = port.Read(buffer, sizeof buffer);
+    ASSERT_GT(n, 0);
+    got.insert(got.end(), buffer, buffer + n);
+  }
+  EXPECT_EQ(got, (std::vector<std::uint8_t>{0x11, 0x12, 0x05}));
+}
+
+TEST_F(PortOnPseudoTerminal, AReadWithNoDataReturnsNothingAfterItsTimeOut) {
+  std::uint8_t byte = 0;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(port.Read(&byte, 1), 0);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(serial::READ_TIMEOUT_BASE_MS + serial::READ_TIMEOUT_PER_BYTE_MS));
+}
+
+TEST_F(PortOnPseudoTerminal, AReadAfterTheBoardHungUpFails) {
+  pty.CloseMaster();
+  std::uint8_t byte = 0;
+  EXPECT_EQ(port.Read(&byte, 1), -1);
+}
+
+TEST_F(PortOnPseudoTerminal, CancelReadWakesAReadThatWouldWaitLong) {
+  // This read would wait a minute for its first byte.
+  constexpr int LONG_READ = 60000;
+  std::vector<std::uint8_t> buffer(LONG_READ);
+  int result = -2;
+  std::thread reader([&] { result = port.Read(buffer.data(), LONG_READ); });
+  port.CancelRead();
+  reader.join();
+  EXPECT_EQ(result, 0);
+  // Cancelled reads stay cancelled: the receive loop may come round once more before it stops.
+  EXPECT_EQ(port.Read(buffer.data(), LONG_READ), 0);
+}
+
+TEST_F(PortOnPseudoTerminal, PurgeDiscardsBytesNotYetRead) {
+  ASSERT_TRUE(pty.Send({1, 2, 3, 4}));
+  // The bytes must have reached the port before the purge can discard them.
+  std::uint8_t first = 0;
+  ASSERT_EQ(port.Read(&first, 1), 1);
+  EXPECT_TRUE(port.Purge());
+  ASSERT_TRUE(pty.Send({0x5A}));
+  EXPECT_EQ(ReadAll(1), std::vector<std::uint8_t>{0x5A});
+}
+
+TEST_F(PortOnPseudoTerminal, ASecondOpenOfTheSameDeviceFailsUntilTheFirstCloses) {
+  Port second;
+  EXPECT_FALSE(second.Open(pty.SlavePath()));
+  EXPECT_FALSE(second.IsOpen());
+  port.Close();
+  EXPECT_TRUE(second.Open(pty.SlavePath()));
+}
+
+TEST_F(PortOnPseudoTerminal, OpenClearsAnEarlierCancel) {
+  port.CancelRead();
+  port.Close();
+  ASSERT_TRUE(port.Open(pty.SlavePath()));
+  ASSERT_TRUE(pty.Send({0x42}));
+  EXPECT_EQ(ReadAll(1), std::vector<std::uint8_t>{0x42});
+}
+
+TEST_F(PortOnPseudoTerminal, AnOpenPortRefusesASecondOpen) { EXPECT_FALSE(port.Open(pty.SlavePath())); }
+
+TEST(Port, OpenFailsForAMissingDevice) {
+  kq3test::TempFolder folder;
+  Port port;
+  EXPECT_FALSE(port.Open((folder.Path() / "ttyMissing").string()));
+  EXPECT_FALSE(port.IsOpen());
+}
+
+TEST(Port, ConfigureFailsOnDevicesThatAreNoTerminal) {
+  kq3test::TempFolder folder;
+  const auto file = folder.Path() / "not-a-port";
+  std::ofstream(file) << "x";
+  for (const std::string& path : {file.string(), std::string("/dev/null")}) {
+    Port port;
+    ASSERT_TRUE(port.Open(path)) << path;
+    EXPECT_FALSE(port.Configure()) << path;
+  }
+}
+
+TEST(Port, AClosedPortNeitherReadsNorWrites) {
+  Port port;
+  std::uint8_t byte = 0;
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_FALSE(port.Configure());
+  EXPECT_EQ(port.Read(&byte, 1), -1);
+  EXPECT_EQ(port.Write(&byte, 1), -1);
+  EXPECT_FALSE(port.Purge());
+  port.CancelRead();
+  port.Close();
+}
+
+}  // namespace
