@@ -1,0 +1,130 @@
+// kq3: the analyzer's program. Reads the command line, prepares the device's folder, clock and
+// sound, starts the virtual board when asked, and runs the application in a window or headless,
+// with the automation socket when asked.
+#include "app/automation_bridge.h"
+#include "app/command_line.h"
+#include "app/demo_board.h"
+#include "app/kq3_app.h"
+#include "app/main_frame.h"
+#include "app/run_settings.h"
+#include "frontend/control/control_server.h"
+#include "frontend/control/requests.h"
+#include "frontend/headless/headless_frontend.h"
+#include "frontend/sdl/sdl_frontend.h"
+#include "platform/sound/audio_backend.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/file_root.h"
+#include "platform/window/app.h"
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <pthread.h>
+#include <thread>
+
+namespace {
+
+constexpr int kExitBadUsage = 2;
+
+int Fail(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  return kExitBadUsage;
+}
+
+// SIGINT and SIGTERM end the program the clean way, from a thread of their own, so the frame's
+// destructor still stops the receive thread and writes out the capture log.
+class StopSignals {
+ public:
+  StopSignals() {
+    sigemptyset(&set_);
+    sigaddset(&set_, SIGINT);
+    sigaddset(&set_, SIGTERM);
+    sigaddset(&set_, SIGUSR1);  // only the destructor sends it, to end the waiter
+    pthread_sigmask(SIG_BLOCK, &set_, nullptr);  // before any other thread exists
+  }
+  void Start(window::App& app) {
+    waiter_ = std::thread([this, &app] {
+      int signal = 0;
+      while (sigwait(&set_, &signal) == 0) {
+        if (signal == SIGUSR1) return;
+        app.Quit(0);
+      }
+    });
+  }
+  ~StopSignals() {
+    if (waiter_.joinable()) {
+      pthread_kill(waiter_.native_handle(), SIGUSR1);
+      waiter_.join();
+    }
+  }
+
+ private:
+  sigset_t set_{};
+  std::thread waiter_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  const app::ParseResult parsed = app::ParseCommandLine(args);
+  switch (parsed.action) {
+    case app::Action::Help:
+      std::fputs(app::UsageText().c_str(), stdout);
+      return 0;
+    case app::Action::Version:
+      std::printf("kq3 3.61 (%s)\n", "Vestrel B, Version 3.61");
+      return 0;
+    case app::Action::Fail:
+      return Fail(parsed.error);
+    case app::Action::Run:
+      break;
+  }
+  const app::Options& options = parsed.options;
+  if (const std::string error = app::CheckPaths(options); !error.empty()) return Fail(error);
+
+  sys::FileRoot::Instance().SetRoot(options.root.empty() ? app::DefaultRoot() : options.root);
+  if (options.clock) {
+    const auto& c = *options.clock;
+    sys::Clock::Instance().SetLocalStart({c.year, c.month, c.day, c.hour, c.minute, c.second});
+  }
+  if (const std::string error = sound::SelectBackend(options.audio); !error.empty())
+    return Fail("kq3: --audio: " + error);
+
+  StopSignals stopSignals;  // blocks the signals for every thread made from here on
+
+  app::DemoBoard demoBoard;
+  app::RunSettings& settings = app::CurrentRunSettings();
+  settings.portPath = options.port;
+  if (options.demo) {
+    if (const std::string error = demoBoard.Start(options.demoScenario); !error.empty()) return Fail(error);
+    settings.portPath = demoBoard.DevicePath();
+  }
+
+  window::App windowApp;
+  std::unique_ptr<window::Frontend> frontend;
+  if (options.headless) {
+    frontend = std::make_unique<frontend::HeadlessFrontend>();
+  } else {
+    std::string error;
+    frontend = frontend::SdlFrontend::Create(windowApp, options.scale, error);
+    if (!frontend) return Fail("kq3: cannot open the window (" + error + "); --headless runs without one");
+  }
+
+  app::AutomationBridge bridge(windowApp);
+  control::ControlServer controlServer(
+      [&bridge](const nlohmann::json& request) { return control::HandleRequest(bridge, request); });
+  if (!options.controlPath.empty()) {
+    if (const std::string error = controlServer.Listen(options.controlPath); !error.empty())
+      return Fail("kq3: --control: " + error);
+  }
+  stopSignals.Start(windowApp);
+
+  app::CKq3App theApp;
+  const int exitCode = windowApp.Run(*frontend, [&theApp] { return theApp.InitInstance(); });
+  theApp.ExitInstance();
+  controlServer.Stop();
+  demoBoard.Stop();
+  sound::ShutdownBackend();
+  return exitCode;
+}

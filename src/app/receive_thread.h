@@ -1,0 +1,35 @@
+// The receive thread: the board link's only reader, decoding frames into the dispatcher.
+#pragma once
+
+#include "link/board_link.h"
+#include "link/receive_loop.h"
+#include "model/dispatcher.h"
+#include "model/receiver_state.h"
+#include "platform/sys/thread.h"
+
+namespace app {
+
+class ReceiveThread {
+ public:
+  ReceiveThread(boardlink::BoardLink& link, model::ReceiverState& state);
+  // Stops the thread if it still runs.
+  ~ReceiveThread();
+  ReceiveThread(const ReceiveThread&) = delete;
+  ReceiveThread& operator=(const ReceiveThread&) = delete;
+
+  // Creates the thread suspended, as the start-up order wants it; Resume lets it run.
+  bool Create();
+  void Resume() { thread_.Resume(); }
+  // Asks the loop to end and waits for it, so the board link can be deleted safely afterwards.
+  void Stop();
+
+ private:
+  model::DispatchingSink sink_;
+  boardlink::ReceiveLoop loop_;
+  sys::Thread thread_;
+};
+
+// The process-wide receive thread; null until the main frame made it.
+extern ReceiveThread* g_pReceiveThread;
+
+}  // namespace app

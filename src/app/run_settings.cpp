@@ -1,0 +1,10 @@
+#include "app/run_settings.h"
+
+namespace app {
+
+RunSettings& CurrentRunSettings() {
+  static RunSettings settings;
+  return settings;
+}
+
+}  // namespace app

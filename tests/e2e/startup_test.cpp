@@ -1,0 +1,141 @@
+// The program as a user starts it: its command line, its automation socket, its first words to
+// the board, and how it copes without one.
+#include "support/analyzer_process.h"
+#include "support/pseudo_terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+
+namespace {
+
+using kq3test::AnalyzerProcess;
+using kq3test::ProgramPath;
+using kq3test::PseudoTerminal;
+using kq3test::RunProgram;
+using kq3test::TempFolder;
+using nlohmann::json;
+
+TEST(CommandLineOfTheProgram, HelpAndVersionExitZero) {
+  for (const char* option : {"--help", "--version"}) {
+    const auto r = RunProgram(ProgramPath("kq3"), {option});
+    EXPECT_EQ(r.exitCode, 0) << option;
+    EXPECT_FALSE(r.out.empty()) << option;
+  }
+}
+
+TEST(CommandLineOfTheProgram, BadOptionsAndPathsExitTwoWithOneLine) {
+  TempFolder folder;
+  const auto file = folder.Path() / "file";
+  std::ofstream(file) << "x";
+  const std::vector<std::vector<std::string>> cases = {
+      {"--frobnicate"},
+      {"--scale", "zero"},
+      {"--headless", "--root", file.string()},
+      {"--headless", "--root", folder.Path().string(), "--control", (folder.Path() / "no" / "s").string()},
+      {"--headless", "--root", folder.Path().string(), "--control", file.string()},
+      {"--headless", "--root", folder.Path().string(), "--demo", (folder.Path() / "none.json").string()},
+  };
+  for (const auto& args : cases) {
+    const auto r = RunProgram(ProgramPath("kq3"), args);
+    EXPECT_EQ(r.exitCode, 2) << args[0] << " " << (args.size() > 1 ? args.back() : "");
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  }
+}
+
+class WithBoard : public ::testing::Test {
+ protected:
+  TempFolder folder_;
+  PseudoTerminal board_;
+  std::filesystem::path Root() { return folder_.Path() / "root"; }
+};
+
+TEST_F(WithBoard, FirstWordsToTheBoardAreTheFirmwareRequestAfterTwoSeconds) {
+  ASSERT_TRUE(board_.IsOpen());
+  const auto started = std::chrono::steady_clock::now();
+  AnalyzerProcess analyzer(Root(), {"--port", board_.DevicePath()});
+  ASSERT_TRUE(analyzer.Started());
+  const auto bytes = board_.Read(5, 6000);
+  const auto elapsed = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0x11, 0x12, 0x01, 0x11, 0x13}));
+  EXPECT_GE(elapsed, std::chrono::milliseconds(1900));
+  EXPECT_EQ(analyzer.Quit(), 0);
+}
+
+TEST_F(WithBoard, ShowsTheStartUpPictureAndAnswersEveryRequest) {
+  AnalyzerProcess analyzer(Root(), {"--port", board_.DevicePath(), "--clock", "2004-07-04T09:05:03"});
+  ASSERT_TRUE(analyzer.Started());
+  ASSERT_TRUE(analyzer.Idle(8000));
+
+  const json state = analyzer.Ask({{"cmd", "state"}});
+  ASSERT_EQ(state["ok"], true) << state.dump();
+  EXPECT_EQ(state["screen"], 10);
+  EXPECT_EQ(state["view"], "CKq3View");
+  EXPECT_TRUE(state["receiver"].is_object());
+  EXPECT_EQ(state["dialogs"], json::array());
+
+  const auto shot = folder_.Path() / "client.png";
+  const json answer = analyzer.Ask({{"cmd", "screenshot"}, {"path", shot.string()}});
+  EXPECT_EQ(answer["ok"], true) << answer.dump();
+  EXPECT_EQ(answer["width"], 240);
+  EXPECT_EQ(answer["height"], 270);
+  EXPECT_TRUE(std::filesystem::exists(shot));
+  const json display = analyzer.Ask({{"cmd", "screenshot"}, {"path", shot.string()}, {"area", "display"}});
+  EXPECT_EQ(display["height"], 320);
+
+  for (const json& request : {json{{"cmd", "key"}, {"key", "LEFT"}}, json{{"cmd", "command"}, {"id", 32779}},
+                              json{{"cmd", "text"}, {"text", "x"}}, json{{"cmd", "controls"}},
+                              json{{"cmd", "dialogs"}}}) {
+    EXPECT_EQ(analyzer.Ask(request)["ok"], true) << request.dump();
+  }
+  EXPECT_EQ(analyzer.Ask({{"cmd", "answer"}, {"button", "OK"}})["ok"], false);  // no box is open
+  EXPECT_EQ(analyzer.Ask(json::parse(R"({"cmd":"nonsense"})"))["ok"], false);
+  EXPECT_TRUE(analyzer.Idle());
+  EXPECT_EQ(analyzer.Quit(), 0);
+}
+
+TEST_F(WithBoard, VersionCommandShowsTheVersionBox) {
+  AnalyzerProcess analyzer(Root(), {"--port", board_.DevicePath()});
+  ASSERT_TRUE(analyzer.Started());
+  analyzer.Ask({{"cmd", "command"}, {"id", 32776}});
+  ASSERT_TRUE(analyzer.Idle(8000));
+  const json dialogs = analyzer.Ask({{"cmd", "dialogs"}})["dialogs"];
+  ASSERT_EQ(dialogs.size(), 1u) << dialogs.dump();
+  EXPECT_EQ(dialogs[0]["text"].get<std::string>().rfind("Vestrel B, Version 3.61", 0), 0u);
+  EXPECT_EQ(dialogs[0]["buttons"], json::array({"OK"}));
+  EXPECT_EQ(analyzer.Ask({{"cmd", "answer"}, {"button", "OK"}})["ok"], true);
+  EXPECT_TRUE(analyzer.Idle());
+  EXPECT_EQ(analyzer.Ask({{"cmd", "dialogs"}})["dialogs"], json::array());
+}
+
+// Without a board the program says so once and stays usable.
+TEST(WithoutBoard, MissingPortIsReportedOnceAndTheProgramGoesOn) {
+  TempFolder folder;
+  AnalyzerProcess analyzer(folder.Path() / "root", {"--port", (folder.Path() / "no-such-tty").string()});
+  ASSERT_TRUE(analyzer.Started());
+  const json dialogs = analyzer.WaitForDialogs(1);
+  ASSERT_EQ(dialogs.size(), 1u) << dialogs.dump();
+  EXPECT_EQ(dialogs[0]["text"], "Cannot Open Connection To Board.");
+  EXPECT_EQ(dialogs[0]["buttons"], json::array({"OK"}));
+  EXPECT_EQ(analyzer.Ask({{"cmd", "answer"}, {"button", "OK"}})["ok"], true);
+  ASSERT_TRUE(analyzer.Idle(8000));
+  const json state = analyzer.Ask({{"cmd", "state"}});
+  EXPECT_EQ(state["screen"], 10);
+  EXPECT_EQ(state["dialogs"], json::array());
+  EXPECT_EQ(analyzer.Quit(), 0);
+}
+
+TEST(WithoutBoard, ADeviceThatRefusesLineSettingsIsReported) {
+  TempFolder folder;
+  AnalyzerProcess analyzer(folder.Path() / "root", {"--port", "/dev/null"});
+  ASSERT_TRUE(analyzer.Started());
+  const json dialogs = analyzer.WaitForDialogs(1);
+  ASSERT_EQ(dialogs.size(), 1u) << dialogs.dump();
+  EXPECT_EQ(dialogs[0]["text"], "Could not SetCommState");
+  analyzer.Ask({{"cmd", "answer"}, {"button", "OK"}});
+  EXPECT_EQ(analyzer.Quit(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+#include "support/analyzer_process.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace kq3test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int DecodeStatus(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+// Waits for the child up to timeoutMs; its exit code, or nothing while it still runs.
+std::optional<int> Reap(pid_t pid, int timeoutMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return DecodeStatus(status);
+    if (done < 0 && errno != EINTR) return -1;
+    if (Clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+pid_t Spawn(const std::filesystem::path& program, const std::vector<std::string>& args, int outFd, int errFd) {
+  std::vector<std::string> all = {program.string()};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+  if (errFd >= 0) posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+TempFolder::TempFolder() {
+  char name[] = "/tmp/kq3-test-XXXXXX";
+  if (mkdtemp(name)) path_ = name;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ec;
+  if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+}
+
+std::filesystem::path ProgramPath(const std::string& name) {
+  return std::filesystem::path(KQ3_BINARY_DIR) / "bin" / name;
+}
+
+AnalyzerProcess::AnalyzerProcess(const std::filesystem::path& root, std::vector<std::string> extraArgs) {
+  socketPath_ = root.parent_path() / (root.filename().string() + ".sock");
+  stderrPath_ = root.parent_path() / (root.filename().string() + ".stderr");
+  std::vector<std::string> args = {"--headless", "--control", socketPath_.string(), "--root", root.string(),
+                                   "--audio", "none"};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  const int errFd = open(stderrPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  pid_ = Spawn(ProgramPath("kq3"), args, -1, errFd);
+  if (errFd >= 0) close(errFd);
+  if (pid_ < 0) {
+    ADD_FAILURE() << "cannot start " << ProgramPath("kq3");
+    return;
+  }
+  if (!Connect(15000)) ADD_FAILURE() << "the analyzer's control socket did not answer; stderr: " << Stderr();
+}
+
+AnalyzerProcess::~AnalyzerProcess() {
+  if (pid_ > 0) Quit();
+  if (fd_ >= 0) close(fd_);
+  std::error_code ec;
+  std::filesystem::remove(stderrPath_, ec);
+}
+
+bool AnalyzerProcess::Connect(int timeoutMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (Clock::now() < deadline) {
+    if (auto code = Reap(pid_, 0)) {
+      exitCode_ = *code;
+      pid_ = -1;
+      return false;
+    }
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", socketPath_.c_str());
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0) {
+      fd_ = fd;
+      return true;
+    }
+    close(fd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+nlohmann::json AnalyzerProcess::Ask(const nlohmann::json& request) {
+  if (fd_ < 0) return nullptr;
+  const std::string line = request.dump() + "\n";
+  if (send(fd_, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) return nullptr;
+  for (;;) {
+    if (const auto newline = pending_.find('\n'); newline != std::string::npos) {
+      const std::string answer = pending_.substr(0, newline);
+      pending_.erase(0, newline + 1);
+      return nlohmann::json::parse(answer, nullptr, false);
+    }
+    char buffer[4096];
+    const ssize_t n = recv(fd_, buffer, sizeof(buffer), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return nullptr;
+    pending_.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+bool AnalyzerProcess::Idle(int timeoutMs) {
+  const auto answer = Ask({{"cmd", "idle"}, {"timeout_ms", timeoutMs}});
+  return answer.is_object() && answer.value("ok", false);
+}
+
+nlohmann::json AnalyzerProcess::WaitForDialogs(std::size_t count, int timeoutMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  nlohmann::json dialogs = nlohmann::json::array();
+  while (Clock::now() < deadline) {
+    const auto answer = Ask({{"cmd", "dialogs"}});
+    if (!answer.is_object()) break;
+    dialogs = answer.value("dialogs", nlohmann::json::array());
+    if (dialogs.size() >= count) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return dialogs;
+}
+
+int AnalyzerProcess::Quit(int timeoutMs) {
+  if (pid_ <= 0) return exitCode_;
+  Ask({{"cmd", "quit"}});
+  return WaitForExit(timeoutMs);
+}
+
+int AnalyzerProcess::WaitForExit(int timeoutMs) {
+  if (pid_ <= 0) return exitCode_;
+  if (auto code = Reap(pid_, timeoutMs)) {
+    exitCode_ = *code;
+  } else {
+    kill(pid_, SIGKILL);
+    Reap(pid_, 5000);
+    exitCode_ = -1;
+  }
+  pid_ = -1;
+  return exitCode_;
+}
+
+std::string AnalyzerProcess::Stderr() const { return ReadFile(stderrPath_); }
+
+RunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args, int timeoutMs) {
+  RunResult result;
+  TempFolder folder;
+  const auto outPath = folder.Path() / "out", errPath = folder.Path() / "err";
+  const int outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const pid_t pid = Spawn(program, args, outFd, errFd);
+  close(outFd);
+  close(errFd);
+  if (pid < 0) return result;
+  if (auto code = Reap(pid, timeoutMs)) {
+    result.exitCode = *code;
+  } else {
+    kill(pid, SIGKILL);
+    Reap(pid, 5000);
+  }
+  result.out = ReadFile(outPath);
+  result.err = ReadFile(errPath);
+  return result;
+}
+
+}  // namespace kq3test

@@ -1,0 +1,77 @@
+// Runs the real analyzer program headless for an end-to-end test and talks to it over its
+// automation socket, the way an outside checker does.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace kq3test {
+
+// A folder under /tmp that is removed with everything in it at the end of the test.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The program in the build's bin folder, by name.
+std::filesystem::path ProgramPath(const std::string& name);
+
+class AnalyzerProcess {
+ public:
+  // Starts `kq3 --headless --control <socket> --root <root> --audio none` plus extra arguments
+  // and waits until the socket answers. Failures are reported with GoogleTest's ADD_FAILURE.
+  AnalyzerProcess(const std::filesystem::path& root, std::vector<std::string> extraArgs);
+  // Quits the program (quit request, then SIGKILL if it hangs) and reaps it.
+  ~AnalyzerProcess();
+  AnalyzerProcess(const AnalyzerProcess&) = delete;
+  AnalyzerProcess& operator=(const AnalyzerProcess&) = delete;
+
+  bool Started() const { return fd_ >= 0; }
+
+  // One request, one answer; a null json when the connection is gone.
+  nlohmann::json Ask(const nlohmann::json& request);
+  // Waits until the queue is empty and every repaint is done.
+  bool Idle(int timeoutMs = 5000);
+  // Polls the open message boxes until at least count are open; the last answer's list.
+  nlohmann::json WaitForDialogs(std::size_t count, int timeoutMs = 8000);
+  // Asks the program to quit and returns its exit code (-1 when it had to be killed).
+  int Quit(int timeoutMs = 10000);
+  // Waits for the program to end by itself; its exit code, or -1 after the time-out.
+  int WaitForExit(int timeoutMs);
+  // What the program wrote on its standard error so far.
+  std::string Stderr() const;
+
+  const std::filesystem::path& SocketPath() const { return socketPath_; }
+
+ private:
+  bool Connect(int timeoutMs);
+
+  std::filesystem::path socketPath_;
+  std::filesystem::path stderrPath_;
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  std::string pending_;
+  int exitCode_ = -1;
+};
+
+// Runs a program to its end with the given arguments; its exit code and what it printed.
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+RunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args, int timeoutMs = 20000);
+
+}  // namespace kq3test
