@@ -1,0 +1,53 @@
+#include "platform/sound/playback_engine.h"
+
+#include "platform/sound/paced_driver.h"
+#include "platform/sound/sdl_driver.h"
+#include "platform/sound/wav_recorder.h"
+
+namespace sound {
+
+PlaybackEngine& PlaybackEngine::Instance() {
+  static PlaybackEngine* engine = new PlaybackEngine;
+  return *engine;
+}
+
+PlaybackEngine::PlaybackEngine() : driver_(std::make_unique<PacedDriver>(mixer_, nullptr, Pace::RealTime)) {}
+
+std::string PlaybackEngine::Select(const BackendSpec& spec, Pace pace) {
+  std::lock_guard lock(driverMutex_);
+  // The old backend goes first: it may hold the file the new one is about to create.
+  driver_.reset();
+  std::string error;
+  switch (spec.kind) {
+    case BackendKind::Sdl:
+      driver_ = SdlDriver::Open(mixer_);
+      break;
+    case BackendKind::Wav:
+      if (auto recorder = WavRecorder::Create(spec.wavPath, error))
+        driver_ = std::make_unique<PacedDriver>(mixer_, std::move(recorder), pace);
+      break;
+    case BackendKind::None:
+      driver_ = std::make_unique<PacedDriver>(mixer_, nullptr, pace);
+      break;
+  }
+  // Whatever could not start, time goes on in "none", so no writer waits for ever for a block.
+  if (!driver_) driver_ = std::make_unique<PacedDriver>(mixer_, nullptr, Pace::RealTime);
+  return error;
+}
+
+std::size_t PlaybackEngine::Step(std::size_t frames, std::chrono::milliseconds timeout) {
+  std::lock_guard lock(driverMutex_);
+  return driver_ ? driver_->Step(frames, timeout) : 0;
+}
+
+bool PlaybackEngine::WaitUntilSilent(std::chrono::milliseconds timeout) {
+  std::lock_guard lock(driverMutex_);
+  return driver_ ? driver_->WaitUntilSilent(timeout) : !mixer_.HasWork();
+}
+
+void PlaybackEngine::Shutdown() {
+  std::lock_guard lock(driverMutex_);
+  driver_.reset();
+}
+
+}  // namespace sound

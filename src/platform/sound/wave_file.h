@@ -1,0 +1,24 @@
+// Reading a WAVE file held in memory: its PCM format and its samples.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/sound/pcm_format.h"
+
+namespace sound {
+
+struct WaveSound {
+  PcmWaveFormat format;
+  std::span<const std::uint8_t> samples;  // whole frames only, inside the file's bytes
+};
+
+// Walks the RIFF chunks for "fmt " and "data", in either order, skipping any others. Returns an
+// empty string and fills sound when the file holds playable PCM (see CheckPlayable), else the
+// reason. A data chunk cut short by the end of the file keeps the samples that are there, as a
+// recording whose writer stopped early should; any other chunk that runs past the end makes the
+// file malformed.
+std::string ParseWave(std::span<const std::uint8_t> file, WaveSound& sound);
+
+}  // namespace sound
