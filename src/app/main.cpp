@@ -88,10 +88,19 @@ int main(int argc, char** argv) {
     const auto& c = *options.clock;
     sys::Clock::Instance().SetLocalStart({c.year, c.month, c.day, c.hour, c.minute, c.second});
   }
+  StopSignals stopSignals;  // blocks the signals for every thread made from here on
+
+  window::App windowApp;
+  app::AutomationBridge bridge(windowApp);
+  control::ControlServer controlServer(
+      [&bridge](const nlohmann::json& request) { return control::HandleRequest(bridge, request); });
+  if (!options.controlPath.empty()) {
+    if (const std::string error = controlServer.Listen(options.controlPath); !error.empty())
+      return Fail("kq3: --control: " + error);
+  }
+
   if (const std::string error = sound::SelectBackend(options.audio); !error.empty())
     return Fail("kq3: --audio: " + error);
-
-  StopSignals stopSignals;  // blocks the signals for every thread made from here on
 
   app::DemoBoard demoBoard;
   app::RunSettings& settings = app::CurrentRunSettings();
@@ -101,7 +110,6 @@ int main(int argc, char** argv) {
     settings.portPath = demoBoard.DevicePath();
   }
 
-  window::App windowApp;
   std::unique_ptr<window::Frontend> frontend;
   if (options.headless) {
     frontend = std::make_unique<frontend::HeadlessFrontend>();
@@ -109,14 +117,6 @@ int main(int argc, char** argv) {
     std::string error;
     frontend = frontend::SdlFrontend::Create(windowApp, options.scale, error);
     if (!frontend) return Fail("kq3: cannot open the window (" + error + "); --headless runs without one");
-  }
-
-  app::AutomationBridge bridge(windowApp);
-  control::ControlServer controlServer(
-      [&bridge](const nlohmann::json& request) { return control::HandleRequest(bridge, request); });
-  if (!options.controlPath.empty()) {
-    if (const std::string error = controlServer.Listen(options.controlPath); !error.empty())
-      return Fail("kq3: --control: " + error);
   }
   stopSignals.Start(windowApp);
 

@@ -7,7 +7,7 @@ namespace app {
 ReceiveThread* g_pReceiveThread = nullptr;
 
 ReceiveThread::ReceiveThread(boardlink::BoardLink& link, model::ReceiverState& state)
-    : loop_(link, sink_, state.decoderState, sys::Clock::Instance()) {}
+    : sink_(state), loop_(link, sink_, state.decoderState, sys::Clock::Instance()) {}
 
 ReceiveThread::~ReceiveThread() { Stop(); }
 
