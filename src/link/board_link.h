@@ -1,0 +1,94 @@
+// The serial port to the receiver board and the queue of messages waiting to go out on it.
+//
+// There is one BoardLink, made by the main frame at start-up and reached through g_pBoardLink. It
+// never reads: the receive thread is the port's only reader, and it also writes the waiting
+// messages, at its transmit opportunities between frames and in quiet moments. Any thread may hand
+// a message to Transmit.
+//
+// Stop and join the receive thread before deleting the link: the thread uses it until it ends.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "link/transmit_queue.h"
+#include "platform/serial/discovery.h"
+#include "platform/serial/port.h"
+#include "platform/sys/event.h"
+#include "platform/sys/mutex.h"
+
+namespace boardlink {
+
+// Shown when the port cannot be opened or configured; the analyzer then runs on without the board.
+inline constexpr const char* OPEN_FAILED_TEXT = "Cannot Open Connection To Board.";
+inline constexpr const char* CONFIGURE_FAILED_TEXT = "Could not SetCommState";
+
+// How long the destructor lets the line settle before it closes the port.
+inline constexpr int CLOSE_PAUSE_MS = 1000;
+
+struct BoardLinkSettings {
+  std::string portPath;                   // the board's device (--port); empty: find it
+  serial::DiscoveryRoots discoveryRoots;  // where to look when portPath is empty
+  int closePauseMs = CLOSE_PAUSE_MS;      // tests that make many links shorten it
+};
+
+class BoardLink {
+ public:
+  // Opens the port at once (OpenBoardPort); a failure has been shown to the user when this returns.
+  explicit BoardLink(BoardLinkSettings settings = {});
+  // Pauses for closePauseMs, then closes the port. The receive thread must have ended.
+  ~BoardLink();
+  BoardLink(const BoardLink&) = delete;
+  BoardLink& operator=(const BoardLink&) = delete;
+
+  // Finds the port (unless a path was given), opens it for this program alone, applies the board's
+  // line settings and discards whatever waited in either direction. On failure shows
+  // OPEN_FAILED_TEXT or CONFIGURE_FAILED_TEXT (OK button, no owner) and leaves the port closed.
+  // True when the port is open, also when it already was.
+  bool OpenBoardPort();
+
+  // Queues a message to the board; the first TRANSMIT_MESSAGE_MAX_BYTES bytes of it go out whole,
+  // after every message queued before it, at the receive thread's next transmit opportunity. Does
+  // not wait. False when TRANSMIT_QUEUE_CAPACITY messages are already waiting, which only happens
+  // while the receive thread is held up or not running: the new message is then dropped and
+  // counted (DroppedMessages). Refusing the newest, rather than pushing out the oldest, means no
+  // caller that was told "queued" ever loses its message, and the order of the rest stays intact.
+  bool Transmit(const std::uint8_t* bytes, std::size_t n);
+
+  bool IsPortOpen() const { return port_.IsOpen(); }
+  // The device that was opened or tried; empty until OpenBoardPort has run.
+  const std::string& PortPath() const { return portPath_; }
+
+  std::size_t PendingMessages() const;
+  std::uint32_t DroppedMessages() const;
+
+  // For the receive thread only.
+  //
+  // Signalled while at least one message is waiting (manual reset).
+  sys::Event& TxEvent() { return txEvent_; }
+  // One read of the port, as serial::Port::Read: the bytes delivered, 0 on time-out, -1 on failure.
+  int Read(std::uint8_t* buffer, int n) { return port_.Read(buffer, n); }
+  // Writes every waiting message, oldest first, and clears TxEvent once none is left. With the port
+  // closed the messages are dropped: there is nowhere to send them. Returns how many were taken.
+  std::size_t WritePending();
+  // Makes a Read that waits, and every later one, return at once, so the receive thread can stop.
+  void CancelRead() { port_.CancelRead(); }
+
+ private:
+  bool ShowFailure(const char* text);
+
+  BoardLinkSettings settings_;
+  std::string portPath_;
+  serial::Port port_;
+
+  mutable sys::Mutex txLock_;  // guards txQueue_, and txEvent_'s state along with it
+  TransmitQueue txQueue_;
+  sys::Event txEvent_{sys::ResetMode::Manual};
+  sys::Event shutdownEvent_{sys::ResetMode::Manual};  // nothing signals it: the close pause
+};
+
+// The process-wide board link; null until the main frame made it.
+extern BoardLink* g_pBoardLink;
+
+}  // namespace boardlink

@@ -1,0 +1,78 @@
+#include "link/receive_loop.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "link/frame_decoder.h"
+#include "link/keep_alive.h"
+
+namespace boardlink {
+namespace {
+
+constexpr int STOP_EVENT_INDEX = 1;
+
+bool IsBetweenFrames(std::uint16_t decoderState) {
+  const auto state = static_cast<DecoderState>(decoderState);
+  return state == DecoderState::Idle || state == DecoderState::FrameDone;
+}
+
+}  // namespace
+
+ReceiveLoop::ReceiveLoop(BoardLink& link, FrameSink& sink, std::uint16_t& decoderState,
+                         const sys::Clock& clock)
+    : link_(link), sink_(sink), decoderState_(decoderState), clock_(clock) {}
+
+void ReceiveLoop::RequestStop() {
+  stopRequested_ = true;
+  stopEvent_.Set();
+  link_.CancelRead();
+}
+
+bool ReceiveLoop::TransmitOpportunity() {
+  const int signalled = sys::WaitFor({&link_.TxEvent(), &stopEvent_}, TRANSMIT_WAIT_MS);
+  if (signalled == sys::WAIT_TIMED_OUT || signalled == STOP_EVENT_INDEX) return false;
+  return link_.WritePending() > 0;
+}
+
+unsigned ReceiveLoop::ReceiveThreadProc() {
+  readBuffer_[0] = 0;
+  std::uint32_t bytesRead = 0;
+  std::uint64_t lastActivity = 0;
+  std::uint64_t now = 0;
+  bool firstPass = true;
+  decoderState_ = static_cast<std::uint16_t>(DecoderState::Idle);
+
+  while (!stopRequested_) {
+    const std::uint32_t toRead = DecodeStep(decoderState_, frame_, readBuffer_, bytesRead, sink_);
+
+    // Without a read the next step sees the same byte again; the decoder expects exactly that.
+    if (link_.IsPortOpen() && toRead > 0) {
+      const auto wanted = static_cast<int>(std::min<std::size_t>(toRead, sizeof readBuffer_));
+      const int delivered = link_.Read(readBuffer_, wanted);
+      bytesRead = delivered > 0 ? static_cast<std::uint32_t>(delivered) : 0;
+    }
+
+    // Inside a frame the loop does not stop to wait for messages: at the line's rate the next byte
+    // is already on its way, and a wait after every byte would fall behind the board.
+    if (bytesRead == 0 || IsBetweenFrames(decoderState_)) {
+      if (TransmitOpportunity()) lastActivity = now;
+    } else {
+      lastActivity = now;
+    }
+
+    now = clock_.Seconds();
+    if (firstPass) {
+      // The clock does not start at the loop's start; quiet time counts from the first pass.
+      lastActivity = now;
+      firstPass = false;
+    }
+    if (now > lastActivity + KEEP_ALIVE_QUIET_SECONDS) {
+      lastActivity = now;
+      SendKeepAlive(link_);
+    }
+    ++passes_;
+  }
+  return 0;
+}
+
+}  // namespace boardlink

@@ -1,0 +1,139 @@
+// Opening the board's port: the path given or the one discovery finds, and the two failures the
+// user is told about.
+#include "link/board_link.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/case_name.h"
+#include "link/pseudo_terminal.h"
+#include "link/running_app.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using boardlink::BoardLink;
+using boardlink::BoardLinkSettings;
+using linktest::PseudoTerminal;
+using linktest::RunningApp;
+
+// A private folder for one test, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "kq3-link-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// A discovery tree with no serial card in it.
+serial::DiscoveryRoots EmptyMachine(const TempFolder& folder) {
+  fs::create_directories(folder.Path() / "dev");
+  fs::create_directories(folder.Path() / "sys" / "class" / "tty");
+  return {folder.Path() / "dev", folder.Path() / "sys"};
+}
+
+BoardLinkSettings Settings(std::string portPath, serial::DiscoveryRoots roots = {}) {
+  return BoardLinkSettings{std::move(portPath), std::move(roots), 0};
+}
+
+TEST(BoardLink, OpensThePortGivenWithoutLookingForOne) {
+  PseudoTerminal board;
+  TempFolder folder;
+  // Discovery here would give a port that does not exist.
+  BoardLink link(Settings(board.SlavePath(), EmptyMachine(folder)));
+  EXPECT_TRUE(link.IsPortOpen());
+  EXPECT_EQ(link.PortPath(), board.SlavePath());
+}
+
+TEST(BoardLink, WithoutAPortFallsBackToTheDefaultPort) {
+  PseudoTerminal board;
+  TempFolder folder;
+  const serial::DiscoveryRoots roots = EmptyMachine(folder);
+  fs::create_symlink(board.SlavePath(), roots.dev / serial::DEFAULT_PORT_NAME);
+
+  BoardLink link(Settings("", roots));
+  EXPECT_TRUE(link.IsPortOpen());
+  EXPECT_EQ(link.PortPath(), (roots.dev / serial::DEFAULT_PORT_NAME).string());
+}
+
+TEST(BoardLink, DiscardsWhatWaitedBeforeItOpened) {
+  PseudoTerminal board;
+  board.Write({0x11, 0x12, 0x01});
+  BoardLink link(Settings(board.SlavePath()));
+  ASSERT_TRUE(link.IsPortOpen());
+  std::uint8_t byte = 0;
+  EXPECT_EQ(link.Read(&byte, 1), 0);  // a time-out: nothing stale was left to read
+  board.Write({0x42});
+  EXPECT_EQ(link.Read(&byte, 1), 1);
+  EXPECT_EQ(byte, 0x42);
+}
+
+struct FailureCase {
+  const char* name;
+  std::string (*makePath)(const TempFolder&);
+  const char* message;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class ShowsWhyThereIsNoBoard : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(ShowsWhyThereIsNoBoard, ExactlyOneMessageAndThePortStaysClosed) {
+  const FailureCase& c = GetParam();
+  TempFolder folder;
+  const std::string path = c.makePath(folder);
+  // Declared before the App, so that a failed check below ends the App first, which releases a
+  // box still waiting for its answer instead of leaving this test hanging.
+  std::future<std::unique_ptr<BoardLink>> made;
+  RunningApp app;
+
+  // The box blocks the thread that shows it, as it blocks start-up; answer it from here.
+  made = std::async(std::launch::async, [&] { return std::make_unique<BoardLink>(Settings(path)); });
+  const std::vector<window::MessageBoxInfo> boxes = app.WaitForBoxes(1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, c.message);
+  EXPECT_EQ(boxes[0].buttons, std::vector<std::string>{"OK"});
+  EXPECT_EQ(app.Answer("OK"), "");
+
+  const std::unique_ptr<BoardLink> link = made.get();
+  EXPECT_FALSE(link->IsPortOpen());
+  EXPECT_TRUE(app.OpenBoxes().empty());
+  // A link without a port still takes messages; the receive loop drops them.
+  const std::uint8_t message[] = {0x11, 0x12, 0x01, 0x11, 0x13};
+  EXPECT_TRUE(link->Transmit(message, sizeof message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BoardLink, ShowsWhyThereIsNoBoard,
+    testing::Values(FailureCase{"NoSuchDevice",
+                                [](const TempFolder& f) { return (f.Path() / "ttyS0").string(); },
+                                "Cannot Open Connection To Board."},
+                    FailureCase{"RegularFileTakesNoLineSettings",
+                                [](const TempFolder& f) {
+                                  const fs::path file = f.Path() / "not-a-tty";
+                                  std::ofstream(file) << "x";
+                                  return file.string();
+                                },
+                                "Could not SetCommState"},
+                    FailureCase{"NullDeviceTakesNoLineSettings",
+                                [](const TempFolder&) { return std::string("/dev/null"); },
+                                "Could not SetCommState"}),
+    linktest::CaseName());
+
+}  // namespace

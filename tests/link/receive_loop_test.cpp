@@ -1,0 +1,259 @@
+// The receive loop over a real pseudo-terminal: the test plays the board on the master side.
+#include "link/receive_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "link/board_link.h"
+#include "link/frame_decoder.h"
+#include "link/host_frame_encoder.h"
+#include "link/keep_alive.h"
+#include "link/pseudo_terminal.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/thread.h"
+
+namespace {
+
+using boardlink::BoardLink;
+using boardlink::BoardLinkSettings;
+using boardlink::ReceiveLoop;
+using linktest::Bytes;
+using linktest::PseudoTerminal;
+using namespace std::chrono_literals;
+
+constexpr auto FAILURE_GUARD = 10s;  // only reached when something is broken
+
+struct Frame {
+  std::uint8_t type = 0;
+  Bytes payload;
+  friend bool operator==(const Frame&, const Frame&) = default;
+};
+
+// Collects frames on the receive thread for the test thread.
+class WaitableSink : public boardlink::FrameSink {
+ public:
+  void OnFrame(std::uint8_t type, const std::uint8_t* payload, std::uint16_t length) override {
+    std::lock_guard lock(mutex_);
+    frames_.push_back({type, Bytes(payload, payload + length)});
+    arrived_.notify_all();
+  }
+  std::vector<Frame> WaitFor(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    arrived_.wait_for(lock, FAILURE_GUARD, [&] { return frames_.size() >= count; });
+    return frames_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::vector<Frame> frames_;
+};
+
+// Reads back what the host wrote; host frames use the board's framing, so the decoder serves.
+std::vector<Frame> DecodeHostBytes(const Bytes& bytes) {
+  struct Collect : boardlink::FrameSink {
+    void OnFrame(std::uint8_t type, const std::uint8_t* payload, std::uint16_t length) override {
+      frames.push_back({type, Bytes(payload, payload + length)});
+    }
+    std::vector<Frame> frames;
+  } sink;
+  static boardlink::BoardFrame frame;
+  std::uint16_t state = 0;
+  std::uint32_t count = 0;
+  const std::uint8_t* last = bytes.data();
+  for (const std::uint8_t& byte : bytes) {
+    while (boardlink::DecodeStep(state, frame, last, count, sink) == 0) {
+    }
+    last = &byte;
+    count = 1;
+  }
+  while (boardlink::DecodeStep(state, frame, last, count, sink) == 0) {
+  }
+  return sink.frames;
+}
+
+Bytes Encode(std::uint8_t type, const Bytes& data) {
+  boardlink::HostFrame frame;
+  EXPECT_TRUE(boardlink::EncodeHostFrame(type, data.data(), data.size(), frame));
+  return Bytes(frame.bytes.begin(), frame.bytes.begin() + static_cast<std::ptrdiff_t>(frame.length));
+}
+
+bool Transmit(BoardLink& link, const Bytes& bytes) { return link.Transmit(bytes.data(), bytes.size()); }
+
+class ReceiveLoopTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(board_.SlavePath().empty());
+    link_ = std::make_unique<BoardLink>(BoardLinkSettings{board_.SlavePath(), {}, 0});
+    ASSERT_TRUE(link_->IsPortOpen());
+    loop_ = std::make_unique<ReceiveLoop>(*link_, sink_, decoderState_, clock_);
+  }
+
+  void TearDown() override { Stop(); }
+
+  void Start() {
+    ASSERT_TRUE(thread_.Create([this] { return loop_->ReceiveThreadProc(); }, false));
+  }
+
+  void Stop() {
+    if (!loop_) return;
+    loop_->RequestStop();
+    thread_.Join();
+  }
+
+  // Waits until the loop has completed `count` passes in all.
+  void WaitForPasses(std::uint64_t count) {
+    const auto giveUpAt = std::chrono::steady_clock::now() + FAILURE_GUARD;
+    while (loop_->PassCount() < count && std::chrono::steady_clock::now() < giveUpAt)
+      std::this_thread::sleep_for(1ms);
+    ASSERT_GE(loop_->PassCount(), count);
+  }
+
+  PseudoTerminal board_;
+  sys::Clock clock_;
+  WaitableSink sink_;
+  std::uint16_t decoderState_ = 0;
+  std::unique_ptr<BoardLink> link_;
+  std::unique_ptr<ReceiveLoop> loop_;
+  sys::Thread thread_;
+};
+
+TEST_F(ReceiveLoopTest, FramesFromTheBoardReachTheSink) {
+  Start();
+  board_.Write({0x11, 0x12, 0x05, 0x41, 0x42, 0x06, 0x11, 0x13});
+  // Garbage, a frame broken by a double 11, then a frame with an escaped type and payload.
+  board_.Write(
+      {0x00, 0x7F, 0x11, 0x12, 0x05, 0x11, 0x11, 0x11, 0x12, 0x11, 0x14, 0x11, 0x14, 0x00, 0x11, 0x13});
+  const std::vector<Frame> frames = sink_.WaitFor(2);
+  EXPECT_EQ(frames, (std::vector<Frame>{{0x05, {0x41, 0x42, 0x06}}, {0x11, {0x11, 0x00}}}));
+}
+
+TEST_F(ReceiveLoopTest, TransmittedMessageLeavesOnTheLine) {
+  Start();
+  ASSERT_TRUE(Transmit(*link_, Encode(0x03, {0x06})));
+  EXPECT_EQ(board_.Read(6), (Bytes{0x11, 0x12, 0x03, 0x06, 0x11, 0x13}));
+  EXPECT_EQ(link_->PendingMessages(), 0u);
+}
+
+TEST_F(ReceiveLoopTest, MessagesFromTwoThreadsArriveWholeAndInOrder) {
+  constexpr int PER_THREAD = 8;
+  Start();
+  auto send = [this](std::uint8_t type) {
+    for (int i = 0; i < PER_THREAD; ++i)
+      EXPECT_TRUE(Transmit(*link_, Encode(type, {static_cast<std::uint8_t>(i), 0x11})));
+  };
+  std::thread screens(send, std::uint8_t{0x03});
+  std::thread dispatcher(send, std::uint8_t{0x04});
+  screens.join();
+  dispatcher.join();
+
+  constexpr std::size_t FRAME_BYTES = 8;  // 11 12 T i 11 14 11 13
+  const std::vector<Frame> frames = DecodeHostBytes(board_.Read(2 * PER_THREAD * FRAME_BYTES));
+  ASSERT_EQ(frames.size(), 2u * PER_THREAD);
+  int nextOf[2] = {0, 0};
+  for (const Frame& f : frames) {
+    ASSERT_TRUE(f.type == 0x03 || f.type == 0x04);
+    int& next = nextOf[f.type - 0x03];
+    EXPECT_EQ(f.payload, (Bytes{static_cast<std::uint8_t>(next), 0x11}));
+    ++next;
+  }
+}
+
+TEST_F(ReceiveLoopTest, FullQueueKeepsWhatWaitedAndCountsTheDrop) {
+  // Nothing leaves before the loop runs, so the queue fills.
+  for (std::size_t i = 0; i < boardlink::TRANSMIT_QUEUE_CAPACITY; ++i)
+    ASSERT_TRUE(Transmit(*link_, Encode(0x04, {static_cast<std::uint8_t>(i + 1)})));
+  EXPECT_FALSE(Transmit(*link_, Encode(0x03, {0x00})));
+  EXPECT_EQ(link_->DroppedMessages(), 1u);
+
+  Start();
+  const std::vector<Frame> frames = DecodeHostBytes(board_.Read(6 * boardlink::TRANSMIT_QUEUE_CAPACITY));
+  ASSERT_EQ(frames.size(), boardlink::TRANSMIT_QUEUE_CAPACITY);
+  for (std::size_t i = 0; i < frames.size(); ++i)
+    EXPECT_EQ(frames[i], (Frame{0x04, {static_cast<std::uint8_t>(i + 1)}}));
+
+  // Once the queue has room again, messages are taken as before.
+  EXPECT_TRUE(Transmit(*link_, Encode(0x03, {0x01})));
+  EXPECT_EQ(board_.Read(6), Encode(0x03, {0x01}));
+}
+
+TEST_F(ReceiveLoopTest, LongMessageIsCutTo128Bytes) {
+  Bytes long200(200);
+  for (std::size_t i = 0; i < long200.size(); ++i) long200[i] = static_cast<std::uint8_t>(i);
+  ASSERT_TRUE(Transmit(*link_, long200));
+  ASSERT_TRUE(Transmit(*link_, {0xEE}));  // shows where the first message ended
+  Start();
+  Bytes expected(long200.begin(), long200.begin() + 128);
+  expected.push_back(0xEE);
+  EXPECT_EQ(board_.Read(expected.size()), expected);
+}
+
+TEST_F(ReceiveLoopTest, SilentBoardGetsAKeepAliveOnlyAfterMoreThanTenQuietSeconds) {
+  const std::uint64_t startSecond = clock_.Seconds();
+  // One stray byte ends the first read at once instead of after a read time-out, which keeps the
+  // first part of this test inside the first second of real time.
+  board_.Write({0x00});
+  Start();
+  WaitForPasses(1);  // the first pass has taken its starting time
+
+  clock_.Advance(10s);
+  WaitForPasses(loop_->PassCount() + 2);  // at least one whole pass sees the moved clock
+  // Real time runs on beside the moved clock; only while it has not crossed into the next second
+  // do the passes above prove that ten quiet seconds are not yet enough.
+  if (clock_.Seconds() <= startSecond + 10) {
+    EXPECT_EQ(board_.ReadAvailable(), Bytes{});
+  }
+
+  clock_.Advance(1s);
+  EXPECT_EQ(board_.Read(2), (Bytes{0x00, 0x00}));
+  // And again after the next quiet spell.
+  clock_.Advance(11s);
+  EXPECT_EQ(board_.Read(2), (Bytes{0x00, 0x00}));
+}
+
+TEST_F(ReceiveLoopTest, StopsWhenAskedWhileWaitingForTheBoard) {
+  Start();
+  WaitForPasses(2);
+  loop_->RequestStop();
+  ASSERT_TRUE(thread_.Join());
+  EXPECT_EQ(thread_.ExitCode(), 0u);
+}
+
+TEST_F(ReceiveLoopTest, StopBeforeTheStartEndsAtOnce) {
+  loop_->RequestStop();
+  EXPECT_EQ(loop_->ReceiveThreadProc(), 0u);
+  EXPECT_EQ(loop_->PassCount(), 0u);
+}
+
+TEST(ReceiveLoop, WithoutAPortRunsOnAndDropsWhatIsTransmitted) {
+  // No App exists here, so the failure message returns at once.
+  BoardLink link(BoardLinkSettings{"/nonexistent/kq3-board", {}, 0});
+  ASSERT_FALSE(link.IsPortOpen());
+  WaitableSink sink;
+  std::uint16_t decoderState = 0;
+  sys::Clock clock;
+  ReceiveLoop loop(link, sink, decoderState, clock);
+  sys::Thread thread;
+  ASSERT_TRUE(thread.Create([&] { return loop.ReceiveThreadProc(); }, false));
+
+  ASSERT_TRUE(Transmit(link, Encode(0x01, {})));
+  ASSERT_TRUE(Transmit(link, Encode(0x03, {0x06})));
+  const auto giveUpAt = std::chrono::steady_clock::now() + FAILURE_GUARD;
+  while (link.PendingMessages() > 0 && std::chrono::steady_clock::now() < giveUpAt)
+    std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(link.PendingMessages(), 0u);
+  EXPECT_FALSE(link.TxEvent().IsSet());
+
+  loop.RequestStop();
+  ASSERT_TRUE(thread.Join());
+  EXPECT_GT(loop.PassCount(), 0u);
+}
+
+}  // namespace
