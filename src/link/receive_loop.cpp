@@ -18,7 +18,7 @@ bool IsBetweenFrames(std::uint16_t decoderState) {
 
 }  // namespace
 
-ReceiveLoop::ReceiveLoop(BoardLink& link, FrameSink& sink, std::uint16_t& decoderState,
+ReceiveLoop::ReceiveLoop(BoardLink& link, FrameSink& sink, std::atomic<std::uint16_t>& decoderState,
                          const sys::Clock& clock)
     : link_(link), sink_(sink), decoderState_(decoderState), clock_(clock) {}
 
@@ -40,10 +40,12 @@ unsigned ReceiveLoop::ReceiveThreadProc() {
   std::uint64_t lastActivity = 0;
   std::uint64_t now = 0;
   bool firstPass = true;
-  decoderState_ = static_cast<std::uint16_t>(DecoderState::Idle);
+  std::uint16_t decoderState = static_cast<std::uint16_t>(DecoderState::Idle);
+  decoderState_ = decoderState;
 
   while (!stopRequested_) {
-    const std::uint32_t toRead = DecodeStep(decoderState_, frame_, readBuffer_, bytesRead, sink_);
+    const std::uint32_t toRead = DecodeStep(decoderState, frame_, readBuffer_, bytesRead, sink_);
+    decoderState_.store(decoderState, std::memory_order_relaxed);
 
     // Without a read the next step sees the same byte again; the decoder expects exactly that.
     if (link_.IsPortOpen() && toRead > 0) {
@@ -54,7 +56,7 @@ unsigned ReceiveLoop::ReceiveThreadProc() {
 
     // Inside a frame the loop does not stop to wait for messages: at the line's rate the next byte
     // is already on its way, and a wait after every byte would fall behind the board.
-    if (bytesRead == 0 || IsBetweenFrames(decoderState_)) {
+    if (bytesRead == 0 || IsBetweenFrames(decoderState)) {
       if (TransmitOpportunity()) lastActivity = now;
     } else {
       lastActivity = now;

@@ -32,7 +32,7 @@ class ReceiveLoop {
  public:
   // `decoderState` is where the decoder's state number lives between bytes (the receiver state's
   // field); the loop is its only user while it runs. Frames go to `sink` on the loop's thread.
-  ReceiveLoop(BoardLink& link, FrameSink& sink, std::uint16_t& decoderState, const sys::Clock& clock);
+  ReceiveLoop(BoardLink& link, FrameSink& sink, std::atomic<std::uint16_t>& decoderState, const sys::Clock& clock);
   ReceiveLoop(const ReceiveLoop&) = delete;
   ReceiveLoop& operator=(const ReceiveLoop&) = delete;
 
@@ -52,7 +52,7 @@ class ReceiveLoop {
 
   BoardLink& link_;
   FrameSink& sink_;
-  std::uint16_t& decoderState_;
+  std::atomic<std::uint16_t>& decoderState_;  // published after every step; others only read it
   const sys::Clock& clock_;
 
   std::atomic<bool> stopRequested_{false};

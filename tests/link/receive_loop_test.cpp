@@ -119,7 +119,7 @@ class ReceiveLoopTest : public testing::Test {
   PseudoTerminal board_;
   sys::Clock clock_;
   WaitableSink sink_;
-  std::uint16_t decoderState_ = 0;
+  std::atomic<std::uint16_t> decoderState_{0};
   std::unique_ptr<BoardLink> link_;
   std::unique_ptr<ReceiveLoop> loop_;
   sys::Thread thread_;
@@ -237,7 +237,7 @@ TEST(ReceiveLoop, WithoutAPortRunsOnAndDropsWhatIsTransmitted) {
   BoardLink link(BoardLinkSettings{"/nonexistent/kq3-board", {}, 0});
   ASSERT_FALSE(link.IsPortOpen());
   WaitableSink sink;
-  std::uint16_t decoderState = 0;
+  std::atomic<std::uint16_t> decoderState{0};
   sys::Clock clock;
   ReceiveLoop loop(link, sink, decoderState, clock);
   sys::Thread thread;

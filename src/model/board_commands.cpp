@@ -1,0 +1,39 @@
+// The host-to-board messages: identification, mode and channel.
+#include "link/board_link.h"
+#include "link/host_frame_encoder.h"
+#include "model/board_mode.h"
+#include "model/receiver_state.h"
+
+namespace model {
+
+int ReceiverState::SendToBoard(uint8_t type, const uint8_t* data, uint16_t length) {
+  boardlink::HostFrame frame;
+  if (!boardlink::EncodeHostFrame(type, data, length, frame)) return -1;
+  boardlink::BoardLink* link = boardlink::g_pBoardLink;
+  if (link == nullptr) return -1;
+  return link->Transmit(frame.bytes.data(), frame.length) ? 0 : -1;
+}
+
+int ReceiverState::RequestSerialNumber() { return SendToBoard(HOST_SERIAL_NUMBER, nullptr, 0); }
+
+int ReceiverState::RequestFirmwareVersion() { return SendToBoard(HOST_FIRMWARE_VERSION, nullptr, 0); }
+
+int ReceiverState::SetBoardMode(uint8_t mode) {
+  boardMode = mode;
+  return SendToBoard(HOST_SET_MODE, &mode, 1);
+}
+
+int ReceiverState::SendChannel(uint8_t channel) { return SendToBoard(HOST_SET_CHANNEL, &channel, 1); }
+
+int ReceiverState::SendHandshakeDone(uint8_t value) { return SendToBoard(HOST_HANDSHAKE_DONE, &value, 1); }
+
+int ReceiverState::RequestChannelChange(uint8_t channel, uint8_t mode) {
+  if (!IsChannel(channel)) return -1;
+  // The channel is stored before the mode goes out, so the board's answer to the mode always
+  // finds it.
+  requestedChannel = channel;
+  channelChangePending = 1;
+  return SetBoardMode(mode);
+}
+
+}  // namespace model

@@ -1,0 +1,64 @@
+// The record for the companion display: the GPS message as received, then one line naming the
+// board and the strongest access point known.
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "model/receiver_state.h"
+#include "model/text_field.h"
+
+namespace model {
+namespace {
+
+constexpr size_t FORWARD_HEADER_SIZE = 3;  // type, u16 length of payload and text
+// Serial number (31), level, MAC (63) and SSID (511) with the commas: never more than this.
+constexpr size_t FORWARD_TEXT_CAPACITY = 1024;
+
+}  // namespace
+
+bool ReceiverState::BuildForwardRecord(uint8_t type, const uint8_t* payload, uint16_t length) {
+  std::lock_guard forwardGuard(g_forwardLock);
+  std::memset(forwardRecord, 0, sizeof forwardRecord);
+  forwardLength = 0;
+
+  strongestRssi = STRONGEST_FLOOR_DBM;
+  {
+    // The first of several equally strong records wins; below the floor the texts stay as they were.
+    TableGuard guard(*apTable_);
+    for (const ApRecord* r = guard.NthRecord(1); r != nullptr; r = guard.NextRecord(r)) {
+      if (r->rssi > strongestRssi) {
+        strongestRssi = r->rssi;
+        CopyText(strongestMac, r->mac);
+        CopyText(strongestSsid, r->ssid);
+      }
+    }
+  }
+
+  char serial[BOARD_TEXT_SIZE];
+  GetSerialNumber(serial);
+  char text[FORWARD_TEXT_CAPACITY];
+  const int written = std::snprintf(text, sizeof text, "X,%s,%d,%12s,%s", serial, strongestRssi, strongestMac, strongestSsid);
+  const size_t textLength = written > 0 ? static_cast<size_t>(written) : 0;
+  const size_t total = FORWARD_HEADER_SIZE + length + textLength;
+  // A payload near the frame limit plus the text would overrun the record: such a message is
+  // no GPS report, and nothing is forwarded for it.
+  if (total > FORWARD_RECORD_SIZE || (length > 0 && payload == nullptr)) return false;
+
+  const auto fieldLength = static_cast<uint16_t>(length + textLength);
+  forwardRecord[0] = type;
+  forwardRecord[1] = static_cast<uint8_t>(fieldLength & 0xFF);
+  forwardRecord[2] = static_cast<uint8_t>(fieldLength >> 8);
+  if (length > 0) std::memcpy(forwardRecord + FORWARD_HEADER_SIZE, payload, length);
+  std::memcpy(forwardRecord + FORWARD_HEADER_SIZE + length, text, textLength);
+  forwardLength = static_cast<uint32_t>(total);
+  return true;
+}
+
+uint32_t ReceiverState::CopyForwardRecord(uint8_t* out, uint32_t capacity) const {
+  std::lock_guard forwardGuard(g_forwardLock);
+  if (forwardLength > capacity) return 0;
+  std::memcpy(out, forwardRecord, forwardLength);
+  return forwardLength;
+}
+
+}  // namespace model

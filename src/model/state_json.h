@@ -1,0 +1,32 @@
+// The model as JSON, for the control socket's `state` answer: every field under its own name.
+//
+// Each function takes the locks its data needs, copies, and lets them go; none throws. Texts from
+// the air go through JsonText, so any byte they hold is carried safely.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "gps/gps_state.h"
+#include "model/ap_table.h"
+#include "model/receiver_state.h"
+
+namespace model {
+
+// The receiver state's fields by name, `selectedAp` with its `rateStats` among them.
+nlohmann::json ReceiverStateToJson(const ReceiverState& state);
+
+// The access point table's records in table order.
+nlohmann::json ApTableToJson(ApTable& table);
+
+// The authorized and unauthorized lists: their entries in order.
+nlohmann::json AuthListToJson(const ReceiverState& state);
+nlohmann::json UnauthListToJson(const ReceiverState& state);
+
+// The GPS fields; {"present": false} alone when there is no GPS state.
+nlohmann::json GpsToJson(const gps::GpsState* gps);
+
+// All of the above under the names of the `state` answer: receiver, apTable, authList,
+// unauthList, gps.
+nlohmann::json ModelToJson(const ReceiverState& state);
+
+}  // namespace model

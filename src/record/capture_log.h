@@ -1,0 +1,65 @@
+// The capture log: while the user has logging on, every board message that passed its checksum is
+// buffered with a time stamp and appended in large pieces to the file "\LOG.KQ3", for other
+// software to read later.
+//
+// The receive thread appends records; the user-interface thread flushes them to the file. Both
+// hold the lock only while touching the buffer, so the receive thread never waits on the file
+// system.
+//
+// File: the six bytes D0 03 00 "KQ3", written when the file is created, then records. Record: the
+// type (the board message type, or TIME_STAMP_RECORD), the payload length as u16 little-endian,
+// the payload.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+#include "platform/sys/mutex.h"
+
+namespace record {
+
+inline constexpr uint32_t CAPTURE_BUFFER_SIZE = 16384;
+inline constexpr uint32_t FLUSH_THRESHOLD = 4096;  // the dispatcher asks for a flush above this
+inline constexpr uint32_t RECORD_HEADER_SIZE = 3;
+inline constexpr uint8_t TIME_STAMP_RECORD = 0xA0;
+inline constexpr char CAPTURE_LOG_PATH[] = "\\LOG.KQ3";
+inline constexpr uint8_t CAPTURE_LOG_HEADER[] = {0xD0, 0x03, 0x00, 0x4B, 0x51, 0x33};
+
+class CaptureLog {
+ public:
+  // enabled is kept for the main frame's call; whether anything is logged is the receiver state's
+  // logEnabled switch.
+  explicit CaptureLog(int enabled);
+  virtual ~CaptureLog();
+  CaptureLog(const CaptureLog&) = delete;
+  CaptureLog& operator=(const CaptureLog&) = delete;
+
+  // Buffers one record; a record that does not fit the buffer is dropped. Returns 0 when buffered,
+  // -1 when dropped.
+  int AppendRecord(uint8_t type, const uint8_t* payload, uint16_t length);
+
+  uint32_t BufferedBytes() const;
+
+  // Appends the buffered records to "\LOG.KQ3" under the process's file root, creating it with its
+  // header when missing. When the file cannot be opened the records stay buffered; when the write
+  // fails the unwritten bytes go back in front of the buffer if they still fit, so a passing fault
+  // loses nothing. Returns 0 when everything buffered was written, -1 otherwise.
+  int Flush();
+
+  // The same onto a given host file; Flush maps the device path and calls this.
+  int FlushTo(const std::filesystem::path& file);
+
+ private:
+  // Puts bytes that could not be written back in front of the newer records, if they all fit.
+  void Requeue(const uint8_t* bytes, uint32_t length);
+
+  mutable sys::Mutex lock_;
+  uint8_t buffer_[CAPTURE_BUFFER_SIZE] = {};
+  uint32_t count_ = 0;
+};
+
+// The process-wide capture log, set while the main frame is created; null when it could not be.
+extern CaptureLog* g_pCaptureLog;
+
+}  // namespace record

@@ -1,0 +1,59 @@
+// The host messages and the bytes they leave as on the line.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "link/host_frame_encoder.h"
+#include "model/board_mode.h"
+#include "model_fixture.h"
+
+namespace {
+
+using modeltest::HostMessage;
+using modeltest::ModelTest;
+
+std::vector<uint8_t> OnTheLine(const HostMessage& m) {
+  boardlink::HostFrame frame;
+  EXPECT_TRUE(boardlink::EncodeHostFrame(m.type, m.data.data(), m.data.size(), frame));
+  return {frame.bytes.begin(), frame.bytes.begin() + static_cast<long>(frame.length)};
+}
+
+using BoardCommands = ModelTest;
+
+TEST_F(BoardCommands, BandSpectrumModeIsOneFramedByte) {
+  state->SetBoardMode(model::MODE_BAND_SPECTRUM);
+  ASSERT_EQ(state->sent.size(), 1u);
+  EXPECT_EQ(OnTheLine(state->sent[0]), (std::vector<uint8_t>{0x11, 0x12, 0x03, 0x06, 0x11, 0x13}));
+  EXPECT_EQ(state->boardMode, model::MODE_BAND_SPECTRUM);
+}
+
+TEST_F(BoardCommands, ChannelChangeSendsTheModeNowAndTheChannelAfterTheBoardsModeMessage) {
+  state->RequestChannelChange(6, model::MODE_CHANNEL_SPECTRUM);
+  ASSERT_EQ(state->sent.size(), 1u);
+  EXPECT_EQ(OnTheLine(state->sent[0]), (std::vector<uint8_t>{0x11, 0x12, 0x03, 0x02, 0x11, 0x13}));
+  Dispatch(model::BOARD_MODE_ACK, {0});
+  ASSERT_EQ(state->sent.size(), 2u);
+  EXPECT_EQ(OnTheLine(state->sent[1]), (std::vector<uint8_t>{0x11, 0x12, 0x04, 0x06, 0x11, 0x13}));
+}
+
+TEST_F(BoardCommands, ChannelOutsideTheBandIsRefused) {
+  EXPECT_EQ(state->RequestChannelChange(0, model::MODE_ONE_CHANNEL), -1);
+  EXPECT_EQ(state->RequestChannelChange(15, model::MODE_ONE_CHANNEL), -1);
+  EXPECT_TRUE(state->sent.empty());
+  EXPECT_EQ(state->channelChangePending, 0);
+}
+
+TEST_F(BoardCommands, HandshakeSendsOneMessageOfEachOfTypesOneTwoAndEight) {
+  state->RequestFirmwareVersion();
+  Dispatch(model::BOARD_FIRMWARE_VERSION, {'1', '.', '0', 0});
+  Dispatch(model::BOARD_SERIAL_NUMBER, {'9', '9', 0});
+  EXPECT_EQ(state->sent, (std::vector<HostMessage>{{1, {}}, {2, {}}, {8, {1}}}));
+}
+
+TEST_F(BoardCommands, WithoutABoardLinkNothingIsSent) {
+  model::ReceiverState plain(&window, &table);
+  EXPECT_EQ(plain.SetBoardMode(model::MODE_IDLE), -1);
+  EXPECT_EQ(plain.boardMode, model::MODE_IDLE);
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include "model/receiver_state.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gps/gps_state.h"
+#include "model_fixture.h"
+
+namespace {
+
+using modeltest::ModelTest;
+
+using ReceiverState = ModelTest;
+
+TEST_F(ReceiverState, FreshRecordReportsChannelOneAndTheBoardsPlaceholderTexts) {
+  char text[model::BOARD_TEXT_SIZE];
+  state->GetSerialNumber(text);
+  EXPECT_STREQ(text, "XXXXXX");
+  state->GetFirmwareVersion(text);
+  EXPECT_STREQ(text, "0.00");
+  EXPECT_EQ(state->tunedChannel, 1);
+  EXPECT_EQ(state->previousChannel, 1);
+  EXPECT_EQ(state->requestedChannel, 1);
+  EXPECT_EQ(state->dsChannel, 0);
+  EXPECT_EQ(state->GetDecoderState(), 0);
+  EXPECT_EQ(state->mainWindow, &window);
+}
+
+TEST_F(ReceiverState, FreshRecordHasEveryCounterZeroAndEverySwitchOff) {
+  for (const auto* counter : {&state->totalFrames, &state->beaconFrames, &state->dataFrames, &state->controlFrames,
+                              &state->managementFrames, &state->reservedFrames, &state->authFrames,
+                              &state->deauthFrames, &state->channelFramesSum}) {
+    EXPECT_EQ(counter->load(), 0u);
+  }
+  for (const auto& c : state->channelFrames) EXPECT_EQ(c.load(), 0u);
+  for (const auto& row : state->airtime) {
+    for (const auto& c : row) EXPECT_EQ(c.load(), 0u);
+  }
+  for (const auto* flag : {&state->boardMode, &state->batteryWarned, &state->logEnabled, &state->securityEnabled,
+                           &state->allStationMode, &state->tesselEnabled, &state->stampPending,
+                           &state->selectedApUpdated, &state->channelChangePending}) {
+    EXPECT_EQ(flag->load(), 0);
+  }
+  EXPECT_EQ(state->markerNumber, 0);
+}
+
+TEST_F(ReceiverState, StartsWithNoAccessPointSelected) {
+  const model::SelectedAp ap = state->CopySelectedAp();
+  EXPECT_STREQ(ap.mac, "");
+  EXPECT_EQ(ap.rssi, -100);
+  EXPECT_EQ(ap.frames, 0u);
+  EXPECT_EQ(ap.framesSeen, 0u);
+}
+
+TEST_F(ReceiverState, CreatesTheGpsStateAndLetsGoOfItWhenDestroyed) {
+  ASSERT_NE(gps::g_pGps, nullptr);
+  EXPECT_FALSE(gps::g_pGps->present);
+  state.reset();
+  EXPECT_EQ(gps::g_pGps, nullptr);
+}
+
+TEST_F(ReceiverState, SelectingAnAccessPointStartsItsStatisticsAfresh) {
+  state->SelectAp("00A0F8123456", "lab");
+  {
+    model::TableGuard guard(table);
+    state->Tracking(guard).selectedAp.frames = 7;
+    state->Tracking(guard).allRateWindow.count = 3;
+  }
+  state->SelectAp("00A0F8ABCDEF", "office");
+  model::TableGuard guard(table);
+  const model::SelectedApTracking& tracking = state->Tracking(guard);
+  EXPECT_STREQ(tracking.selectedAp.mac, "00A0F8ABCDEF");
+  EXPECT_STREQ(tracking.selectedAp.ssid, "office");
+  EXPECT_EQ(tracking.selectedAp.frames, 0u);
+  EXPECT_EQ(tracking.allRateWindow.count, 0);
+}
+
+TEST_F(ReceiverState, SweepsAreCopiedOutDecoded) {
+  std::vector<uint8_t> sweep(model::CHANNEL_SWEEP_BYTES, 0);
+  sweep[0] = 6;
+  sweep[2] = 0x9C;  // -100
+  sweep[3] = 0xFF;
+  sweep[129] = 0x01;  // last sample's high byte
+  Dispatch(model::BOARD_CHANNEL_SWEEP, sweep);
+  const model::ChannelSpectrum spectrum = state->ReadChannelSweep();
+  EXPECT_EQ(spectrum.channel, 6);
+  EXPECT_EQ(spectrum.samples[0], -100);
+  EXPECT_EQ(spectrum.samples[63], 0x100);
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// The model as the control socket's `state` answer shows it.
+#include "model/state_json.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model/json_text.h"
+#include "model_fixture.h"
+
+namespace {
+
+using modeltest::ModelTest;
+
+using StateJson = ModelTest;
+
+TEST_F(StateJson, NamesEveryFieldOfTheReceiverState) {
+  const nlohmann::json j = model::ReceiverStateToJson(*state);
+  for (const char* name :
+       {"boardMode", "forwardRecord", "forwardLength", "strongestRssi", "strongestMac", "strongestSsid", "authCount",
+        "unauthCount", "authListChanged", "unauthListChanged", "channelSweep", "bandSweep", "beaconCapture",
+        "stationCapture", "selectedAp", "rateCounterBytes", "unauthorizedMac", "tunedChannel", "previousChannel",
+        "dsChannel", "beaconSsid", "batteryWarned", "logEnabled", "securityEnabled", "allStationMode", "tesselEnabled",
+        "stampPending", "totalFrames", "beaconFrames", "dataFrames", "controlFrames", "managementFrames",
+        "reservedFrames", "authFrames", "deauthFrames", "channelFrames", "channelFramesSum", "airtime",
+        "selectedApUpdated", "channelChangePending", "requestedChannel", "rateWindows", "allRateWindow",
+        "markerNumber", "decoderState", "serialNumber", "firmwareVersion"}) {
+    EXPECT_TRUE(j.contains(name)) << name;
+  }
+  EXPECT_EQ(j["serialNumber"], "XXXXXX");
+  EXPECT_EQ(j["tunedChannel"], 1);
+  EXPECT_EQ(j["airtime"].size(), 5u);
+  EXPECT_EQ(j["airtime"][0].size(), 15u);
+  EXPECT_EQ(j["selectedAp"]["rssi"], -100);
+  EXPECT_EQ(j["selectedAp"]["rateStats"].size(), 5u);
+  EXPECT_TRUE(j["selectedAp"]["rateStats"][3].contains("perPercent"));
+}
+
+TEST_F(StateJson, TableInTableOrderAndListsInListOrder) {
+  Tune(6);
+  Beacon({0, 0, 0, 0, 0, 2}, "strong", 6, {.rssi = -40});
+  Beacon({0, 0, 0, 0, 0, 1}, "weak", 6, {.rssi = -90}, true);
+  state->AddAuthorized("000000000002");
+  state->AddUnauthorized("000000000001");
+  const nlohmann::json j = model::ModelToJson(*state);
+  ASSERT_EQ(j["apTable"].size(), 2u);
+  EXPECT_EQ(j["apTable"][0]["mac"], "000000000001");
+  EXPECT_EQ(j["apTable"][0]["ssid"], "weak");
+  EXPECT_EQ(j["apTable"][0]["privacy"], 1);
+  EXPECT_EQ(j["apTable"][1]["rssi"], -40);
+  EXPECT_EQ(j["authList"], nlohmann::json::array({"000000000002"}));
+  EXPECT_EQ(j["unauthList"], nlohmann::json::array({"000000000001"}));
+  EXPECT_EQ(j["gps"]["present"], false);
+  EXPECT_EQ(j["receiver"]["beaconFrames"], 2);
+}
+
+// SSIDs are arbitrary bytes; the answer must still be valid UTF-8 that says which bytes came.
+TEST_F(StateJson, SsidBytesOfEveryKindSurviveAsText) {
+  Tune(6);
+  std::string ssid = "caf";
+  ssid += '\xE9';
+  ssid += '\x01';
+  ssid += '\xFF';
+  ssid += '"';
+  Beacon({0, 0, 0, 0, 0, 3}, ssid, 6);
+  const nlohmann::json j = model::ModelToJson(*state);
+  const std::string text = j.dump();  // would throw on invalid UTF-8
+  EXPECT_EQ(j["apTable"][0]["ssid"], "caf\u00e9\u0001\u00ff\"");
+  EXPECT_NE(text.find("\\u0001"), std::string::npos);
+}
+
+TEST(JsonText, MapsEveryByteToOneCharacter) {
+  char field[4] = {'\x80', 'A', '\0', 'B'};
+  EXPECT_EQ(model::JsonText(field), "\u0080A");
+}
+
+}  // namespace
