@@ -1,0 +1,201 @@
+#include "frontend/sdl/sdl_frontend.h"
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/window/app.h"
+#include "platform/window/messages.h"
+#include "platform/window/screen_geometry.h"
+
+namespace frontend {
+
+namespace {
+
+constexpr Uint32 SDL_SUBSYSTEMS = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+
+// The device's four keys; everything else on the keyboard means nothing to it.
+unsigned VirtualKeyOf(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LEFT:
+      return window::VK_LEFT;
+    case SDLK_UP:
+      return window::VK_UP;
+    case SDLK_RIGHT:
+      return window::VK_RIGHT;
+    case SDLK_DOWN:
+      return window::VK_DOWN;
+    default:
+      return 0;
+  }
+}
+
+// Titles are Latin-1 like every text of the program; SDL wants UTF-8.
+std::string Latin1ToUtf8(std::string_view latin1) {
+  std::string out;
+  for (const char c : latin1) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      out += c;
+    } else {
+      out += static_cast<char>(0xC0 | (byte >> 6));
+      out += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlFrontend> SdlFrontend::Create(window::App& app, int scale, std::string& error) {
+  if (scale < 1 || scale > MAX_SCALE) {
+    error = "the window scale must be 1 to " + std::to_string(MAX_SCALE);
+    return nullptr;
+  }
+  // The window system's own framebuffer, not a texture through OpenGL: a 240 x 320 picture needs no
+  // graphics driver, and the pixels reach the window exactly as drawn.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_InitSubSystem(SDL_SUBSYSTEMS) != 0) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  const Uint32 wakeEventType = SDL_RegisterEvents(1);
+  SDL_Window* sdlWindow = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                           window::DISPLAY_WIDTH * scale, window::DISPLAY_HEIGHT * scale,
+                                           SDL_WINDOW_SHOWN);
+  if (sdlWindow == nullptr || wakeEventType == static_cast<Uint32>(-1)) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    if (sdlWindow != nullptr) SDL_DestroyWindow(sdlWindow);
+    SDL_QuitSubSystem(SDL_SUBSYSTEMS);
+    return nullptr;
+  }
+  return std::unique_ptr<SdlFrontend>(new SdlFrontend(app, sdlWindow, scale, wakeEventType));
+}
+
+SdlFrontend::SdlFrontend(window::App& app, SDL_Window* sdlWindow, int scale, unsigned wakeEventType)
+    : app_(app), window_(sdlWindow), scale_(scale), wakeEventType_(wakeEventType) {}
+
+SdlFrontend::~SdlFrontend() {
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_SUBSYSTEMS);
+  // The last SDL user shuts SDL down whole, which also lets go of the desktop-bus connection the
+  // video subsystem opened; sound may still be using SDL, and then it is left to it.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+void SdlFrontend::Present(const gdi::Bitmap& display) {
+  if (!display.IsValid()) return;
+  if (lastFrame_.Width() != display.Width() || lastFrame_.Height() != display.Height()) {
+    lastFrame_.CreateBitmap(display.Width(), display.Height());
+  }
+  std::copy_n(display.Bits(), static_cast<std::size_t>(display.Stride()) * display.Height(),
+              lastFrame_.Pixels()->bytes.begin());
+  ShowLastFrame();
+}
+
+void SdlFrontend::ShowLastFrame() {
+  if (!lastFrame_.IsValid()) return;
+  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  if (target == nullptr) return;
+  // Nearest-neighbour zoom into a packed RGB buffer of the window's size, then one converting
+  // blit into whatever format the window surface has.
+  const int width = lastFrame_.Width() * scale_;
+  const int height = lastFrame_.Height() * scale_;
+  const int pitch = width * gdi::BYTES_PER_PIXEL;
+  std::vector<std::uint8_t> zoomed(static_cast<std::size_t>(pitch) * height);
+  const std::uint8_t* source = lastFrame_.Bits();
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* sourceRow = source + static_cast<std::size_t>(y / scale_) * lastFrame_.Stride();
+    std::uint8_t* row = zoomed.data() + static_cast<std::size_t>(y) * pitch;
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t* pixel = sourceRow + static_cast<std::size_t>(x / scale_) * gdi::BYTES_PER_PIXEL;
+      std::copy_n(pixel, gdi::BYTES_PER_PIXEL, row + static_cast<std::size_t>(x) * gdi::BYTES_PER_PIXEL);
+    }
+  }
+  SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(zoomed.data(), width, height, 24, pitch,
+                                                          SDL_PIXELFORMAT_RGB24);
+  if (frame == nullptr) return;
+  SDL_BlitSurface(frame, nullptr, target, nullptr);
+  SDL_FreeSurface(frame);
+  SDL_UpdateWindowSurface(window_);
+}
+
+gdi::Bitmap SdlFrontend::ReadWindowPixels() const {
+  gdi::Bitmap pixels;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || !pixels.CreateBitmap(surface->w, surface->h)) return pixels;
+  if (SDL_LockSurface(surface) != 0) return gdi::Bitmap{};
+  const int result = SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                                       surface->pitch, SDL_PIXELFORMAT_RGB24,
+                                       pixels.Pixels()->bytes.data(), pixels.Stride());
+  SDL_UnlockSurface(surface);
+  return result == 0 ? std::move(pixels) : gdi::Bitmap{};
+}
+
+void SdlFrontend::PumpEvents(int timeoutMs) {
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, timeoutMs) == 0) return;
+  HandleEvent(&event);
+  while (SDL_PollEvent(&event) != 0) HandleEvent(&event);
+}
+
+void SdlFrontend::HandleEvent(const void* sdlEvent) {
+  const SDL_Event& event = *static_cast<const SDL_Event*>(sdlEvent);
+  if (event.type == wakeEventType_) {
+    wakePending_ = false;
+    return;
+  }
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        stylusDown_ = true;
+        app_.PostStylusDown({event.button.x / scale_, event.button.y / scale_});
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT && stylusDown_) {
+        stylusDown_ = false;
+        app_.PostStylusUp({event.button.x / scale_, event.button.y / scale_});
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (const unsigned key = VirtualKeyOf(event.key.keysym.sym); key != 0) app_.PostKeyDown(key);
+      break;
+    case SDL_KEYUP:
+      if (const unsigned key = VirtualKeyOf(event.key.keysym.sym); key != 0) app_.PostKeyUp(key);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+          app_.PostMessage(nullptr, window::WM_SIZE, window::SIZE_MINIMIZED, 0);
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          app_.PostMessage(nullptr, window::WM_CLOSE);
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          ShowLastFrame();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_QUIT:
+      app_.PostMessage(nullptr, window::WM_CLOSE);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlFrontend::Wake() {
+  if (wakePending_.exchange(true)) return;
+  SDL_Event event{};
+  event.type = wakeEventType_;
+  if (SDL_PushEvent(&event) != 1) wakePending_ = false;
+}
+
+void SdlFrontend::SetTitle(std::string_view title) {
+  SDL_SetWindowTitle(window_, Latin1ToUtf8(title).c_str());
+}
+
+}  // namespace frontend

@@ -1,0 +1,63 @@
+// The frontend with a real window: the display shown at an integer zoom (nearest neighbour), the
+// mouse as the stylus, the arrow keys as the device's four keys, and minimising or closing the
+// window as the frame's minimise and close.
+//
+// Everything but Wake runs on the UI thread, which must be the thread that made the frontend.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gdi/bitmap.h"
+#include "platform/window/frontend.h"
+
+namespace window {
+class App;
+}
+
+struct SDL_Window;
+
+namespace frontend {
+
+inline constexpr int DEFAULT_SCALE = 2;
+inline constexpr int MAX_SCALE = 8;
+
+class SdlFrontend : public window::Frontend {
+ public:
+  // Opens the window (240 x 320 times scale, 1..MAX_SCALE); nullptr and a one-line reason in
+  // error when SDL or the window cannot be had.
+  static std::unique_ptr<SdlFrontend> Create(window::App& app, int scale, std::string& error);
+  ~SdlFrontend() override;
+  SdlFrontend(const SdlFrontend&) = delete;
+  SdlFrontend& operator=(const SdlFrontend&) = delete;
+
+  void Present(const gdi::Bitmap& display) override;
+  void PumpEvents(int timeoutMs) override;
+  void Wake() override;
+  void SetTitle(std::string_view title) override;
+
+  int Scale() const { return scale_; }
+  // The SDL window, for tests that read it back through the window system.
+  SDL_Window* NativeWindow() const { return window_; }
+  // What the window shows now, read back from its surface, at window size (display x scale).
+  // Invalid when the surface cannot be read.
+  gdi::Bitmap ReadWindowPixels() const;
+
+ private:
+  SdlFrontend(window::App& app, SDL_Window* window, int scale, unsigned wakeEventType);
+  void HandleEvent(const void* sdlEvent);
+  void ShowLastFrame();
+
+  window::App& app_;
+  SDL_Window* window_;
+  int scale_;
+  unsigned wakeEventType_;
+  std::atomic<bool> wakePending_{false};
+  bool stylusDown_ = false;
+  gdi::Bitmap lastFrame_;
+};
+
+}  // namespace frontend

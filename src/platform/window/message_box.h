@@ -1,0 +1,43 @@
+// Message boxes: a small modal dialog with a caption, wrapped text, an optional stop or question
+// icon and OK or Yes/No buttons, drawn over the display.
+//
+// On the UI thread MessageBox is modal through a nested loop: the display keeps repainting,
+// posted messages keep being handled (so further boxes can open on top), and the automation keeps
+// answering. From any other thread it blocks only that thread; the box is listed and drawn all
+// the same, and the UI thread goes on. Every open box is listed oldest first; a tap on the
+// newest box's button (or Automation::AnswerNewestBox) closes it. Without an App, or once the App
+// quits, MessageBox returns 0 at once.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace window {
+
+class Wnd;
+
+// An open box as the automation reports it.
+struct MessageBoxInfo {
+  std::string text;
+  std::string caption;
+  std::vector<std::string> buttons;  // "OK", "YES", "NO"
+};
+
+// Buttons (low bits of the type).
+inline constexpr unsigned MB_OK = 0x00000000;
+inline constexpr unsigned MB_YESNO = 0x00000004;
+// Icons.
+inline constexpr unsigned MB_ICONSTOP = 0x00000010;
+inline constexpr unsigned MB_ICONQUESTION = 0x00000020;
+
+// Results.
+inline constexpr int IDOK = 1;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+// Shows a box and returns the pressed button's result (0 when the App quits first). text and
+// caption are Latin-1; '\n' breaks a line, long lines wrap at spaces. owner may be nullptr.
+int MessageBox(Wnd* owner, std::string_view text, std::string_view caption, unsigned type);
+
+}  // namespace window

@@ -1,0 +1,66 @@
+// The frontend without a window: keeps the last frame, and a wake-up ends its wait.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "frontend/headless/headless_frontend.h"
+#include "platform/window/app.h"
+#include "platform/window/automation.h"
+#include "test_scene.h"
+
+namespace {
+
+// Long enough that a lost wake-up would hold the test until CTest gives up on it.
+constexpr int FOREVER_MS = 1000 * 1000 * 1000;
+
+TEST(HeadlessFrontend, KeepsACopyOfTheLastPresentedFrame) {
+  frontend::HeadlessFrontend headless;
+  EXPECT_FALSE(headless.LastFrame().IsValid());
+  gdi::Bitmap frame;
+  frame.CreateBitmap(240, 320);
+  frame.SetPixel(3, 4, gdi::Rgb(1, 2, 3));
+  headless.Present(frame);
+  frame.SetPixel(3, 4, gdi::Rgb(9, 9, 9));
+  const gdi::Bitmap kept = headless.LastFrame();
+  EXPECT_EQ(kept.GetPixel(3, 4), gdi::Rgb(1, 2, 3));
+  EXPECT_EQ(headless.PresentCount(), 1u);
+}
+
+TEST(HeadlessFrontend, WakeEndsAWaitFromAnotherThread) {
+  frontend::HeadlessFrontend headless;
+  std::atomic<bool> returned{false};
+  std::thread waiter([&] {
+    headless.PumpEvents(FOREVER_MS);
+    returned = true;
+  });
+  headless.Wake();
+  waiter.join();
+  EXPECT_TRUE(returned);
+}
+
+TEST(HeadlessFrontend, PresentsWhatTheAutomationCopies) {
+  window::App app;
+  frontend_test::Scene scene;
+  ASSERT_TRUE(frontend_test::BuildScene(scene));
+  frontend::HeadlessFrontend headless;
+  window::Automation automation(app);
+  gdi::Bitmap display;
+  gdi::Bitmap client;
+  std::thread driver([&] {
+    app.RunOnUiThread([] {});  // the loop runs, with the frontend attached
+    app.WaitIdle(20000);
+    display = automation.CopyDisplay();
+    client = automation.CopyClientArea();
+    app.Quit(0);
+  });
+  app.Run(headless);
+  driver.join();
+  EXPECT_EQ(frontend_test::CompareImages(display, headless.LastFrame(), "headless_display"), "");
+  ASSERT_EQ(client.GetSize(), (gdi::Size{240, 270}));
+  for (const gdi::Point p : {gdi::Point{0, 0}, gdi::Point{239, 269}, gdi::Point{100, 250}}) {
+    EXPECT_EQ(client.GetPixel(p.x, p.y), display.GetPixel(p.x, p.y + 26));
+  }
+}
+
+}  // namespace
