@@ -17,6 +17,17 @@ namespace app {
 namespace {
 
 constexpr int kStartTimeoutMs = 5000;
+constexpr int kStopTimeoutMs = 2000;
+
+bool WaitForExit(pid_t pid, int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs; waited += 10) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) return true;
+    usleep(10000);
+  }
+  return false;
+}
 
 std::filesystem::path BoardProgram() {
   std::error_code ec;
@@ -63,7 +74,17 @@ std::string DemoBoard::Start(const std::string& scenario) {
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+  // This program blocks SIGINT and SIGTERM for its signal thread; the board must get them back, or
+  // it could not be told to stop.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t nothingBlocked;
+  sigemptyset(&nothingBlocked);
+  posix_spawnattr_setsigmask(&attributes, &nothingBlocked);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+
+  const int spawned = posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   if (spawned != 0) {
@@ -91,8 +112,9 @@ std::string DemoBoard::Start(const std::string& scenario) {
 void DemoBoard::Stop() {
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    if (!WaitForExit(pid_, kStopTimeoutMs)) {
+      kill(pid_, SIGKILL);  // a board that does not listen must not hold up the end
+      WaitForExit(pid_, kStopTimeoutMs);
     }
     pid_ = -1;
   }

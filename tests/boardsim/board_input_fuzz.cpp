@@ -1,0 +1,100 @@
+// Fuzz target for everything the virtual board reads from outside: the host's byte stream,
+// radiotap headers, scenario files and capture files (replayed through the engine).
+//
+// Built with libFuzzer under the fuzz preset; otherwise a plain program that feeds it each file
+// named on its command line, so ordinary CI replays the corpus.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/board_engine.h"
+#include "replay/pcap_replay.h"
+#include "replay/radiotap.h"
+#include "scene/scenario_loader.h"
+#include "wire/host_message_decoder.h"
+
+namespace {
+
+enum Target : std::uint8_t { HOST_STREAM, RADIOTAP, SCENARIO, CAPTURE_FILE, TARGETS };
+
+void FeedHostStream(const std::uint8_t* data, std::size_t size) {
+  boardsim::HostMessageDecoder decoder;
+  boardsim::BoardEngine engine(boardsim::Scenario{}, boardsim::EngineSettings{});
+  std::vector<boardsim::BoardMessage> out;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (decoder.Feed(data[i]) == boardsim::HostDecodeStatus::Message) engine.OnHostMessage(decoder.Message(), static_cast<boardsim::SimMillis>(i));
+    decoder.TakeDropped();
+    if (i % 64 == 0) {
+      engine.Advance(static_cast<boardsim::SimMillis>(i), out);
+      out.clear();
+    }
+  }
+}
+
+void FeedCaptureFile(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return;
+  std::FILE* stream = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
+  if (!stream) return;
+  boardsim::PcapLoad load = boardsim::LoadPcapReplayFromStream(stream, "fuzz", 1);
+  if (!load.replay) return;
+  boardsim::ReplaySettings replay;
+  replay.frames = std::move(load.replay->frames);
+  replay.fast = true;
+  boardsim::BoardEngine engine(boardsim::Scenario{}, boardsim::EngineSettings{}, std::move(replay));
+  engine.OnHostMessage(boardsim::HostMessage{1, {}}, 0);
+  std::vector<boardsim::BoardMessage> out;
+  for (boardsim::SimMillis t = 0; t < 2000 && !engine.ReplayFinished(); t += 100) engine.Advance(t, out);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const auto target = static_cast<Target>(data[0] % TARGETS);
+  ++data, --size;
+  switch (target) {
+    case HOST_STREAM:
+      FeedHostStream(data, size);
+      break;
+    case RADIOTAP:
+      boardsim::ParseRadiotap(data, size);
+      break;
+    case SCENARIO:
+      boardsim::ParseScenario(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz");
+      break;
+    case CAPTURE_FILE:
+      FeedCaptureFile(data, size);
+      break;
+    case TARGETS:
+      break;
+  }
+  return 0;
+}
+
+#ifndef KQ3_LIBFUZZER
+// Each file under the folders named is one input, its first byte picking the target.
+int main(int argc, char** argv) {
+  int replayed = 0;
+  for (int i = 1; i < argc; ++i) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[i], error)) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+      ++replayed;
+    }
+    if (error) {
+      std::fprintf(stderr, "cannot read %s\n", argv[i]);
+      return 2;
+    }
+  }
+  std::printf("replayed %d inputs\n", replayed);
+  return replayed > 0 ? 0 : 1;
+}
+#endif

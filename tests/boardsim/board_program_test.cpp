@@ -1,0 +1,348 @@
+// kq3-boardsim as the analyzer meets it: a child process on a real pseudo-terminal, answering
+// host commands, logging them, and ending cleanly.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "analyzer_decoding.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The analyzer starts the board from a thread that blocks the stop signals, and a child inherits
+// that mask; the board must be stoppable all the same.
+void BlockStopSignals() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTERM);
+  sigaddset(&stops, SIGINT);
+  sigprocmask(SIG_BLOCK, &stops, nullptr);
+}
+
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+std::string TempFolder(const char* name) {
+  const std::string dir = ::testing::TempDir() + "/boardsim_" + name + "_" + std::to_string(getpid());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+Bytes HostFrame(std::uint8_t type, Bytes data) {
+  Bytes f = {0x11, 0x12, type};
+  for (std::uint8_t b : data) {
+    f.push_back(b);
+    if (b == 0x11) f.push_back(0x14);
+  }
+  f.insert(f.end(), {0x11, 0x13});
+  return f;
+}
+
+// The board as a child process, its stdout and stderr in pipes, its line opened like a port.
+class BoardProcess {
+ public:
+  ~BoardProcess() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (line_ >= 0) close(line_);
+    if (out_ >= 0) close(out_);
+    if (err_ >= 0) close(err_);
+  }
+
+  // Starts the program; returns the first line of its stdout (empty when none came).
+  std::string Start(std::vector<std::string> args) {
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0) return "";
+    pid_ = fork();
+    if (pid_ == 0) {
+      BlockStopSignals();
+      dup2(out[1], 1);
+      dup2(err[1], 2);
+      const int devnull = open("/dev/null", O_RDONLY);
+      dup2(devnull, 0);
+      std::vector<char*> argv;
+      static std::string program = KQ3_BOARDSIM_PROGRAM;
+      argv.push_back(program.data());
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(program.c_str(), argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    out_ = out[0];
+    err_ = err[0];
+    return ReadLine(out_, 10.0);
+  }
+
+  bool OpenLine(const std::string& path) {
+    line_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (line_ < 0) return false;
+    termios tio{};
+    tcgetattr(line_, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(line_, TCSANOW, &tio);
+    return true;
+  }
+
+  void Send(const Bytes& bytes) { ASSERT_EQ(write(line_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+
+  // Reads the line for `seconds`, or until a frame of `type` has been decoded.
+  std::vector<boardsim_test::DecodedFrame> ReadUntil(int type, double seconds) {
+    const double end = Now() + seconds;
+    while (Now() < end) {
+      pollfd fd{line_, POLLIN, 0};
+      poll(&fd, 1, 20);
+      std::uint8_t buffer[4096];
+      const ssize_t n = read(line_, buffer, sizeof buffer);
+      if (n > 0) received_.insert(received_.end(), buffer, buffer + n);
+      if (type >= 0) {
+        for (const auto& f : boardsim_test::DecodeWithAnalyzer(received_)) {
+          if (f.type == type) return boardsim_test::DecodeWithAnalyzer(received_);
+        }
+      }
+    }
+    return boardsim_test::DecodeWithAnalyzer(received_);
+  }
+  void Forget() { received_.clear(); }
+
+  // SIGTERM, then the exit code (or -1 when it did not end within a few seconds).
+  int Stop(int signal = SIGTERM) {
+    kill(pid_, signal);
+    return Wait(5.0);
+  }
+  int Wait(double seconds) {
+    const double end = Now() + seconds;
+    while (Now() < end) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      usleep(10000);
+    }
+    return -1;
+  }
+  std::string ErrorText() { return ReadAll(err_, 2.0); }
+
+ private:
+  static std::string ReadLine(int fd, double seconds) {
+    std::string line;
+    const double end = Now() + seconds;
+    char c;
+    while (Now() < end) {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0) continue;
+      if (read(fd, &c, 1) != 1) break;
+      if (c == '\n') return line;
+      line += c;
+    }
+    return line;
+  }
+  static std::string ReadAll(int fd, double seconds) {
+    std::string text;
+    const double end = Now() + seconds;
+    char buffer[512];
+    while (Now() < end) {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0) continue;
+      const ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n <= 0) break;
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+  }
+
+  pid_t pid_ = -1;
+  int out_ = -1, err_ = -1, line_ = -1;
+  Bytes received_;
+};
+
+const boardsim_test::DecodedFrame* Find(const std::vector<boardsim_test::DecodedFrame>& frames, int type) {
+  for (const auto& f : frames) if (f.type == type) return &f;
+  return nullptr;
+}
+
+TEST(BoardProgram, AnswersTheHandshakeAndLogsEveryHostMessage) {
+  const std::string dir = TempFolder("handshake");
+  BoardProcess board;
+  const std::string device = board.Start({"--unpaced", "--host-log", dir + "/host.jsonl"});
+  ASSERT_EQ(device.rfind("/dev/pts/", 0), 0u) << device;
+  ASSERT_TRUE(board.OpenLine(device));
+
+  board.Send(HostFrame(1, {}));
+  auto frames = board.ReadUntil(1, 5.0);
+  const auto* firmware = Find(frames, 1);
+  ASSERT_TRUE(firmware);
+  EXPECT_TRUE(firmware->checksumOk);
+  EXPECT_EQ(std::string(firmware->payload.begin(), firmware->payload.end()), std::string("3.61") + '\0');
+
+  board.Send(HostFrame(2, {}));
+  frames = board.ReadUntil(2, 5.0);
+  const auto* serial = Find(frames, 2);
+  ASSERT_TRUE(serial);
+  EXPECT_EQ(std::string(serial->payload.begin(), serial->payload.end()), std::string("VB0042") + '\0');
+
+  board.Send(HostFrame(8, {1}));
+  board.Send({0x00, 0x00});
+  board.Send({0x41, 0x42});
+  board.Send(HostFrame(0x4D, {0x11}));
+  board.ReadUntil(-1, 0.5);
+  EXPECT_EQ(board.Stop(), 0);
+
+  std::ifstream log(dir + "/host.jsonl");
+  std::vector<nlohmann::json> lines;
+  for (std::string text; std::getline(log, text);) lines.push_back(nlohmann::json::parse(text));
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0]["type"], 1);
+  EXPECT_EQ(lines[1]["type"], 2);
+  EXPECT_EQ(lines[2]["type"], 8);
+  EXPECT_EQ(lines[2]["data"], "01");
+  EXPECT_EQ(lines[3]["type"], "keepalive");
+  EXPECT_EQ(lines[4]["type"], "garbage");
+  EXPECT_EQ(lines[4]["data"], "4142");
+  EXPECT_EQ(lines[5]["type"], 77);
+  EXPECT_EQ(lines[5]["data"], "11");
+  EXPECT_EQ(lines[5]["known"], false);
+  for (const auto& l : lines) EXPECT_TRUE(l["time"].is_number());
+}
+
+TEST(BoardProgram, FollowsTheModesTheHostSets) {
+  BoardProcess board;
+  const std::string device = board.Start({"--unpaced"});
+  ASSERT_TRUE(board.OpenLine(device));
+
+  board.Send(HostFrame(3, {6}));
+  auto frames = board.ReadUntil(14, 3.0);
+  const auto* band = Find(frames, 14);
+  ASSERT_TRUE(band);
+  EXPECT_TRUE(band->checksumOk);
+  EXPECT_EQ(band->payload.size(), 546u);
+
+  board.Forget();
+  board.Send(HostFrame(3, {1}));
+  board.Send(HostFrame(4, {11}));
+  frames = board.ReadUntil(-1, 1.5);
+  bool reported11 = false;
+  int captures = 0;
+  for (const auto& f : frames) {
+    if (f.type == 4 && f.payload == Bytes{11}) reported11 = true;
+    if (reported11 && (f.type == 6 || f.type == 9) && f.checksumOk) ++captures;
+    EXPECT_NE(f.type, 14) << "band sweeps stop with the mode";
+  }
+  EXPECT_TRUE(reported11);
+  EXPECT_GT(captures, 5);
+  EXPECT_EQ(board.Stop(SIGINT), 0);
+}
+
+TEST(BoardProgram, LinkPointsAtTheDeviceAndGoesWithTheBoard) {
+  const std::string dir = TempFolder("link");
+  const std::string link = dir + "/board";
+  BoardProcess board;
+  const std::string device = board.Start({"--unpaced", "--link", link});
+  ASSERT_FALSE(device.empty());
+  EXPECT_EQ(std::filesystem::read_symlink(link).string(), device);
+  EXPECT_EQ(board.Stop(), 0);
+  EXPECT_FALSE(std::filesystem::is_symlink(link));
+}
+
+TEST(BoardProgram, LinkPathThatIsARealFileIsLeftAlone) {
+  const std::string dir = TempFolder("linkfile");
+  const std::string path = dir + "/precious";
+  std::ofstream(path) << "keep me";
+  BoardProcess board;
+  board.Start({"--link", path});
+  EXPECT_EQ(board.Wait(5.0), 2);
+  EXPECT_NE(board.ErrorText().find("is not a symbolic link"), std::string::npos);
+  std::ifstream in(path);
+  std::string text;
+  std::getline(in, text);
+  EXPECT_EQ(text, "keep me");
+}
+
+TEST(BoardProgram, BadInputGivesOneLineAndExitCode2) {
+  const std::string dir = TempFolder("bad");
+  std::ofstream(dir + "/scene.json") << R"({"accessPoints": [{"mac": "02:00:00:00:00:01", "ssid": "x", "channel": 99}]})";
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"--scenario", dir + "/scene.json"},
+       "kq3-boardsim: " + dir + "/scene.json: accessPoints[0]: \"channel\": must be a whole number from 1 to 14\n"},
+      {{"--pcap", dir + "/none.pcap"}, "kq3-boardsim: " + dir + "/none.pcap: cannot be read as a capture"},
+      {{"--seed", "many"}, "kq3-boardsim: --seed needs a whole number, not \"many\"\n"},
+      {{"--bogus"}, "kq3-boardsim: unknown option \"--bogus\" (see --help)\n"},
+  };
+  for (const auto& c : cases) {
+    BoardProcess board;
+    EXPECT_EQ(board.Start(c.args), "");
+    EXPECT_EQ(board.Wait(5.0), 2);
+    const std::string text = board.ErrorText();
+    EXPECT_EQ(text.substr(0, c.error.size()), c.error);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+  }
+}
+
+TEST(BoardProgram, EndsWhenItsParentDies) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t parent = fork();
+  if (parent == 0) {
+    // A go-between that starts the board and then waits; killing it orphans the board.
+    dup2(out[1], 1);
+    close(out[0]);
+    BlockStopSignals();
+    const pid_t board = fork();
+    if (board == 0) {
+      execl(KQ3_BOARDSIM_PROGRAM, KQ3_BOARDSIM_PROGRAM, "--unpaced", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    pause();
+    _exit(0);
+  }
+  close(out[1]);
+  char c;
+  std::string first;
+  while (read(out[0], &c, 1) == 1 && c != '\n') first += c;
+  ASSERT_FALSE(first.empty());
+  kill(parent, SIGKILL);
+  waitpid(parent, nullptr, 0);
+  // The board held the pipe's other end; it closes when the board has gone.
+  pollfd p{out[0], POLLIN, 0};
+  bool ended = false;
+  for (double end = Now() + 5.0; Now() < end && !ended;) {
+    if (poll(&p, 1, 100) > 0) ended = read(out[0], &c, 1) == 0;
+  }
+  close(out[0]);
+  EXPECT_TRUE(ended);
+}
+
+TEST(BoardProgram, ReplaysACaptureOverTheLine) {
+  BoardProcess board;
+  const std::string device =
+      board.Start({"--unpaced", "--fast", "--pcap", std::string(KQ3_TESTDATA_DIR) + "/pcap/aircrack-ng_zn2i.pcap"});
+  ASSERT_TRUE(board.OpenLine(device));
+  board.Send(HostFrame(1, {}));
+  const auto frames = board.ReadUntil(-1, 2.0);
+  int captures = 0;
+  for (const auto& f : frames) captures += f.type == 6 && f.checksumOk;
+  EXPECT_EQ(captures, 12);
+  EXPECT_EQ(board.Stop(), 0);
+}
+
+}  // namespace

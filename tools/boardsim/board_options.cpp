@@ -1,0 +1,69 @@
+#include "board_options.h"
+
+#include <charconv>
+
+namespace boardsim {
+
+std::string BoardUsageText() {
+  return "usage: kq3-boardsim [options]\n"
+         "A virtual receiver board on a pseudo-terminal; prints the device's path as its first line.\n"
+         "  --link PATH       also make PATH a symbolic link to the device\n"
+         "  --scenario FILE   the radio scene (JSON); without it, the built-in office floor\n"
+         "  --seed N          seed of the scene's random source (default 1)\n"
+         "  --unpaced         do not hold the output to 38400 baud\n"
+         "  --host-log FILE   record every host message as a JSON line\n"
+         "  --pcap FILE       replay an 802.11 capture (radiotap or plain) as the board's captures\n"
+         "  --fast            replay without the capture's pauses\n"
+         "  --loop            replay again and again\n"
+         "  --check           read the scenario and capture, report problems, and exit\n"
+         "  --help            this text\n";
+}
+
+BoardCommandLine ParseBoardCommandLine(const std::vector<std::string_view>& args) {
+  BoardCommandLine result;
+  BoardOptions& o = result.options;
+  auto fail = [&result](std::string message) {
+    result.action = BoardAction::Fail;
+    result.error = std::move(message);
+    return result;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return false;
+      into = std::string(args[++i]);
+      return true;
+    };
+    if (arg == "--help" || arg == "-h") {
+      result.action = BoardAction::Help;
+      return result;
+    } else if (arg == "--unpaced") {
+      o.unpaced = true;
+    } else if (arg == "--fast") {
+      o.fast = true;
+    } else if (arg == "--loop") {
+      o.loop = true;
+    } else if (arg == "--check") {
+      o.checkOnly = true;
+    } else if (arg == "--link") {
+      if (!value(o.linkPath)) return fail("--link needs a path");
+    } else if (arg == "--scenario") {
+      if (!value(o.scenarioPath)) return fail("--scenario needs a file");
+    } else if (arg == "--host-log") {
+      if (!value(o.hostLogPath)) return fail("--host-log needs a file");
+    } else if (arg == "--pcap") {
+      if (!value(o.pcapPath)) return fail("--pcap needs a file");
+    } else if (arg == "--seed") {
+      std::string text;
+      if (!value(text)) return fail("--seed needs a number");
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), o.seed);
+      if (ec != std::errc() || end != text.data() + text.size()) return fail("--seed needs a whole number, not \"" + text + "\"");
+    } else {
+      return fail("unknown option \"" + std::string(arg) + "\" (see --help)");
+    }
+  }
+  if ((o.fast || o.loop) && o.pcapPath.empty()) return fail("--fast and --loop go with --pcap");
+  return result;
+}
+
+}  // namespace boardsim

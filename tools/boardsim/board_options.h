@@ -1,0 +1,35 @@
+// The virtual board's command line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace boardsim {
+
+struct BoardOptions {
+  std::string linkPath;      // --link: a symbolic link to the pseudo-terminal's device
+  std::string scenarioPath;  // --scenario: empty plays the built-in office floor
+  std::uint64_t seed = 1;    // --seed
+  bool unpaced = false;      // --unpaced: write as fast as the reader takes bytes
+  std::string hostLogPath;   // --host-log: JSON lines of every host message
+  std::string pcapPath;      // --pcap: replay this capture instead of the scene's traffic
+  bool fast = false;         // --fast: replay without the capture's pauses
+  bool loop = false;         // --loop: replay again and again
+  bool checkOnly = false;    // --check: read the scenario (and capture), report, exit
+};
+
+enum class BoardAction { Run, Help, Fail };
+
+struct BoardCommandLine {
+  BoardAction action = BoardAction::Run;
+  BoardOptions options;
+  std::string error;  // one line when action is Fail
+};
+
+BoardCommandLine ParseBoardCommandLine(const std::vector<std::string_view>& args);
+
+std::string BoardUsageText();
+
+}  // namespace boardsim

@@ -1,0 +1,112 @@
+// The board's behaviour: what it sends, and when, for each mode and host command.
+//
+// The engine runs on simulation time given by its caller and never reads a clock, so the same
+// seed and the same calls give the same messages. It keeps to what a 38400-baud line carries:
+// the captures it forwards are limited by a budget of line time, as a real board drops frames
+// it cannot send.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "engine/replay_frame.h"
+#include "engine/traffic_generator.h"
+#include "messages/board_message.h"
+#include "scene/radio_scene.h"
+#include "scene/spectrum_model.h"
+#include "sim/sim_random.h"
+#include "wire/host_message_decoder.h"
+
+namespace boardsim {
+
+// 38400 baud, 8N1: ten bit times per byte.
+constexpr double LINE_BYTES_PER_SECOND = 3840.0;
+
+struct EngineSettings {
+  std::uint64_t seed = 1;
+  std::int64_t unixStartSeconds = 0;  // the GPS clock when the scenario says "now"
+};
+
+// A replay begins when the host first speaks (its identification request at start-up), so that
+// nothing is sent while the analyzer is still opening its port and flushing what came before.
+struct ReplaySettings {
+  std::vector<ReplayFrame> frames;
+  bool fast = false;  // as fast as the line carries them, not at the capture's pace
+  bool loop = false;  // start over after the last frame
+};
+
+class BoardEngine {
+ public:
+  BoardEngine(const Scenario& scenario, EngineSettings settings, ReplaySettings replay = {});
+  BoardEngine(const BoardEngine&) = delete;  // its parts refer to each other
+  BoardEngine& operator=(const BoardEngine&) = delete;
+
+  // What the host sent. Answers are queued for the next Advance.
+  void OnHostMessage(const HostMessage& message, SimMillis now);
+
+  // Appends to `out` everything due by `now`. Calls must come with non-decreasing times.
+  void Advance(SimMillis now, std::vector<BoardMessage>& out);
+
+  BoardMode Mode() const { return mode_; }
+  int Channel() const { return channel_; }
+  bool HandshakeDone() const { return handshakeDone_; }
+  bool ReplayFinished() const { return replay_.frames.empty() || (!replay_.loop && replayNext_ >= replay_.frames.size()); }
+
+ private:
+  struct Timer {
+    SimMillis next = 0;
+    SimMillis period = 0;
+    // True when due; then schedules the next time, without a burst of catching up after a stall.
+    bool Due(SimMillis now);
+  };
+
+  bool Hopping() const;
+  bool Replaying() const { return !replay_.frames.empty(); }
+  void EnterMode(BoardMode mode, SimMillis now);
+  void Emit(BoardMessage message, std::vector<BoardMessage>& out);
+  void AccrueLineCredit(SimMillis now);
+  bool SpendLineCredit(std::size_t payloadBytes);
+
+  void DwellTick(SimMillis now, std::vector<BoardMessage>& out);
+  void Hop(SimMillis now, std::vector<BoardMessage>& out);
+  void UtilizationHop(SimMillis now, std::vector<BoardMessage>& out);
+  void SendCaptures(std::vector<HeardFrame> frames, bool hopping, std::vector<BoardMessage>& out);
+  void SendReplay(SimMillis now, std::vector<BoardMessage>& out);
+  void LineNoise(SimMillis now, std::vector<BoardMessage>& out);
+  RateCounters NoisyCounters(int channel, SimMillis now);
+
+  RadioScene scene_;
+  SimRandom random_;
+  TrafficGenerator traffic_;
+  SpectrumModel spectrum_;
+  EngineSettings settings_;
+  ReplaySettings replay_;
+
+  BoardMode mode_ = BoardMode::Idle;
+  int channel_ = 1;       // the channel the host chose for dwelling
+  int hopChannel_ = 1;    // the channel the board is on while hopping
+  bool handshakeDone_ = false;
+  std::vector<BoardMessage> answers_;
+  std::set<MacAddress> announced_;  // access points whose first beacon here went out as a beacon capture
+
+  double lineCredit_ = 0;  // bytes of line time the captures may still use
+  SimMillis creditTime_ = 0;
+  bool corruptNext_ = false;
+
+  Timer dwell_;
+  Timer hop_;
+  Timer report_;
+  Timer request_;
+  Timer sweep_;
+  Timer gps_;
+  Timer unusedType_;
+  Timer badChecksum_;
+
+  bool replayStarted_ = false;
+  std::size_t replayNext_ = 0;
+  SimMillis replayStart_ = 0;
+  int replayChannel_ = 0;
+};
+
+}  // namespace boardsim
