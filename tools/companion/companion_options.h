@@ -1,0 +1,34 @@
+// kq3-companion's command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/net/endpoint.h"
+
+namespace companion {
+
+struct CompanionOptions {
+  // --listen HOST:PORT: where the service listens; port 0 lets the system choose one.
+  net::Endpoint listen;
+  bool json = false;  // --json: JSON lines instead of plain ones
+};
+
+enum class CompanionAction { Run, Help, Fail };
+
+struct CompanionCommandLine {
+  CompanionAction action = CompanionAction::Run;
+  CompanionOptions options;
+  std::string error;  // one line for stderr when action is Fail
+};
+
+CompanionCommandLine ParseCompanionCommandLine(const std::vector<std::string_view>& args);
+
+// HOST:PORT as --companion takes it, except that the port may also be 0.
+std::optional<net::Endpoint> ParseListenAddress(std::string_view text);
+
+std::string CompanionUsageText();
+
+}  // namespace companion

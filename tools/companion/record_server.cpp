@@ -1,0 +1,152 @@
+#include "record_server.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace companion {
+namespace {
+
+constexpr int LISTEN_BACKLOG = 16;
+// More at once than any analyzer makes; past it a newcomer is turned away, not the ones served.
+constexpr std::size_t MAX_CONNECTIONS = 64;
+constexpr std::size_t READ_CHUNK = 4096;
+
+std::string AddressText(const sockaddr_storage& address) {
+  char host[INET6_ADDRSTRLEN] = "?";
+  std::uint16_t port = 0;
+  if (address.ss_family == AF_INET6) {
+    const auto& a6 = reinterpret_cast<const sockaddr_in6&>(address);
+    inet_ntop(AF_INET6, &a6.sin6_addr, host, sizeof host);
+    port = ntohs(a6.sin6_port);
+    return "[" + std::string(host) + "]:" + std::to_string(port);
+  }
+  const auto& a4 = reinterpret_cast<const sockaddr_in&>(address);
+  inet_ntop(AF_INET, &a4.sin_addr, host, sizeof host);
+  port = ntohs(a4.sin_port);
+  return std::string(host) + ":" + std::to_string(port);
+}
+
+std::uint16_t PortOf(const sockaddr_storage& address) {
+  if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+  return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+}
+
+}  // namespace
+
+RecordServer::~RecordServer() {
+  for (Connection& c : connections_) close(c.fd);
+  if (listenFd_ >= 0) close(listenFd_);
+}
+
+std::string RecordServer::Listen(const net::Endpoint& where) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+  addrinfo* list = nullptr;
+  const std::string port = std::to_string(where.port);
+  if (const int error = getaddrinfo(where.host.c_str(), port.c_str(), &hints, &list); error != 0)
+    return "cannot find " + where.host + ": " + gai_strerror(error);
+  std::string why = "no address to listen on";
+  for (const addrinfo* a = list; a != nullptr; a = a->ai_next) {
+    const int fd = socket(a->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+      why = std::strerror(errno);
+      continue;
+    }
+    // A companion restarted on its port must not wait for the old connections' time-out.
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (bind(fd, a->ai_addr, a->ai_addrlen) != 0 || listen(fd, LISTEN_BACKLOG) != 0) {
+      why = std::strerror(errno);
+      close(fd);
+      continue;
+    }
+    sockaddr_storage bound{};
+    socklen_t length = sizeof bound;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
+    listenFd_ = fd;
+    address_ = {where.host, PortOf(bound)};
+    break;
+  }
+  freeaddrinfo(list);
+  if (listenFd_ < 0) return "cannot listen on " + where.ToString() + ": " + why;
+  return {};
+}
+
+std::string RecordServer::Serve(int stopFd, const RecordHandlers& handlers) {
+  if (listenFd_ < 0) return "not listening";
+  for (;;) {
+    std::vector<pollfd> waits;
+    waits.push_back({stopFd, POLLIN, 0});
+    waits.push_back({listenFd_, POLLIN, 0});
+    for (const Connection& c : connections_) waits.push_back({c.fd, POLLIN, 0});
+    if (poll(waits.data(), waits.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      return std::string("poll failed: ") + std::strerror(errno);
+    }
+    if (waits[0].revents != 0) return {};
+    // Connections first, in the order they came, so that their indices still match the waits.
+    bool stop = false;
+    for (std::size_t i = connections_.size(); i-- > 0;) {
+      if (waits[i + 2].revents == 0) continue;
+      if (!ReadFrom(connections_[i], handlers, stop)) connections_.erase(connections_.begin() + static_cast<long>(i));
+      if (stop) return {};
+    }
+    if (waits[1].revents != 0) Accept(handlers);
+  }
+}
+
+void RecordServer::Accept(const RecordHandlers& handlers) {
+  sockaddr_storage peer{};
+  socklen_t length = sizeof peer;
+  const int fd = accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
+  if (fd < 0) return;  // gone again before we took it, or out of descriptors for now
+  if (connections_.size() >= MAX_CONNECTIONS) {
+    close(fd);
+    if (handlers.onProblem) handlers.onProblem("too many connections; one from " + AddressText(peer) + " turned away");
+    return;
+  }
+  connections_.push_back({fd, AddressText(peer), {}});
+}
+
+bool RecordServer::ReadFrom(Connection& connection, const RecordHandlers& handlers, bool& stop) {
+  std::uint8_t chunk[READ_CHUNK];
+  for (;;) {
+    const ssize_t got = recv(connection.fd, chunk, sizeof chunk, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    if (got <= 0) {
+      Drop(connection, handlers);
+      return false;
+    }
+    for (ssize_t i = 0; i < got; ++i) {
+      if (connection.decoder.Push(chunk[i]) != DecodeStatus::Complete) continue;
+      if (handlers.onRecord && !handlers.onRecord(connection.decoder.Record(), connection.peer)) {
+        stop = true;
+        return true;
+      }
+    }
+  }
+}
+
+void RecordServer::Drop(Connection& connection, const RecordHandlers& handlers) {
+  const RecordDecoder& d = connection.decoder;
+  if (d.InRecord() && handlers.onProblem) {
+    std::string problem = "connection from " + connection.peer + " ended in the middle of a record (" +
+                          std::to_string(d.BytesHeld()) + " bytes";
+    if (d.BytesExpected() > 0) problem += " of " + std::to_string(d.BytesExpected());
+    handlers.onProblem(problem + "); the part is dropped");
+  }
+  close(connection.fd);
+  connection.fd = -1;
+}
+
+}  // namespace companion
