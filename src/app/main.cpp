@@ -6,6 +6,7 @@
 #include "app/demo_board.h"
 #include "app/kq3_app.h"
 #include "app/main_frame.h"
+#include "app/root_folder.h"
 #include "app/run_settings.h"
 #include "frontend/control/control_server.h"
 #include "frontend/control/requests.h"
@@ -81,9 +82,13 @@ int main(int argc, char** argv) {
       break;
   }
   const app::Options& options = parsed.options;
+  // A root folder made new for this run comes with the shipped click file, as a new unit does; one
+  // that exists is taken as it is.
+  const std::string root = options.root.empty() ? app::DefaultRoot() : options.root;
+  if (const std::string error = app::PrepareNewRoot(root); !error.empty()) return Fail(error);
   if (const std::string error = app::CheckPaths(options); !error.empty()) return Fail(error);
 
-  sys::FileRoot::Instance().SetRoot(options.root.empty() ? app::DefaultRoot() : options.root);
+  sys::FileRoot::Instance().SetRoot(root);
   if (options.clock) {
     const auto& c = *options.clock;
     sys::Clock::Instance().SetLocalStart({c.year, c.month, c.day, c.hour, c.minute, c.second});
@@ -105,6 +110,7 @@ int main(int argc, char** argv) {
   app::DemoBoard demoBoard;
   app::RunSettings& settings = app::CurrentRunSettings();
   settings.portPath = options.port;
+  settings.companion = options.companion;
   if (options.demo) {
     if (const std::string error = demoBoard.Start(options.demoScenario); !error.empty()) return Fail(error);
     settings.portPath = demoBoard.DevicePath();

@@ -1,0 +1,101 @@
+#include "frame_fixture.h"
+
+#include <chrono>
+#include <system_error>
+
+#include "app/kq3_view.h"
+#include "app/screen_numbers.h"
+#include "model/board_mode.h"
+#include "platform/sound/audio_backend.h"
+#include "platform/window/messages.h"
+#include "ui/screen_classes.h"
+
+namespace screens_test {
+
+std::unique_ptr<kq3test::TempFolder> FrameFixture::soundFolder_;
+
+namespace {
+
+std::filesystem::path SoundFile(const kq3test::TempFolder& folder) { return folder.Path() / "played.wav"; }
+
+}  // namespace
+
+int RecordingReceiverState::SendToBoard(std::uint8_t type, const std::uint8_t* data, std::uint16_t length) {
+  sent.push_back({type, std::vector<std::uint8_t>(data, data + length)});
+  return 0;
+}
+
+std::vector<int> RecordingReceiverState::ModesSent() const {
+  std::vector<int> modes;
+  for (const HostMessage& message : sent) {
+    if (message.type == model::HOST_SET_MODE && message.data.size() == 1) modes.push_back(message.data[0]);
+  }
+  return modes;
+}
+
+void FrameFixture::SetUpTestSuite() {
+  soundFolder_ = std::make_unique<kq3test::TempFolder>();
+  ASSERT_EQ(sound::SelectBackend("wav:" + SoundFile(*soundFolder_).string(), sound::Pace::Fast), "");
+}
+
+void FrameFixture::TearDownTestSuite() {
+  sound::ShutdownBackend();
+  soundFolder_.reset();
+}
+
+void FrameFixture::SetUp() {
+  state = std::make_unique<RecordingReceiverState>();
+  model::g_pReceiverState = state.get();
+  ui::g_pScreenKit = &kit;
+  frame = std::make_unique<BareMainFrame>();
+  ASSERT_TRUE(frame->Create());
+  frame->SwitchScreen(app::KQ3_VIEW_CLASS, window::AFX_IDW_PANE_FIRST, app::SCREEN_SPLASH);
+  Settle();
+  SoundPlayedSinceLastAsk();
+}
+
+void FrameFixture::TearDown() {
+  Settle();
+  frame.reset();
+  ui::g_pScreenKit = nullptr;
+  model::g_pReceiverState = nullptr;
+  state.reset();
+}
+
+void FrameFixture::GoTo(std::string_view viewClass, int screenNumber) {
+  frame->SwitchScreen(viewClass, 11, screenNumber);
+  Settle();
+  state->sent.clear();
+  SoundPlayedSinceLastAsk();
+}
+
+void FrameFixture::Tap(gdi::Point client) {
+  app.PostClientTap(client);
+  Settle();
+}
+
+void FrameFixture::Key(unsigned virtualKey) {
+  app.PostKey(virtualKey);
+  Settle();
+}
+
+void FrameFixture::Command(unsigned id) {
+  app.PostCommand(id);
+  Settle();
+}
+
+std::string FrameFixture::ActiveClass() const {
+  const window::View* view = frame->GetActiveView();
+  return view ? view->ClassName() : std::string();
+}
+
+std::uintmax_t FrameFixture::SoundPlayedSinceLastAsk() {
+  EXPECT_TRUE(sound::WaitUntilSilent(std::chrono::seconds(10)));
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(SoundFile(*soundFolder_), error);
+  const std::uintmax_t played = size - soundBytesSeen_;
+  soundBytesSeen_ = size;
+  return played;
+}
+
+}  // namespace screens_test

@@ -1,0 +1,74 @@
+// The analyzer's main frame in-process, without its workers: the real CMainFrame and the real
+// screens on the window layer's own App, a receiver state that records what would go to the board,
+// the screen kit, and sound recorded into a file so a test can tell whether anything played.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_frame.h"
+#include "model/receiver_state.h"
+#include "platform/window/app.h"
+#include "support/analyzer_process.h"
+#include "ui/screen_kit.h"
+
+namespace screens_test {
+
+struct HostMessage {
+  std::uint8_t type = 0;
+  std::vector<std::uint8_t> data;
+};
+
+// Keeps every host message instead of framing it for a serial port.
+class RecordingReceiverState : public model::ReceiverState {
+ public:
+  RecordingReceiverState() : model::ReceiverState(nullptr) {}
+  int SendToBoard(std::uint8_t type, const std::uint8_t* data, std::uint16_t length) override;
+
+  // The modes of the mode messages (host type 3) sent so far, in order.
+  std::vector<int> ModesSent() const;
+
+  std::vector<HostMessage> sent;
+};
+
+// The real frame, created without the start-up's process objects, threads and pause.
+class BareMainFrame : public app::CMainFrame {
+ public:
+  int OnCreate() override { return window::FrameWnd::OnCreate(); }
+};
+
+class FrameFixture : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  void SetUp() override;
+  void TearDown() override;
+
+  // The screen as a user reaches it: via a switch of the frame (the views are the registered ones).
+  void GoTo(std::string_view viewClass, int screenNumber);
+  // Queued like real input and handled to the end.
+  void Tap(gdi::Point client);
+  void Key(unsigned virtualKey);
+  void Command(unsigned id);
+  void Settle() { app.RunUntilIdle(); }
+
+  std::string ActiveClass() const;
+  // Bytes of sound played since the last call (or since the test started).
+  std::uintmax_t SoundPlayedSinceLastAsk();
+
+  window::App app;
+  std::unique_ptr<RecordingReceiverState> state;
+  ui::ScreenKit kit;
+  std::unique_ptr<BareMainFrame> frame;
+
+ private:
+  static std::unique_ptr<kq3test::TempFolder> soundFolder_;
+  std::uintmax_t soundBytesSeen_ = 0;
+};
+
+}  // namespace screens_test
