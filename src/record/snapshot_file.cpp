@@ -1,0 +1,129 @@
+#include "record/snapshot_file.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+namespace record {
+namespace {
+
+// Of the counter file only the start of its first line is read.
+constexpr std::size_t kCounterLineLimit = 79;
+// The suffix of the file a snapshot or counter is written into before it takes its name.
+constexpr char kPartialSuffix[] = ".part";
+
+void AppendLine(std::string& text, long long value) {
+  text += std::to_string(value);
+  text += '\n';
+}
+
+void AppendLine(std::string& text, const std::string& line) {
+  text += line;
+  text += '\n';
+}
+
+std::string Formatted(const char* format, int a, int b, int c) {
+  char line[48];
+  std::snprintf(line, sizeof line, format, a, b, c);
+  return line;
+}
+
+// The leading decimal number of a line as the C library reads one: blanks, a sign, digits.
+std::int64_t LeadingNumber(const std::string& line) {
+  std::size_t at = 0;
+  while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at]))) ++at;
+  bool negative = false;
+  if (at < line.size() && (line[at] == '+' || line[at] == '-')) negative = line[at++] == '-';
+  constexpr std::int64_t kHighest = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int64_t kLowest = std::numeric_limits<std::int32_t>::min();
+  std::int64_t value = 0;
+  for (; at < line.size() && std::isdigit(static_cast<unsigned char>(line[at])); ++at) {
+    value = value * 10 + (line[at] - '0');
+    // A number too long for the counter stays at the counter's limit instead of wrapping.
+    if (value > kHighest + 1) value = kHighest + 1;
+  }
+  if (negative) value = -value;
+  return value > kHighest ? kHighest : value < kLowest ? kLowest : value;
+}
+
+// Writes text into a file beside path and renames it to path, so path is either left as it was
+// or holds the whole text.
+bool ReplaceFile(const std::filesystem::path& path, const std::string& text) {
+  if (path.empty()) return false;
+  std::filesystem::path partial = path;
+  partial += kPartialSuffix;
+  std::FILE* file = std::fopen(partial.c_str(), "wb");
+  if (file == nullptr) return false;
+  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  ok = std::fflush(file) == 0 && ok;
+  ok = ::fsync(::fileno(file)) == 0 && ok;
+  ok = std::fclose(file) == 0 && ok;
+  std::error_code ec;
+  if (ok) std::filesystem::rename(partial, path, ec);
+  if (!ok || ec) {
+    std::filesystem::remove(partial, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string SnapshotText(const SpectrumSnapshot& snapshot) {
+  std::string text = "SPECTRUM\n";
+  for (const SnapshotTrace& trace : snapshot.traces) {
+    AppendLine(text, trace.live ? 1 : 0);
+    AppendLine(text, trace.visible ? 1 : 0);
+    AppendLine(text, trace.peakHold ? 1 : 0);
+    for (std::int16_t dbm : trace.samples) AppendLine(text, dbm);
+  }
+  AppendLine(text, snapshot.markerIndex);
+  AppendLine(text, snapshot.markerLevel);
+  AppendLine(text, snapshot.gps ? 1 : 0);
+  if (snapshot.gps) {
+    AppendLine(text, snapshot.gps->statusCode);
+    AppendLine(text, snapshot.gps->date);
+    AppendLine(text, snapshot.gps->time);
+    AppendLine(text, snapshot.gps->latitude);
+    AppendLine(text, snapshot.gps->longitude);
+  } else {
+    const sys::SystemTime& now = snapshot.localTime;
+    AppendLine(text, Formatted("%d/%d/%d", now.month, now.day, now.year));
+    AppendLine(text, Formatted("%02d:%02d:%02d", now.hour, now.minute, now.second));
+    AppendLine(text, snapshot.markerNumber);
+  }
+  return text;
+}
+
+std::int64_t ReadSnapshotCounter(const sys::FileRoot& root) {
+  const std::filesystem::path path = root.Map(SNAPSHOT_COUNTER_PATH);
+  std::ifstream in(path, std::ios::binary);
+  if (path.empty() || !in) return 1;
+  std::string line;
+  char c;
+  while (line.size() < kCounterLineLimit && in.get(c) && c != '\n') line += c;
+  return LeadingNumber(line);
+}
+
+std::string SnapshotDeviceName(std::int64_t number) {
+  char name[40];
+  std::snprintf(name, sizeof name, SNAPSHOT_NAME_FORMAT, static_cast<long long>(number));
+  return name;
+}
+
+SnapshotOutcome SaveSnapshot(const sys::FileRoot& root, const SpectrumSnapshot& snapshot) {
+  const std::int64_t number = ReadSnapshotCounter(root);
+  SnapshotOutcome outcome;
+  outcome.deviceName = SnapshotDeviceName(number);
+  outcome.written = ReplaceFile(root.Map(outcome.deviceName), SnapshotText(snapshot));
+  std::string counter;
+  AppendLine(counter, number + 1);
+  outcome.counterAdvanced = ReplaceFile(root.Map(SNAPSHOT_COUNTER_PATH), counter);
+  return outcome;
+}
+
+}  // namespace record

@@ -1,0 +1,73 @@
+// Band-spectrum snapshot files: the data behind the band spectrum saved as a numbered text file
+// in the device's root folder, one value per line, for reading later on another computer.
+//
+// The number comes from the counter file "\kqimgcnt.cnt", whose first line holds the number of
+// the next snapshot; each snapshot advances it, also when the snapshot itself could not be made.
+// Both files are written beside their final names and then renamed into place, so a failure part
+// way through never leaves a cut file behind: a reader finds the old file or the whole new one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/sys/clock.h"
+#include "platform/sys/file_root.h"
+
+namespace record {
+
+inline constexpr char SNAPSHOT_COUNTER_PATH[] = "\\kqimgcnt.cnt";
+inline constexpr char SNAPSHOT_NAME_FORMAT[] = "\\KQ%06lld.kqs";
+inline constexpr int SNAPSHOT_TRACES = 3;
+inline constexpr int SNAPSHOT_SAMPLES = 273;
+// Lines of a snapshot: the stamp takes five with a GPS receiver, three without.
+inline constexpr int SNAPSHOT_LINES_WITH_GPS = 837;
+inline constexpr int SNAPSHOT_LINES_WITHOUT_GPS = 835;
+
+struct SnapshotTrace {
+  bool live = false;
+  bool visible = false;
+  bool peakHold = false;
+  std::array<std::int16_t, SNAPSHOT_SAMPLES> samples{};  // dBm
+};
+
+// What the GPS receiver last reported, as the status line shows it.
+struct SnapshotGpsStamp {
+  int statusCode = 0;
+  std::string date;
+  std::string time;
+  std::string latitude;
+  std::string longitude;
+};
+
+struct SpectrumSnapshot {
+  std::array<SnapshotTrace, SNAPSHOT_TRACES> traces{};
+  std::int16_t markerIndex = 0;
+  std::int16_t markerLevel = 0;
+  // With a GPS receiver its stamp; without one the device's clock and the marker number.
+  std::optional<SnapshotGpsStamp> gps;
+  sys::SystemTime localTime{};
+  std::int16_t markerNumber = 0;
+};
+
+// The whole file's text, every line ended by a line feed.
+std::string SnapshotText(const SpectrumSnapshot& snapshot);
+
+// The number the counter file names: the leading decimal number of its first line (0 when the
+// line has none, held to the range of a 32-bit number), or 1 when the file cannot be read.
+std::int64_t ReadSnapshotCounter(const sys::FileRoot& root);
+
+// "\KQ000001.kqs": at least six digits, never cut.
+std::string SnapshotDeviceName(std::int64_t number);
+
+struct SnapshotOutcome {
+  std::string deviceName;     // the snapshot's name, written or not
+  bool written = false;       // the snapshot file is in place
+  bool counterAdvanced = false;
+};
+
+// Takes the number from the counter, writes the snapshot under it and advances the counter.
+SnapshotOutcome SaveSnapshot(const sys::FileRoot& root, const SpectrumSnapshot& snapshot);
+
+}  // namespace record

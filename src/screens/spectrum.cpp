@@ -1,0 +1,209 @@
+#include "screens/spectrum.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "app/main_frame.h"
+#include "app/play_wave_resource.h"
+#include "app/screen_numbers.h"
+#include "model/board_mode.h"
+#include "model/receiver_state.h"
+#include "platform/gdi/brush.h"
+#include "platform/gdi/font.h"
+#include "platform/gdi/pen.h"
+#include "platform/res/resources.h"
+#include "platform/window/messages.h"
+#include "platform/window/view_factory.h"
+#include "screens/spectrum_panel.h"
+#include "ui/bitmap_ids.h"
+#include "ui/buffered_paint.h"
+#include "ui/colors.h"
+#include "ui/footer.h"
+#include "ui/screen_classes.h"
+#include "ui/screen_fonts.h"
+#include "ui/screen_kit.h"
+#include "ui/soft_key_layout.h"
+
+namespace screens {
+namespace {
+
+const window::ViewClassRegistrar registrar(ui::SPECTRUM_CLASS, [] { return std::make_unique<Spectrum>(); });
+const bool formRegistered = res::RegisterDialog(IDD_SPECTRUM_FORM, res::DialogTemplate{});
+
+constexpr int kSwitchChildId = 11;
+constexpr int kShadeHalfWidth = 24;
+constexpr int kPlotTop = 40;
+constexpr int kPlotBottom = 180;
+
+constexpr gdi::Rect kHeartRect{210, 0, 230, 20};
+constexpr gdi::Rect kGraticuleRect{0, 20, 240, 200};
+constexpr gdi::Rect kPeakText{8, 203, 40, 215};
+constexpr gdi::Rect kSearchText{2, 218, 48, 230};
+constexpr gdi::Rect kMarkerFrequencyText{0, 20, 119, 35};
+constexpr gdi::Rect kMarkerLevelText{120, 20, 240, 35};
+constexpr gdi::Rect kSpanText{0, 185, 240, 200};
+
+// The pen each band trace is drawn with, by row.
+gdi::Pen* TracePen(int t, gdi::Pen& skyBlue, gdi::Pen& darkRed, gdi::Pen& yellow) {
+  return t == 1 ? &skyBlue : t == 2 ? &darkRed : &yellow;
+}
+
+app::CMainFrame* FrameOf(const window::View& view) {
+  return dynamic_cast<app::CMainFrame*>(view.GetParentFrame());
+}
+
+}  // namespace
+
+Spectrum::Spectrum() : window::FormView(IDD_SPECTRUM_FORM) { static_cast<void>(formRegistered); }
+
+Spectrum::~Spectrum() = default;
+
+void Spectrum::OnDraw(gdi::Dc& target) {
+  const gdi::Rect client = GetClientRect();
+  ui::BufferedPaint paint(target, client);
+  gdi::Dc& dc = paint.Memory();
+
+  // This screen makes its drawing objects for each repaint rather than keeping a palette.
+  gdi::Brush blackBrush;
+  blackBrush.CreateSolidBrush(ui::BLACK);
+  gdi::Pen darkGreenPen, yellowPen, darkRedPen, skyBluePen, whitePen;
+  darkGreenPen.CreatePen(gdi::PS_SOLID, 1, ui::DARK_GREEN);
+  yellowPen.CreatePen(gdi::PS_SOLID, 1, ui::YELLOW);
+  darkRedPen.CreatePen(gdi::PS_SOLID, 1, ui::DARK_RED);
+  skyBluePen.CreatePen(gdi::PS_SOLID, 1, ui::SKY_BLUE);
+  whitePen.CreatePen(gdi::PS_SOLID, 1, ui::WHITE);
+
+  gdi::Font smallFont;
+  ui::CreateSmallFont(smallFont, dc);
+  gdi::Font* previousFont = dc.SelectObject(&smallFont);
+  gdi::Pen* previousPen = dc.SelectObject(&darkGreenPen);
+  dc.SetTextColor(ui::WHITE);
+  dc.SetBkColor(ui::BLACK);
+  dc.FillRect(client, &blackBrush);
+
+  heartbeat_.Draw(dc, kHeartRect);
+  dc.FillSolidRect(PANEL_BACKGROUND, ui::WHITE);
+  if (ui::g_pScreenKit) {
+    ui::g_pScreenKit->DrawBitmapRect(dc, ui::IDB_GRATICULE, kGraticuleRect.left, kGraticuleRect.top,
+                                     kGraticuleRect.right, kGraticuleRect.bottom);
+  }
+  const int shadeX = FrequencyX(ChannelCentreMhz(shadeChannel));
+  dc.FillSolidRect({shadeX - kShadeHalfWidth, kPlotTop, shadeX + kShadeHalfWidth, kPlotBottom}, ui::GREY);
+
+  DrawPeakSearchButton(dc, &blackBrush, kPeakText, kSearchText);
+
+  {
+    gdi::Font rowFont;
+    ui::CreateBoldFont(rowFont, ui::BOLD_10_HEIGHT);
+    dc.SelectObject(&rowFont);
+    DrawTraceRows(dc, table, BAND_TRACE_FIRST, &blackBrush, RowFrame::PeakHoldCell);
+    dc.SelectObject(&smallFont);
+  }
+  gdi::Font readoutFont;
+  ui::CreateBoldFont(readoutFont, ui::BOLD_12_HEIGHT);
+  dc.SelectObject(&readoutFont);
+  dc.SelectObject(&yellowPen);
+
+  if (peakSearchPending) {
+    markerIndex = 0;
+    markerLevel = LEVEL_FLOOR_DBM;
+  }
+  MarkerPass marker{markerIndex, markerLevel, peakSearchPending};
+  // One repaint uses one whole sweep, copied under its lock.
+  const model::BandSpectrum sweep = model::g_pReceiverState ? model::g_pReceiverState->ReadBandSweep()
+                                                            : model::BandSpectrum{};
+  for (int t = BAND_TRACE_FIRST; t < BAND_TRACE_FIRST + TRACES_PER_SCREEN; ++t) {
+    if (!table.traceVisible[t]) continue;
+    dc.SelectObject(TracePen(t, skyBluePen, darkRedPen, yellowPen));
+    for (int i = 0; i < BAND_SAMPLES; ++i) TakeSample(table, t, i, sweep.samples[i], BandSampleX(i), dc, marker);
+  }
+  peakSearchPending = false;
+
+  dc.SelectObject(&whitePen);
+  DrawMarkerDiamond(dc, marker, BandSampleX(markerIndex));
+
+  dc.SelectObject(&yellowPen);
+  dc.SetTextColor(ui::WHITE);
+  dc.SetBkColor(ui::BLACK);
+  char text[64];
+  std::snprintf(text, sizeof text, "Marker: %d MHz", BandMarkerMhz(markerIndex));
+  dc.DrawText(text, kMarkerFrequencyText, 0);
+  std::snprintf(text, sizeof text, "%d dBm", markerLevel);
+  dc.DrawText(text, kMarkerLevelText, 0);
+  std::snprintf(text, sizeof text, "Ctr: 2450 MHz   Span: 100 MHz  Shade: Ch#%d", shadeChannel);
+  dc.DrawText(text, kSpanText, 0);
+
+  dc.SelectObject(&smallFont);
+  ui::DrawFooter(dc, ui::SOFT_KEYS_SPECTRUM);
+  paint.CopyToTarget();
+
+  dc.SelectObject(previousPen);
+  dc.SelectObject(previousFont);
+}
+
+void Spectrum::OnLButtonDown(unsigned flags, gdi::Point point) {
+  const PanelTap tap = PanelTapAt(point);
+  switch (tap.what) {
+    case PanelSwitch::PeakSearch:
+      app::PlayWaveResource("ping");
+      peakSearchPending = true;
+      break;
+    case PanelSwitch::Live:
+      SelectLiveTrace(tap.row);
+      app::PlayWaveResource("ping");
+      break;
+    case PanelSwitch::Visible:
+      ToggleTraceVisible(tap.row);
+      app::PlayWaveResource("ping");
+      break;
+    case PanelSwitch::PeakHold:
+      ToggleTracePeakHold(tap.row);
+      app::PlayWaveResource("ping");
+      break;
+    case PanelSwitch::None:
+      ui::HandleIncTap(point);
+      break;
+  }
+  window::FormView::OnLButtonDown(flags, point);
+}
+
+void Spectrum::OnKeyUp(unsigned virtualKey, unsigned repeatCount, unsigned flags) {
+  switch (virtualKey) {
+    case window::VK_LEFT:
+      app::PlayWaveResource("ping");
+      ChannelDown();
+      return;
+    case window::VK_RIGHT:
+      app::PlayWaveResource("ping");
+      ChannelUp();
+      return;
+    case window::VK_UP:
+      app::PlayWaveResource("ping");
+      // The board tunes to the shaded channel when it next asks for a command.
+      if (model::g_pReceiverState)
+        model::g_pReceiverState->RequestChannelChange(ShadeChannel(), model::MODE_CHANNEL_SPECTRUM);
+      if (app::CMainFrame* frame = FrameOf(*this))
+        frame->SwitchScreen(ui::SPECTRUM_CH_CLASS, kSwitchChildId, app::SCREEN_SPECTRUM_CH);
+      return;
+    case window::VK_DOWN:
+      app::PlayWaveResource("ping");
+      if (model::g_pReceiverState) model::g_pReceiverState->SetBoardMode(model::MODE_IDLE);
+      if (app::CMainFrame* frame = FrameOf(*this))
+        frame->SwitchScreen(ui::MAIN_CLASS, kSwitchChildId, app::SCREEN_MAIN);
+      return;
+    default:
+      window::FormView::OnKeyUp(virtualKey, repeatCount, flags);
+  }
+}
+
+void Spectrum::ChannelDown() {
+  if (shadeChannel > model::FIRST_CHANNEL) --shadeChannel;
+}
+
+void Spectrum::ChannelUp() {
+  if (shadeChannel < model::LAST_CHANNEL) ++shadeChannel;
+}
+
+std::uint8_t Spectrum::ShadeChannel() const { return static_cast<std::uint8_t>(shadeChannel); }
+
+}  // namespace screens

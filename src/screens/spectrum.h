@@ -1,0 +1,60 @@
+// The band spectrum: up to three traces of level against frequency from 2401 to about 2495 MHz,
+// each live, frozen or hidden and with peak hold, a marker with its readout, PEAK SEARCH, and a
+// grey shade over the channel the Left and Right keys choose; Up opens that channel alone.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window/form_view.h"
+#include "screens/spectrum_traces.h"
+#include "ui/heartbeat.h"
+#include "ui/screen_controls.h"
+
+namespace screens {
+
+inline constexpr int IDD_SPECTRUM_FORM = 110;  // a form without controls
+inline constexpr int BAND_SAMPLES = 273;
+
+// Sample i of the band sweep lies at 2401 + i * 94 / 273 MHz.
+constexpr int BandSampleX(int i) { return 22 + i * 209 / 273; }
+constexpr int BandMarkerMhz(int index) { return 2401 + index * 94 / 273; }
+// The centre of an 802.11b channel, and where a frequency lies on the plot.
+constexpr int ChannelCentreMhz(int channel) { return channel == 14 ? 2484 : 2407 + 5 * channel; }
+constexpr int FrequencyX(int mhz) { return (mhz - 2400) * 22 / 10 + 20; }
+
+class Spectrum : public window::FormView, public ui::SpectrumControls {
+ public:
+  Spectrum();
+  ~Spectrum() override;
+
+  // Takes the latest band sweep into the live trace and draws everything.
+  void OnDraw(gdi::Dc& dc) override;
+  // PEAK SEARCH, the trace switches and the INC box.
+  void OnLButtonDown(unsigned flags, gdi::Point point) override;
+  // Left and Right move the shade, Up opens the shaded channel, Down the main menu.
+  void OnKeyUp(unsigned virtualKey, unsigned repeatCount, unsigned flags) override;
+
+  // ui::SpectrumControls, also reached from the command bar.
+  void ChannelDown() override;
+  void ChannelUp() override;
+  std::uint8_t ShadeChannel() const override;
+
+  void SelectLiveTrace(int n) { table.SelectLiveTrace(n); }
+  void ToggleTraceVisible(int n) { table.ToggleTraceVisible(n); }
+  void ToggleTracePeakHold(int n) { table.ToggleTracePeakHold(n); }
+
+  // What a snapshot saves, as the last repaint left it.
+  const SpectrumTraces& Traces() const { return table; }
+  std::int16_t MarkerIndex() const { return markerIndex; }
+  std::int16_t MarkerLevel() const { return markerLevel; }
+
+ private:
+  std::int32_t shadeChannel = 1;
+  std::int16_t markerIndex = 138;
+  std::int16_t markerLevel = LEVEL_FLOOR_DBM;
+  bool peakSearchPending = false;
+  SpectrumTraces table{BAND_TRACE_FIRST};
+  ui::Heartbeat heartbeat_;
+};
+
+}  // namespace screens

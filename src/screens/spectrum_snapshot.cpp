@@ -1,0 +1,61 @@
+#include "screens/spectrum_snapshot.h"
+
+#include <cstdio>
+
+#include "app/play_wave_resource.h"
+#include "app/screen_numbers.h"
+#include "gps/gps_format.h"
+#include "gps/gps_state.h"
+#include "model/receiver_state.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/file_root.h"
+#include "platform/window/message_box.h"
+#include "ui/screen_classes.h"
+
+namespace screens {
+namespace {
+
+constexpr char kSavedFormat[] = "Snapshot data has been saved to %s";
+
+}  // namespace
+
+record::SpectrumSnapshot TakeSpectrumSnapshot(const Spectrum& spectrum) {
+  record::SpectrumSnapshot snapshot;
+  const SpectrumTraces& table = spectrum.Traces();
+  for (int k = 0; k < record::SNAPSHOT_TRACES; ++k) {
+    const int t = BAND_TRACE_FIRST + k;
+    record::SnapshotTrace& trace = snapshot.traces[k];
+    trace.live = table.traceLive[t];
+    trace.visible = table.traceVisible[t];
+    trace.peakHold = table.tracePeakHold[t];
+    for (int i = 0; i < record::SNAPSHOT_SAMPLES; ++i) trace.samples[i] = table.traces[t][i];
+  }
+  snapshot.markerIndex = spectrum.MarkerIndex();
+  snapshot.markerLevel = spectrum.MarkerLevel();
+
+  const gps::GpsState* receiver = gps::g_pGps;
+  if (receiver != nullptr && receiver->present.load()) {
+    snapshot.gps = record::SnapshotGpsStamp{receiver->statusCode.load(), gps::FormatGpsDate(*receiver),
+                                            gps::FormatGpsTime(*receiver), gps::FormatGpsLatitude(*receiver),
+                                            gps::FormatGpsLongitude(*receiver)};
+  } else {
+    snapshot.localTime = sys::Clock::Instance().LocalTime();
+    snapshot.markerNumber = model::g_pReceiverState ? model::g_pReceiverState->markerNumber.load() : 0;
+  }
+  return snapshot;
+}
+
+void OnSnapshotCommand(window::FrameWnd& frame, int currentScreen) {
+  if (currentScreen != app::SCREEN_SPECTRUM) return;
+  const auto* spectrum = dynamic_cast<const Spectrum*>(frame.FindView(ui::SPECTRUM_CLASS));
+  if (spectrum == nullptr) return;
+
+  app::PlayWaveResource("CAMERA");
+  const record::SnapshotOutcome outcome = record::SaveSnapshot(sys::FileRoot::Instance(), TakeSpectrumSnapshot(*spectrum));
+  if (!outcome.written) return;
+  char text[96];
+  std::snprintf(text, sizeof text, kSavedFormat, outcome.deviceName.c_str());
+  window::MessageBox(&frame, text, "", window::MB_OK);
+}
+
+}  // namespace screens
