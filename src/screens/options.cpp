@@ -1,0 +1,111 @@
+#include "screens/options.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+#include "irlink/ir_link.h"
+#include "model/receiver_state.h"
+#include "platform/res/resources.h"
+#include "platform/sys/file_root.h"
+#include "platform/window/bitmap_button.h"
+#include "platform/window/message_box.h"
+#include "platform/window/view_factory.h"
+#include "record/capture_log.h"
+#include "screens/free_space_text.h"
+#include "screens/options_form.h"
+#include "ui/buffered_paint.h"
+#include "ui/colors.h"
+#include "ui/screen_classes.h"
+
+namespace screens {
+namespace {
+
+const window::ViewClassRegistrar registrar(ui::OPTIONS_CLASS, [] { return std::make_unique<Options>(); });
+const bool formRegistered = res::RegisterDialog(IDD_OPTIONS_FORM, OptionsFormTemplate());
+
+constexpr gdi::Rect kFreeSpaceRect{5, 150, 235, 170};
+constexpr char kLogClearQuestion[] = "This will erase your log file. Are you sure?";
+constexpr char kLogClearCaption[] = "Clear log file";
+
+void Flip(std::atomic<std::uint8_t>& flag) { flag = flag ? 0 : 1; }
+
+}  // namespace
+
+Options::Options() : window::FormView(IDD_OPTIONS_FORM) { static_cast<void>(formRegistered); }
+
+Options::~Options() = default;
+
+void Options::OnInitialUpdate() {
+  window::FormView::OnInitialUpdate();
+  auto* logClear = GetControl<window::BitmapButton>(IDC_LOG_CLEAR);
+  if (logClear && !logClear->HasFaces()) logClear->AutoLoad();
+}
+
+void Options::OnDraw(gdi::Dc& target) {
+  const gdi::Rect client = GetClientRect();
+  ui::BufferedPaint paint(target, client);
+  gdi::Dc& dc = paint.Memory();
+  dc.FillSolidRect(client, ui::WHITE);
+
+  // Read on every repaint, so the line follows the capture log as it grows.
+  std::optional<std::uint64_t> available;
+  if (const std::optional<sys::DiskSpace> space = sys::FileRoot::Instance().FreeSpace())
+    available = space->availableToCaller;
+  dc.SetTextColor(ui::BLACK);
+  dc.SetBkColor(ui::WHITE);
+  dc.DrawText(FreeSpaceText(available), kFreeSpaceRect, 0);
+
+  paint.CopyToTarget();
+}
+
+bool Options::OnCommand(unsigned id) {
+  model::ReceiverState* state = model::g_pReceiverState;
+  switch (id) {
+    case IDC_ENABLE_LOG:
+      if (state) Flip(state->logEnabled);
+      return true;
+    case IDC_ENABLE_SECURITY:
+      if (state) Flip(state->securityEnabled);
+      return true;
+    case IDC_ALL_STATION_MODE:
+      if (state) Flip(state->allStationMode);
+      return true;
+    case IDC_ENABLE_TESSEL:
+      OnEnableTessel();
+      return true;
+    case IDC_LOG_CLEAR:
+      OnLogClear();
+      return true;
+    default:
+      return window::FormView::OnCommand(id);
+  }
+}
+
+// Switching the interface off only stops new records; the link keeps its thread and connection.
+void Options::OnEnableTessel() {
+  model::ReceiverState* state = model::g_pReceiverState;
+  if (!state) return;
+  if (state->tesselEnabled) {
+    state->tesselEnabled = 0;
+    return;
+  }
+  state->tesselEnabled = 1;
+  if (irlink::g_pIrLink) irlink::g_pIrLink->StartLink();
+}
+
+void Options::OnLogClear() {
+  const int answer =
+      window::MessageBox(this, kLogClearQuestion, kLogClearCaption, window::MB_YESNO | window::MB_ICONQUESTION);
+  if (answer != window::IDYES) return;
+  const std::filesystem::path log = sys::FileRoot::Instance().Map(record::CAPTURE_LOG_PATH);
+  // A log that is not there is as cleared as one that was deleted.
+  std::error_code ignored;
+  if (!log.empty()) std::filesystem::remove(log, ignored);
+  Invalidate(false);
+}
+
+}  // namespace screens

@@ -1,0 +1,257 @@
+#include "screens/security.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "app/main_frame.h"
+#include "app/play_wave_resource.h"
+#include "app/screen_numbers.h"
+#include "model/board_mode.h"
+#include "model/receiver_state.h"
+#include "platform/res/resources.h"
+#include "platform/sys/file_root.h"
+#include "platform/window/edit_box.h"
+#include "platform/window/list_box.h"
+#include "platform/window/messages.h"
+#include "platform/window/view_factory.h"
+#include "screens/mac_list_file.h"
+#include "screens/security_form.h"
+#include "ui/colors.h"
+#include "ui/footer.h"
+#include "ui/screen_classes.h"
+
+namespace screens {
+namespace {
+
+const window::ViewClassRegistrar registrar(ui::SECURITY_CLASS, [] { return std::make_unique<Security>(); });
+const bool formRegistered = res::RegisterDialog(IDD_SECURITY_FORM, SecurityFormTemplate());
+
+constexpr gdi::Rect kAuthorizedCountRect{10, 40, 170, 55};
+constexpr gdi::Rect kUnauthorizedCountRect{10, 120, 170, 135};
+constexpr gdi::Rect kMainLabelRect{113, 257, 163, 267};
+constexpr int kMainChildId = 11;
+// Room the list boxes reserve for each entry: an address and its terminator, with some to spare.
+constexpr std::size_t kListBoxEntryBytes = 16;
+
+std::string CountText(const char* listName, std::uint32_t count) {
+  char text[48];
+  if (count == 1) {
+    std::snprintf(text, sizeof text, "%s (1 item)", listName);
+  } else {
+    std::snprintf(text, sizeof text, "%s (%u items)", listName, static_cast<unsigned>(count));
+  }
+  return text;
+}
+
+// What the lists take from a typed or listed text: its first 12 characters.
+std::string EntryOf(const std::string& text) { return text.substr(0, model::MAC_LIST_COMPARED); }
+
+ListEntries EntriesOf(const model::MacList& list) {
+  ListEntries entries;
+  const std::uint32_t used = list.count < model::MAC_LIST_LIMIT ? list.count : model::MAC_LIST_LIMIT;
+  entries.reserve(used);
+  for (std::uint32_t i = 0; i < used; ++i) entries.emplace_back(list.entries[i]);
+  return entries;
+}
+
+void ReplaceEntries(model::MacList& list, const ListEntries& entries) {
+  list.Clear();
+  for (const std::string& entry : entries) list.Add(entry.c_str());
+}
+
+void RefillFrom(model::MacList& list, window::ListBox* box) {
+  if (!list.changed) return;
+  if (box) {
+    box->ResetContent();
+    box->InitStorage(static_cast<int>(list.count), kListBoxEntryBytes);
+    for (std::uint32_t i = 0; i < list.count && i < model::MAC_LIST_LIMIT; ++i) box->AddString(list.entries[i]);
+  }
+  list.changed = 0;
+}
+
+std::filesystem::path HostPath(const char* devicePath) { return sys::FileRoot::Instance().Map(devicePath); }
+
+}  // namespace
+
+Security::Security() : window::FormView(IDD_SECURITY_FORM) { static_cast<void>(formRegistered); }
+
+Security::~Security() = default;
+
+window::EditBox* Security::EntryBox() const { return GetControl<window::EditBox>(IDC_AUTH_ENTRY); }
+window::ListBox* Security::AuthListBox() const { return GetControl<window::ListBox>(IDC_AUTH_LIST); }
+window::ListBox* Security::UnauthListBox() const { return GetControl<window::ListBox>(IDC_UNAUTH_LIST); }
+
+void Security::OnDraw(gdi::Dc& dc) {
+  dc.FillSolidRect(GetClientRect(), ui::BLACK);
+  model::ReceiverState* state = model::g_pReceiverState;
+  std::uint32_t authCount = 0;
+  std::uint32_t unauthCount = 0;
+  if (state) {
+    model::TableGuard guard(state->Table());
+    authCount = state->AuthList(guard).count;
+    unauthCount = state->UnauthList(guard).count;
+  }
+  dc.SetBkColor(ui::BLACK);
+  dc.SetTextColor(ui::BRIGHT_GREEN);
+  dc.DrawText(CountText("AUTHORIZED", authCount), kAuthorizedCountRect, 0);
+  dc.SetTextColor(ui::RED);
+  dc.DrawText(CountText("UNAUTHORIZED", unauthCount), kUnauthorizedCountRect, 0);
+  dc.DrawText(" MAIN ", kMainLabelRect, 0);
+  RefillChangedLists();
+}
+
+void Security::RefillChangedLists() {
+  model::ReceiverState* state = model::g_pReceiverState;
+  if (!state) return;
+  model::TableGuard guard(state->Table());
+  RefillFrom(state->AuthList(guard), AuthListBox());
+  RefillFrom(state->UnauthList(guard), UnauthListBox());
+}
+
+void Security::OnKeyUp(unsigned virtualKey, unsigned repeatCount, unsigned flags) {
+  if (virtualKey != window::VK_DOWN) {
+    window::FormView::OnKeyUp(virtualKey, repeatCount, flags);
+    return;
+  }
+  app::PlayWaveResource("ping");
+  if (model::g_pReceiverState) model::g_pReceiverState->SetBoardMode(model::MODE_IDLE);
+  if (auto* frame = dynamic_cast<app::CMainFrame*>(GetParentFrame()))
+    frame->SwitchScreen(ui::MAIN_CLASS, kMainChildId, app::SCREEN_MAIN);
+}
+
+void Security::OnLButtonDown(unsigned flags, gdi::Point point) {
+  // The INC box is not drawn here, yet its tap still counts the marker up.
+  ui::HandleIncTap(point);
+  window::FormView::OnLButtonDown(flags, point);
+}
+
+bool Security::OnCommand(unsigned id) {
+  switch (id) {
+    case IDC_ADD_AUTHORIZED:
+      OnAdd();
+      return true;
+    case IDC_DELETE_AUTHORIZED:
+      OnDelete();
+      return true;
+    case IDC_AUTHORIZE:
+      OnAuthorize();
+      return true;
+    case IDC_CLEAR_AUTHORIZED:
+      OnClearAuthorized();
+      return true;
+    case IDC_CLEAR_UNAUTHORIZED:
+      OnClearUnauthorized();
+      return true;
+    case IDC_GENERATE_AUTHORIZED:
+      OnGenerate();
+      return true;
+    case IDC_SAVE_LISTS:
+      OnSave();
+      return true;
+    case IDC_RETRIEVE_LISTS:
+      OnRetrieve();
+      return true;
+    default:
+      return window::FormView::OnCommand(id);
+  }
+}
+
+void Security::ReadEntryText() {
+  if (window::EditBox* box = EntryBox()) entryText_ = box->GetWindowText();
+}
+
+void Security::OnAdd() {
+  ReadEntryText();
+  if (window::ListBox* box = AuthListBox()) box->AddString(entryText_);
+  if (model::g_pReceiverState) model::g_pReceiverState->AddAuthorized(EntryOf(entryText_).c_str());
+  // The box is emptied for the next address: typing on after an Add would run two into one.
+  if (window::EditBox* box = EntryBox()) {
+    box->SetSel(0, -1);
+    box->SendMessage(window::WM_CLEAR);
+  }
+  Invalidate(false);
+}
+
+void Security::OnDelete() {
+  window::ListBox* box = AuthListBox();
+  if (!box) return;
+  const int index = box->GetAnchorIndex();
+  if (index < 0 || index >= box->GetCount()) return;
+  box->DeleteString(index);
+  if (model::g_pReceiverState) model::g_pReceiverState->RemoveAuthorized(static_cast<std::uint32_t>(index));
+  Invalidate(false);
+}
+
+void Security::OnAuthorize() {
+  window::ListBox* unauthorized = UnauthListBox();
+  if (!unauthorized) return;
+  const int index = unauthorized->GetCurSel();
+  if (index == window::LB_ERR) return;
+  const std::string text = unauthorized->GetText(index);
+  if (window::ListBox* authorized = AuthListBox()) authorized->AddString(text);
+  model::ReceiverState* state = model::g_pReceiverState;
+  if (state) state->AddAuthorized(EntryOf(text).c_str());
+  unauthorized->DeleteString(index);
+  if (state) state->RemoveUnauthorized(static_cast<std::uint32_t>(index));
+  Invalidate(false);
+}
+
+void Security::OnClearAuthorized() {
+  if (window::ListBox* box = AuthListBox()) box->ResetContent();
+  if (model::g_pReceiverState) model::g_pReceiverState->ClearAuthorized();
+  Invalidate(true);
+}
+
+void Security::OnClearUnauthorized() {
+  if (window::ListBox* box = UnauthListBox()) box->ResetContent();
+  if (model::g_pReceiverState) model::g_pReceiverState->ClearUnauthorized();
+  Invalidate(true);
+}
+
+void Security::OnGenerate() {
+  app::PlayWaveResource("ping");
+  window::ListBox* box = AuthListBox();
+  if (box) box->ResetContent();
+  model::ReceiverState* state = model::g_pReceiverState;
+  if (!state) return;
+  model::TableGuard guard(state->Table());
+  model::MacList& authorized = state->AuthList(guard);
+  authorized.Clear();
+  for (const model::ApRecord* record = guard.NthRecord(1); record != nullptr; record = guard.NextRecord(record)) {
+    if (box) box->AddString(record->mac);
+    authorized.Add(record->mac);
+  }
+  // The counts follow at once, not only with the next message from the board.
+  Invalidate(false);
+}
+
+void Security::OnSave() {
+  model::ReceiverState* state = model::g_pReceiverState;
+  if (!state) return;
+  ListEntries authorized;
+  ListEntries unauthorized;
+  {
+    model::TableGuard guard(state->Table());
+    authorized = EntriesOf(state->AuthList(guard));
+    unauthorized = EntriesOf(state->UnauthList(guard));
+  }
+  // A file that cannot be written keeps what it held; the lists are not touched either way.
+  WriteListFile(HostPath(AUTH_LIST_FILE), authorized);
+  WriteListFile(HostPath(UNAUTH_LIST_FILE), unauthorized);
+}
+
+void Security::OnRetrieve() {
+  model::ReceiverState* state = model::g_pReceiverState;
+  if (!state) return;
+  // The files are read before the lock is taken, so the receive thread never waits on them.
+  const std::optional<ListEntries> authorized = ReadListFile(HostPath(AUTH_LIST_FILE));
+  const std::optional<ListEntries> unauthorized = ReadListFile(HostPath(UNAUTH_LIST_FILE));
+  {
+    model::TableGuard guard(state->Table());
+    if (authorized) ReplaceEntries(state->AuthList(guard), *authorized);
+    if (unauthorized) ReplaceEntries(state->UnauthList(guard), *unauthorized);
+  }
+  Invalidate(false);
+}
+
+}  // namespace screens

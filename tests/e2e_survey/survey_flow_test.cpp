@@ -1,0 +1,258 @@
+// The survey screens as a user meets them, with the virtual board: the alarm armed on the options
+// screen and silenced on the security screen, and the capture log written while it is switched on
+// and cleared from the options screen.
+#include "support/analyzer_process.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using kq3test::AnalyzerProcess;
+using kq3test::TempFolder;
+using nlohmann::json;
+
+constexpr int kSplashX = 120, kSplashY = 135;
+constexpr int kApListX = 45, kApListY = 125;
+constexpr int kSecurityX = 75, kSecurityY = 205;
+constexpr unsigned kMainMenuCommand = 32773;
+constexpr int kEnableLog = 1010, kLogClear = 1001, kEnableSecurity = 1011;
+constexpr int kAuthEntry = 1000, kAdd = 1012, kUnauthList = 1005, kAuthorize = 1007;
+
+constexpr char kKnownAp[] = "021A2B000101";
+constexpr char kRogueAp[] = "06DEADBEEF01";
+
+// One access point the user knows, and a rogue that comes on the air a few seconds in.
+constexpr char kRogueScenario[] = R"({
+  "name": "a known access point and a rogue",
+  "accessPoints": [
+    {"mac": "02:1a:2b:00:01:01", "ssid": "CORP", "channel": 1, "levelDbm": -50},
+    {"mac": "06:de:ad:be:ef:01", "ssid": "FREEWIFI", "channel": 6, "levelDbm": -55}
+  ],
+  "events": [{"atSeconds": 6, "kind": "appear", "mac": "06:de:ad:be:ef:01"}]
+})";
+
+class SurveyFlow : public ::testing::Test {
+ protected:
+  std::filesystem::path Root() const { return folder_.Path() / "root"; }
+
+  void Do(AnalyzerProcess& analyzer, const json& request) {
+    const json answer = analyzer.Ask(request);
+    EXPECT_EQ(answer["ok"], true) << request.dump() << " -> " << answer.dump();
+    EXPECT_TRUE(analyzer.Idle(8000)) << request.dump();
+  }
+  void Tap(AnalyzerProcess& analyzer, int x, int y) { Do(analyzer, {{"cmd", "tap"}, {"x", x}, {"y", y}}); }
+  void Key(AnalyzerProcess& analyzer, const char* key) { Do(analyzer, {{"cmd", "key"}, {"key", key}}); }
+  void Control(AnalyzerProcess& analyzer, int id) { Do(analyzer, {{"cmd", "control"}, {"id", id}}); }
+
+  // Polls the program's state until the condition holds; false after the deadline.
+  static bool WaitForState(AnalyzerProcess& analyzer, const std::function<bool(const json&)>& holds,
+                           int timeoutMs = 30000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+      const json state = analyzer.Ask({{"cmd", "state"}});
+      if (state.is_null()) return false;
+      if (holds(state)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  static const json* RecordOf(const json& state, const char* mac) {
+    for (const json& record : state["apTable"]) {
+      if (record["mac"] == mac) return &record;
+    }
+    return nullptr;
+  }
+
+  // Starts the program and waits until it is ready for input, with no box in the way.
+  static void ExpectReady(AnalyzerProcess& analyzer) {
+    ASSERT_TRUE(analyzer.Started());
+    ASSERT_TRUE(analyzer.Idle(8000));
+    ASSERT_EQ(analyzer.Ask({{"cmd", "dialogs"}})["dialogs"], json::array()) << "a box is open at start-up";
+  }
+
+  // In the sanitizer builds the program reports what it found on its standard error.
+  static void ExpectQuietStderr(AnalyzerProcess& analyzer) {
+    EXPECT_EQ(analyzer.Stderr().find("Sanitizer"), std::string::npos) << analyzer.Stderr();
+  }
+
+  TempFolder folder_;
+};
+
+TEST_F(SurveyFlow, RogueAccessPointAlarmsOnceUntilItIsAuthorized) {
+  const auto scenario = folder_.Path() / "rogue.json";
+  std::ofstream(scenario) << kRogueScenario;
+  AnalyzerProcess analyzer(Root(), {"--demo", scenario.string()});
+  ExpectReady(analyzer);
+  if (HasFatalFailure()) return;
+
+  // The known access point goes on the authorized list by hand.
+  Tap(analyzer, kSplashX, kSplashY);
+  Tap(analyzer, kSecurityX, kSecurityY);
+  ASSERT_EQ(analyzer.Ask({{"cmd", "state"}})["view"], "Security");
+  Control(analyzer, kAuthEntry);
+  Do(analyzer, {{"cmd", "text"}, {"text", kKnownAp}});
+  Control(analyzer, kAdd);
+  EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["authList"], json::array({kKnownAp}));
+
+  // Security on, then the survey.
+  Key(analyzer, "DOWN");
+  Key(analyzer, "RIGHT");
+  ASSERT_EQ(analyzer.Ask({{"cmd", "state"}})["view"], "Options");
+  Control(analyzer, kEnableSecurity);
+  EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["receiver"]["securityEnabled"], 1);
+  Do(analyzer, {{"cmd", "command"}, {"id", kMainMenuCommand}});
+  Tap(analyzer, kApListX, kApListY);
+  ASSERT_EQ(analyzer.Ask({{"cmd", "state"}})["view"], "Stations");
+
+  const json alerts = analyzer.WaitForDialogs(1, 40000);
+  ASSERT_EQ(alerts.size(), 1u) << alerts.dump();
+  EXPECT_EQ(alerts[0]["text"], std::string("AP#") + kRogueAp + " is not authorized.");
+  EXPECT_EQ(alerts[0]["caption"], "ALERT!");
+  EXPECT_EQ(alerts[0]["buttons"], json::array({"OK"}));
+  Do(analyzer, {{"cmd", "answer"}, {"button", "OK"}});
+  EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["unauthList"], json::array({kRogueAp}));
+
+  // Later frames of the rogue find it on the unauthorized list and raise nothing more.
+  ASSERT_TRUE(WaitForState(analyzer, [](const json& state) {
+    const json* rogue = RecordOf(state, kRogueAp);
+    return rogue != nullptr && (*rogue)["unauthorized"] == 1;
+  }));
+  EXPECT_EQ(analyzer.Ask({{"cmd", "dialogs"}})["dialogs"], json::array());
+
+  // Authorized on the security screen.
+  Key(analyzer, "LEFT");
+  Tap(analyzer, kSecurityX, kSecurityY);
+  Do(analyzer, {{"cmd", "control"}, {"id", kUnauthList}, {"select", 0}});
+  Control(analyzer, kAuthorize);
+  const json lists = analyzer.Ask({{"cmd", "state"}});
+  EXPECT_EQ(lists["authList"], json::array({kKnownAp, kRogueAp}));
+  EXPECT_EQ(lists["unauthList"], json::array());
+
+  // Back to the survey: once a frame of the rogue has been checked again, no alert is open.
+  Key(analyzer, "DOWN");
+  Tap(analyzer, kApListX, kApListY);
+  ASSERT_TRUE(WaitForState(analyzer, [](const json& state) {
+    const json* rogue = RecordOf(state, kRogueAp);
+    return rogue != nullptr && (*rogue)["unauthorized"] == 0;
+  }));
+  EXPECT_TRUE(analyzer.Idle(8000));
+  EXPECT_EQ(analyzer.Ask({{"cmd", "dialogs"}})["dialogs"], json::array());
+  EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["unauthList"], json::array());
+  ExpectQuietStderr(analyzer);
+}
+
+// The capture log file: its header, then records of type, u16 length and payload.
+struct LogRecord {
+  std::uint8_t type;
+  std::vector<std::uint8_t> payload;
+};
+
+constexpr std::uint8_t kTimeStamp = 0xA0;
+const std::vector<std::uint8_t> kLogHeader = {0xD0, 0x03, 0x00, 0x4B, 0x51, 0x33};
+
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The records of a whole log; a failure names the offset where the file stops making sense.
+::testing::AssertionResult ParseLog(const std::vector<std::uint8_t>& bytes, std::vector<LogRecord>& records) {
+  if (bytes.size() < kLogHeader.size() || !std::equal(kLogHeader.begin(), kLogHeader.end(), bytes.begin()))
+    return ::testing::AssertionFailure() << "no header";
+  std::size_t at = kLogHeader.size();
+  while (at < bytes.size()) {
+    if (at + 3 > bytes.size()) return ::testing::AssertionFailure() << "record head cut at " << at;
+    const std::uint8_t type = bytes[at];
+    const std::size_t length = bytes[at + 1] | (bytes[at + 2] << 8);
+    if (at + 3 + length > bytes.size()) return ::testing::AssertionFailure() << "payload cut at " << at;
+    const bool boardMessage = type >= 1 && type <= 19;
+    if (!boardMessage && type != kTimeStamp) return ::testing::AssertionFailure() << "type " << int(type) << " at " << at;
+    if (type == kTimeStamp) {
+      const std::uint8_t* t = &bytes[at + 3];
+      if (length != 7 || t[0] < 1 || t[0] > 12 || t[1] < 1 || t[1] > 31 || t[3] > 23 || t[4] > 59 || t[5] > 59)
+        return ::testing::AssertionFailure() << "bad time stamp at " << at;
+    } else if (length == 0) {
+      return ::testing::AssertionFailure() << "empty frame record at " << at;
+    }
+    records.push_back({type, {bytes.begin() + at + 3, bytes.begin() + at + 3 + length}});
+    at += 3 + length;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Every frame record follows its own time stamp; from firstChecked on.
+::testing::AssertionResult FramesFollowStamps(const std::vector<LogRecord>& records, std::size_t firstChecked) {
+  for (std::size_t i = firstChecked; i < records.size(); ++i) {
+    if (records[i].type == kTimeStamp) continue;
+    if (i == 0 || records[i - 1].type != kTimeStamp)
+      return ::testing::AssertionFailure() << "record " << i << " (type " << int(records[i].type) << ") has no stamp";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(SurveyFlow, CaptureLogIsWrittenWhileOnAndClearedFromTheOptions) {
+  AnalyzerProcess analyzer(Root(), {"--demo", "--clock", "2026-06-15T09:30:00"});
+  ExpectReady(analyzer);
+  if (HasFatalFailure()) return;
+  const auto log = Root() / "LOG.KQ3";
+
+  Tap(analyzer, kSplashX, kSplashY);
+  Key(analyzer, "RIGHT");
+  Control(analyzer, kEnableLog);
+  EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["receiver"]["logEnabled"], 1);
+  Do(analyzer, {{"cmd", "command"}, {"id", kMainMenuCommand}});
+  Tap(analyzer, kApListX, kApListY);
+
+  // Flushes come in pieces of more than 4096 bytes.
+  ASSERT_TRUE(WaitForState(analyzer, [&](const json&) {
+    std::error_code ignored;
+    return std::filesystem::file_size(log, ignored) > 2 * 4096 && !ignored;
+  }, 60000));
+  std::vector<LogRecord> records;
+  ASSERT_TRUE(ParseLog(ReadBytes(log), records));
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(records.front().type, kTimeStamp);
+  EXPECT_EQ(records.front().payload[2], 26);  // the year the clock started in, less 2000
+  EXPECT_TRUE(FramesFollowStamps(records, 0));
+  std::size_t frames = 0;
+  for (const LogRecord& record : records) frames += record.type != kTimeStamp;
+  EXPECT_GT(frames, 10u);
+
+  // LogClear: No keeps the file, Yes deletes it.
+  Key(analyzer, "LEFT");
+  Key(analyzer, "RIGHT");
+  ASSERT_EQ(analyzer.Ask({{"cmd", "state"}})["view"], "Options");
+  for (const char* answer : {"NO", "YES"}) {
+    analyzer.Ask({{"cmd", "control"}, {"id", kLogClear}});
+    const json boxes = analyzer.WaitForDialogs(1);
+    ASSERT_EQ(boxes.size(), 1u) << boxes.dump();
+    EXPECT_EQ(boxes[0]["text"], "This will erase your log file. Are you sure?");
+    EXPECT_EQ(boxes[0]["caption"], "Clear log file");
+    EXPECT_EQ(boxes[0]["buttons"], json::array({"YES", "NO"}));
+    Do(analyzer, {{"cmd", "answer"}, {"button", answer}});
+    EXPECT_EQ(std::filesystem::exists(log), std::string(answer) == "NO") << answer;
+  }
+
+  // The next flush starts a new file with its own header.
+  Do(analyzer, {{"cmd", "command"}, {"id", kMainMenuCommand}});
+  Tap(analyzer, kApListX, kApListY);
+  ASSERT_TRUE(WaitForState(analyzer, [&](const json&) {
+    std::error_code ignored;
+    return std::filesystem::file_size(log, ignored) > 4096 && !ignored;
+  }, 60000));
+  records.clear();
+  ASSERT_TRUE(ParseLog(ReadBytes(log), records));
+  // The first record may be a frame whose stamp went out with the file that was deleted.
+  EXPECT_TRUE(FramesFollowStamps(records, 1));
+  ExpectQuietStderr(analyzer);
+}
+
+}  // namespace

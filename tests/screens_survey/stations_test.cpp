@@ -1,0 +1,337 @@
+// The station list drawn into a real framebuffer and driven by its keys and taps: pages, filters,
+// the channel strip and the row that picks the access point for the multipath screen.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "app/command_ids.h"
+#include "app/screen_numbers.h"
+#include "model/board_mode.h"
+#include "platform/window/messages.h"
+#include "platform/window/view_factory.h"
+#include "screens/stations.h"
+#include "survey_fixture.h"
+#include "ui/colors.h"
+#include "ui/screen_classes.h"
+
+namespace {
+
+using survey_test::Canvas;
+using survey_test::HostMessage;
+using survey_test::RecordFields;
+using survey_test::TextFont;
+
+constexpr gdi::Rect kPageText{0, 223, 120, 237};
+constexpr gdi::Rect kItemText{121, 223, 240, 237};
+
+constexpr gdi::Rect ItemCell(int row) { return {5, 25 * row + 72, 20, 25 * row + 82}; }
+constexpr gdi::Rect TypeCell(int row) { return {5, 25 * row + 84, 20, 25 * row + 94}; }
+constexpr gdi::Rect ChannelCell(int row) { return {25, 25 * row + 72, 45, 25 * row + 82}; }
+constexpr gdi::Rect AuthCell(int row) { return {25, 25 * row + 84, 45, 25 * row + 94}; }
+constexpr gdi::Rect MacCell(int row) { return {50, 25 * row + 72, 200, 25 * row + 82}; }
+constexpr gdi::Rect SsidCell(int row) { return {50, 25 * row + 84, 200, 25 * row + 94}; }
+constexpr gdi::Rect LevelCell(int row) { return {205, 25 * row + 72, 235, 25 * row + 82}; }
+constexpr gdi::Rect PrivacyCell(int row) { return {205, 25 * row + 84, 235, 25 * row + 94}; }
+
+const HostMessage kModeOneChannel{3, {1}};
+const HostMessage kModeScanAll{3, {4}};
+const HostMessage kModeIdle{3, {0}};
+
+// A view that stands in for the multipath screen while this program has none.
+class MultipathStandIn : public window::View {};
+
+class StationsTest : public survey_test::SurveyScreenTest {
+ protected:
+  void SetUp() override {
+    SurveyScreenTest::SetUp();
+    stations = &ShowScreen<screens::Stations>(ui::STATIONS_CLASS, app::SCREEN_STATIONS);
+    state.boardMode = model::MODE_SCAN_ALL;
+  }
+
+  const Canvas& Repaint() {
+    canvas = std::make_unique<Canvas>();
+    Draw(*stations, *canvas);
+    return *canvas;
+  }
+
+  ::testing::AssertionResult RowText(const gdi::Rect& cell, std::string_view text) {
+    return ShowsText(*canvas, text, cell, 0, ui::BLACK, ui::AMBER, TextFont::Small);
+  }
+  ::testing::AssertionResult FooterTexts(std::string_view page, std::string_view items) {
+    auto pageShown = ShowsText(*canvas, page, kPageText, gdi::DT_CENTER, ui::WHITE, ui::BLACK, TextFont::Small);
+    if (!pageShown) return pageShown;
+    return ShowsText(*canvas, items, kItemText, gdi::DT_CENTER, ui::WHITE, ui::BLACK, TextFont::Small);
+  }
+  // A row that shows nothing is amber all over its cells.
+  ::testing::AssertionResult RowEmpty(int row) {
+    for (const gdi::Rect& cell : {ItemCell(row), MacCell(row), SsidCell(row), LevelCell(row)}) {
+      auto empty = RowText(cell, "");
+      if (!empty) return empty << " in row " << row;
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  void AddAccessPoints(int count) {
+    static const char* const kMacs[] = {"02A0B1C2D301", "02A0B1C2D302", "02A0B1C2D303", "02A0B1C2D304",
+                                        "02A0B1C2D305", "02A0B1C2D306", "02A0B1C2D307", "02A0B1C2D308"};
+    for (int i = 0; i < count; ++i) AddRecord({kMacs[i], "NET", static_cast<std::int16_t>(-90 + i), 6});
+  }
+
+  void Key(unsigned key) { stations->OnKeyUp(key, 1, 0); }
+  void Tap(int x, int y) { stations->OnLButtonDown(window::MK_LBUTTON, {x, y}); }
+
+  screens::Stations* stations = nullptr;
+  std::unique_ptr<Canvas> canvas;
+};
+
+TEST_F(StationsTest, EmptyTableShowsPageOneOfOneWithNoItems) {
+  Repaint();
+  EXPECT_TRUE(FooterTexts("<< PAGE 1 OF 1 >>", " << 0 Items >>"));
+  EXPECT_FALSE(FooterTexts("<< PAGE 1 OF 2 >>", " << 0 Items >>"));  // the probe tells texts apart
+  for (int row = 1; row <= 5; ++row) EXPECT_TRUE(RowEmpty(row));
+  EXPECT_TRUE(stations->LastPage());
+}
+
+TEST_F(StationsTest, SevenRecordsGoOverTwoPagesNumberedOnward) {
+  AddAccessPoints(7);
+  Repaint();
+  EXPECT_TRUE(FooterTexts("<< PAGE 1 OF 2 >>", " << 7 Items >>"));
+  EXPECT_TRUE(RowText(ItemCell(1), "1"));
+  EXPECT_TRUE(RowText(MacCell(1), "02A0B1C2D301"));  // the weakest first
+  EXPECT_TRUE(RowText(ItemCell(5), "5"));
+  EXPECT_FALSE(stations->LastPage());
+
+  Key(window::VK_DOWN);
+  EXPECT_EQ(stations->Page(), 2);
+  Repaint();
+  EXPECT_TRUE(FooterTexts("<< PAGE 2 OF 2 >>", " << 7 Items >>"));
+  EXPECT_TRUE(RowText(ItemCell(1), "6"));
+  EXPECT_FALSE(RowText(ItemCell(1), "1"));
+  EXPECT_TRUE(RowText(MacCell(1), "02A0B1C2D306"));
+  EXPECT_TRUE(RowText(ItemCell(2), "7"));
+  EXPECT_TRUE(RowText(LevelCell(2), "-84"));
+  EXPECT_TRUE(RowEmpty(3));
+  EXPECT_TRUE(stations->LastPage());
+
+  Key(window::VK_DOWN);
+  EXPECT_EQ(stations->Page(), 2);
+  Key(window::VK_UP);
+  Key(window::VK_UP);
+  EXPECT_EQ(stations->Page(), 1);
+}
+
+// Two quick presses before the screen repaints still stop at the last page.
+TEST_F(StationsTest, QuickPressesStopAtTheLastPage) {
+  AddAccessPoints(7);
+  Repaint();
+  Key(window::VK_DOWN);
+  Key(window::VK_DOWN);
+  EXPECT_EQ(stations->Page(), 2);
+  EXPECT_TRUE(stations->LastPage());
+}
+
+// Five records fill one page exactly: there is no second, empty page to turn to.
+TEST_F(StationsTest, ExactlyFiveRecordsAreOnePage) {
+  AddAccessPoints(5);
+  Repaint();
+  EXPECT_TRUE(FooterTexts("<< PAGE 1 OF 1 >>", " << 5 Items >>"));
+  EXPECT_TRUE(stations->LastPage());
+  Key(window::VK_DOWN);
+  EXPECT_EQ(stations->Page(), 1);
+}
+
+TEST_F(StationsTest, OneRecordUsesTheSingularAndShowsEveryColumn) {
+  AddRecord({"02A0B1C2D3E4", "lab", -47, 6, model::KIND_ACCESS_POINT, 1, 1});
+  Repaint();
+  EXPECT_TRUE(FooterTexts("<< PAGE 1 OF 1 >>", " << 1 Item >>"));
+  EXPECT_TRUE(RowText(ItemCell(1), "1"));
+  EXPECT_TRUE(RowText(TypeCell(1), "AP"));
+  EXPECT_TRUE(RowText(ChannelCell(1), "6"));
+  EXPECT_TRUE(RowText(AuthCell(1), "UN"));
+  EXPECT_TRUE(RowText(MacCell(1), "02A0B1C2D3E4"));
+  EXPECT_TRUE(RowText(SsidCell(1), "lab"));
+  EXPECT_TRUE(RowText(LevelCell(1), "-47"));
+  EXPECT_TRUE(RowText(PrivacyCell(1), "WEP"));
+}
+
+TEST_F(StationsTest, StationsAreListedOnlyInAllStationMode) {
+  AddRecord({"02A0B1C2D301", "NET", -80, 6, model::KIND_ACCESS_POINT});
+  AddRecord({"02A0B1C2D3A1", "", -70, 6, model::KIND_STATION});
+  AddRecord({"02A0B1C2D302", "NET", -60, 6, model::KIND_ACCESS_POINT});
+
+  Repaint();
+  EXPECT_TRUE(FooterTexts("<< PAGE 1 OF 1 >>", " << 2 Items >>"));
+  EXPECT_TRUE(RowText(MacCell(2), "02A0B1C2D302"));
+
+  state.allStationMode = 1;
+  Repaint();
+  EXPECT_TRUE(FooterTexts("<< PAGE 1 OF 1 >>", " << 3 Items >>"));
+  EXPECT_TRUE(RowText(MacCell(2), "02A0B1C2D3A1"));
+  EXPECT_TRUE(RowText(TypeCell(2), ""));
+  EXPECT_TRUE(RowText(TypeCell(3), "AP"));
+}
+
+TEST_F(StationsTest, SingleChannelModeListsOnlyTheTunedChannel) {
+  AddRecord({"02A0B1C2D301", "A", -80, 6});
+  AddRecord({"02A0B1C2D302", "B", -70, 11});
+  AddRecord({"02A0B1C2D303", "C", -60, 6});
+  state.boardMode = model::MODE_ONE_CHANNEL;
+  state.tunedChannel = 6;
+  Repaint();
+  EXPECT_TRUE(FooterTexts("<< PAGE 1 OF 1 >>", " << 2 Items >>"));
+  EXPECT_TRUE(RowText(MacCell(2), "02A0B1C2D303"));
+  // The strip still marks the tuned channel, white on dark green.
+  EXPECT_TRUE(ShowsText(*canvas, "06", {87, 25, 101, 40}, 0, ui::WHITE, ui::DARK_GREEN));
+  EXPECT_TRUE(ShowsText(*canvas, "07", {104, 25, 118, 40}, 0, ui::BLACK, ui::AMBER));
+
+  state.boardMode = model::MODE_SCAN_ALL;
+  Repaint();
+  EXPECT_TRUE(FooterTexts("<< PAGE 1 OF 1 >>", " << 3 Items >>"));
+}
+
+TEST_F(StationsTest, FixedPartsSitAtTheirPixels) {
+  state.tunedChannel = 3;
+  const Canvas& c = Repaint();
+  struct Probe {
+    gdi::Point at;
+    gdi::Color colour;
+  };
+  const Probe probes[] = {
+      {{120, 10}, ui::AMBER},       {{120, 21}, ui::DARK_GREEN},  // the line above the strip
+      {{120, 22}, ui::DARK_GREEN},  {{1, 30}, ui::DARK_GREEN},    // the strip's outline
+      {{34, 30}, ui::DARK_GREEN},   {{35, 23}, ui::DARK_GREEN},   // tuned cell 3: 35 <= x < 52
+      {{51, 23}, ui::DARK_GREEN},   {{52, 23}, ui::AMBER},        {{53, 23}, ui::AMBER},
+      {{0, 20}, ui::DARK_GREEN},    {{0, 19}, ui::AMBER},         {{239, 66}, ui::DARK_GREEN},
+      {{120, 64}, ui::AMBER},       {{120, 65}, ui::DARK_GREEN},  {{120, 70}, ui::DARK_GREEN},
+      {{120, 71}, ui::BLACK},       {{120, 72}, ui::SKY_BLUE},    {{120, 94}, ui::SKY_BLUE},
+      {{120, 95}, ui::BLACK},       {{23, 150}, ui::BLACK},       {{24, 150}, ui::AMBER},
+      {{47, 219}, ui::BLACK},       {{202, 100}, ui::BLACK},      {{203, 100}, ui::AMBER},
+      {{100, 120}, ui::BLACK},      {{100, 121}, ui::AMBER},      {{100, 119}, ui::AMBER},
+      {{0, 150}, ui::BLACK},        {{239, 150}, ui::BLACK},      {{100, 221}, ui::BLACK},
+      {{100, 220}, ui::BLACK},      {{5, 239}, ui::BLACK},        {{5, 256}, ui::BLACK},
+  };
+  for (const Probe& p : probes) EXPECT_EQ(c.At(p.at.x, p.at.y), p.colour) << p.at.x << "," << p.at.y;
+  EXPECT_TRUE(ShowsText(c, "SURVEY ALL CHANNELS", {50, 47, 200, 62}, 0, ui::BLACK, ui::AMBER));
+  EXPECT_TRUE(ShowsText(c, "MAC", {50, 72, 200, 82}, 0, ui::BLACK, ui::SKY_BLUE, TextFont::Small));
+  EXPECT_TRUE(ShowsText(c, "WEP", {205, 84, 235, 94}, 0, ui::BLACK, ui::SKY_BLUE, TextFont::Small));
+  EXPECT_TRUE(ShowsText(c, "PRV PG", {55, 257, 105, 267}, 0, ui::WHITE, ui::BLACK, TextFont::Small));
+}
+
+TEST_F(StationsTest, GridLineTapDoesNothingAndTheLastCellIsChannelFourteen) {
+  AddAccessPoints(2);
+  Tap(17, 30);
+  Tap(238, 30);
+  EXPECT_TRUE(state.sent.empty());
+  EXPECT_EQ(table.CountRecords(), 2);
+
+  Tap(230, 30);
+  EXPECT_EQ(state.sent, std::vector<HostMessage>{kModeOneChannel});
+  EXPECT_EQ(state.requestedChannel, 14);
+  EXPECT_EQ(state.channelChangePending, 1);
+}
+
+TEST_F(StationsTest, ChannelTapEmptiesTheTableAndRequestsTheChannelKeepingThePage) {
+  AddAccessPoints(7);
+  Repaint();
+  Key(window::VK_DOWN);
+  Tap(17 * 6 - 8, 30);
+  EXPECT_EQ(table.CountRecords(), 0);
+  EXPECT_EQ(state.sent, std::vector<HostMessage>{kModeOneChannel});
+  EXPECT_EQ(state.boardMode, model::MODE_ONE_CHANNEL);
+  EXPECT_EQ(state.requestedChannel, 6);
+  EXPECT_EQ(state.channelChangePending, 1);
+  EXPECT_EQ(stations->Page(), 2);
+  Repaint();
+  EXPECT_TRUE(FooterTexts("<< PAGE 2 OF 1 >>", " << 0 Items >>"));
+  EXPECT_TRUE(RowEmpty(1));
+}
+
+TEST_F(StationsTest, SurveyAllTapScansEveryChannelAfresh) {
+  AddAccessPoints(3);
+  state.boardMode = model::MODE_ONE_CHANNEL;
+  Tap(5, 50);
+  EXPECT_EQ(state.sent, std::vector<HostMessage>{kModeScanAll});
+  EXPECT_EQ(table.CountRecords(), 0);
+  EXPECT_EQ(state.channelChangePending, 0);
+}
+
+TEST_F(StationsTest, RowTapSelectsThatAccessPointAndOpensMultipath) {
+  if (!window::IsViewClassRegistered(ui::MULTIPATH_CLASS))
+    window::RegisterViewClass(ui::MULTIPATH_CLASS, [] { return std::make_unique<MultipathStandIn>(); });
+  AddRecord({"02A0B1C2D301", "far", -80, 3});
+  AddRecord({"02A0B1C2D302", "near", -40, 11});
+  Repaint();
+  // The record the user saw is the one picked, even if the table changes before the tap.
+  table.ClearRecords();
+  Tap(100, 130);
+  EXPECT_EQ(state.sent, std::vector<HostMessage>{kModeOneChannel});
+  EXPECT_EQ(state.requestedChannel, 11);
+  EXPECT_EQ(state.channelChangePending, 1);
+  const model::SelectedAp selected = state.CopySelectedAp();
+  EXPECT_STREQ(selected.mac, "02A0B1C2D302");
+  EXPECT_STREQ(selected.ssid, "near");
+  EXPECT_EQ(selected.rssi, -100);
+  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_MULTIPATH);
+  EXPECT_TRUE(frame.GetActiveView()->IsKindOf(ui::MULTIPATH_CLASS));
+}
+
+TEST_F(StationsTest, EmptyRowsAndTheBandBelowThemOnlyClick) {
+  AddAccessPoints(2);
+  Repaint();
+  for (const gdi::Point p : {gdi::Point{100, 150}, gdi::Point{100, 220}, gdi::Point{100, 244}, gdi::Point{100, 245},
+                             gdi::Point{30, 100}}) {
+    Tap(p.x, p.y);
+  }
+  EXPECT_TRUE(state.sent.empty());
+  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_STATIONS);
+  EXPECT_EQ(state.CopySelectedAp().mac[0], '\0');
+}
+
+// The command bar's arrows while the list is shown: the same pages and the same way back.
+TEST_F(StationsTest, CommandBarArrowsTurnThePagesAndLeaveForTheMainMenu) {
+  AddAccessPoints(7);
+  Repaint();
+  frame.OnCommand(app::ID_SOFT_DOWN);
+  EXPECT_EQ(stations->Page(), 2);
+  Repaint();
+  frame.OnCommand(app::ID_SOFT_DOWN);
+  EXPECT_EQ(stations->Page(), 2);
+  frame.OnCommand(app::ID_SOFT_UP);
+  EXPECT_EQ(stations->Page(), 1);
+  frame.OnCommand(app::ID_SOFT_LEFT);
+  EXPECT_EQ(state.sent, std::vector<HostMessage>{kModeIdle});
+  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_MAIN);
+}
+
+TEST_F(StationsTest, LeftKeyIdlesTheBoardAndOpensTheMainMenu) {
+  Key(window::VK_LEFT);
+  EXPECT_EQ(state.sent, std::vector<HostMessage>{kModeIdle});
+  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_MAIN);
+}
+
+TEST_F(StationsTest, IncTapCountsTheMarkerWithoutAGpsReceiver) {
+  Tap(220, 248);
+  EXPECT_EQ(state.markerNumber, 1);
+  EXPECT_TRUE(state.sent.empty());
+}
+
+// The receive thread keeps inserting and ageing records while the screen walks the table.
+TEST_F(StationsTest, RepaintsWhileTheTableChanges) {
+  std::atomic<bool> stop{false};
+  std::thread receiver([&] {
+    for (int i = 0; !stop; ++i) {
+      char mac[16];
+      std::snprintf(mac, sizeof mac, "02A0B1C2%04X", i & 0xFFFF);
+      AddRecord({mac, "NET", static_cast<std::int16_t>(-90 + i % 60), 6});
+      if (i % 7 == 0) table.ClearRecords();
+    }
+  });
+  for (int i = 0; i < 200; ++i) Repaint();
+  stop = true;
+  receiver.join();
+  SUCCEED();
+}
+
+}  // namespace
