@@ -1,0 +1,85 @@
+// The geiger screen's keys and taps inside the real frame: Left goes back to the multipath screen
+// with its sound and stops the clicks; the other keys do nothing; the INC box counts the marker.
+#include <gtest/gtest.h>
+
+#include "app/screen_numbers.h"
+#include "audio/click_generator.h"
+#include "geiger_fixture.h"
+#include "gps/gps_state.h"
+#include "platform/window/messages.h"
+#include "scripted_generator.h"
+#include "ui/screen_classes.h"
+
+namespace {
+
+using geiger_test::GeigerTest;
+
+class GeigerKeys : public GeigerTest {
+ protected:
+  // As the multipath screen's way in does it.
+  void EnterGeiger() {
+    ASSERT_NE(ShowGeiger(), nullptr);
+    ClickEvent().Set();
+  }
+  sys::Event& ClickEvent() { return clicks.Generator().GeigerClickEvent(); }
+
+  // Its blocks go to the scripted device, not to the sound recording; after two the generator
+  // waits for the device, so it does not run on beside the test.
+  geiger_test::ScriptedGenerator clicks{audio_test::UniformClickData(255), 2};
+};
+
+TEST_F(GeigerKeys, LeftPingsReturnsToMultipathAndStopsTheClicks) {
+  EnterGeiger();
+  Key(window::VK_LEFT);
+  ASSERT_NE(frame.GetActiveView(), nullptr);
+  EXPECT_EQ(frame.GetActiveView()->ClassName(), ui::MULTIPATH_CLASS);
+  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_MULTIPATH);
+  EXPECT_FALSE(ClickEvent().IsSet());
+  EXPECT_GT(SoundPlayedSinceLastAsk(), 0u);
+  EXPECT_TRUE(state.sentTypes.empty()) << "the board's mode stays as it is";
+}
+
+class OtherKeys : public GeigerKeys, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(OtherKeys, DoNothing) {
+  EnterGeiger();
+  window::View* geiger = frame.GetActiveView();
+  Key(GetParam());
+  EXPECT_EQ(frame.GetActiveView(), geiger);
+  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_GEIGER);
+  EXPECT_TRUE(ClickEvent().IsSet()) << "the clicks go on";
+  EXPECT_EQ(SoundPlayedSinceLastAsk(), 0u);
+  EXPECT_TRUE(state.sentTypes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(UpRightDown, OtherKeys, ::testing::Values(window::VK_UP, window::VK_RIGHT, window::VK_DOWN));
+
+TEST_F(GeigerKeys, LeftWithoutAGeneratorStillLeaves) {
+  audio::g_pClickGenerator = nullptr;
+  EnterGeiger();
+  Key(window::VK_LEFT);
+  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_MULTIPATH);
+}
+
+TEST_F(GeigerTest, IncTapCountsTheMarkerWhileNoGpsReceiverReports) {
+  ASSERT_NE(ShowGeiger(), nullptr);
+  state.markerNumber = 7;
+  Tap({220, 248});
+  EXPECT_EQ(state.markerNumber.load(), 8);
+  Tap({204, 248});  // just left of the box's open area
+  Tap({120, 95});   // the rings
+  EXPECT_EQ(state.markerNumber.load(), 8);
+  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_GEIGER);
+}
+
+TEST_F(GeigerTest, IncTapIsIgnoredOnceAGpsReceiverReports) {
+  ASSERT_NE(ShowGeiger(), nullptr);
+  ASSERT_NE(gps::g_pGps, nullptr);
+  gps::g_pGps->present = true;
+  state.markerNumber = 7;
+  Tap({220, 248});
+  gps::g_pGps->present = false;
+  EXPECT_EQ(state.markerNumber.load(), 7);
+}
+
+}  // namespace
