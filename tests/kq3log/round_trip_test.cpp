@@ -1,0 +1,138 @@
+// The whole road against a real peer: real captures replayed by the virtual board into the running
+// analyzer, logging switched on at its options screen, the analyzer's own "\LOG.KQ3" exported with
+// `kq3log pcap`, and tshark reading the export as it read the originals.
+//
+// Switching logging on needs the options screen; until the analyzer has one (no control 1010 there)
+// this test skips. pcap_export_test covers the same road from the log file on.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "log_reader.h"
+#include "original_frames.h"
+#include "record_types.h"
+#include "support/analyzer_process.h"
+#include "tshark_fields.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr unsigned CHECK_BOX_ENABLE_LOG = 1010;
+constexpr char CAPTURE_FILE[] = "ssid-logger_beacons";
+
+// The virtual board replaying a capture again and again, unpaced, on a pseudo-terminal whose path
+// is linked at `link`.
+class ReplayingBoard {
+ public:
+  ReplayingBoard(const fs::path& pcap, const fs::path& link) {
+    const std::string program = kq3test::ProgramPath("kq3-boardsim").string();
+    std::vector<std::string> args = {program, "--pcap", pcap.string(), "--loop", "--fast", "--unpaced", "--link", link.string()};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    for (int i = 0; i < 100 && pid_ > 0 && !fs::exists(link); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ~ReplayingBoard() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  ReplayingBoard(const ReplayingBoard&) = delete;
+  ReplayingBoard& operator=(const ReplayingBoard&) = delete;
+  bool Started() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+bool HasControl(const json& controls, unsigned id) {
+  if (!controls.contains("controls")) return false;
+  for (const json& c : controls["controls"]) {
+    if (c.value("id", 0u) == id) return true;
+  }
+  return false;
+}
+
+// Capture records in the log so far (0 while it does not exist).
+size_t CapturesLogged(const fs::path& log) {
+  std::string error;
+  auto reader = logreader::LogReader::Open(log.string(), error);
+  if (!reader) return 0;
+  size_t captures = 0;
+  logreader::LogRecord record;
+  while (reader->Next(record) == logreader::ReadStatus::Record) captures += logreader::IsCaptureType(record.type);
+  return captures;
+}
+
+TEST(RoundTrip, ReplayedCapturesComeBackFromTheAnalyzersLog) {
+  const auto tshark = logtest::FindTshark();
+  if (!tshark) GTEST_SKIP() << "tshark is not installed (scripts/setup installs it)";
+  kq3test::TempFolder folder;
+  const fs::path link = folder.Path() / "board";
+  ReplayingBoard board(fs::path(KQ3_TESTDATA_DIR "/pcap/") / (std::string(CAPTURE_FILE) + ".pcap"), link);
+  ASSERT_TRUE(board.Started());
+  ASSERT_TRUE(fs::exists(link)) << "the virtual board made no device";
+
+  const fs::path root = folder.Path() / "root";
+  kq3test::AnalyzerProcess analyzer(root, {"--port", link.string()});
+  ASSERT_TRUE(analyzer.Started());
+  // A tap leaves the start-up picture for the main menu; its Right key opens the options screen.
+  analyzer.Ask({{"cmd", "tap"}, {"x", 120}, {"y", 135}});
+  analyzer.Idle();
+  analyzer.Ask({{"cmd", "key"}, {"key", "RIGHT"}});
+  analyzer.Idle();
+  const json controls = analyzer.Ask({{"cmd", "controls"}});
+  if (!HasControl(controls, CHECK_BOX_ENABLE_LOG)) {
+    GTEST_SKIP() << "the analyzer has no options screen with \"Enable Log File\" yet";
+  }
+  ASSERT_EQ(analyzer.Ask({{"cmd", "control"}, {"id", CHECK_BOX_ENABLE_LOG}}).value("ok", false), true);
+
+  // Logging starts somewhere in a pass of the replay and the last buffer is never flushed, so wait
+  // for two passes' worth: one whole pass then lies inside the log.
+  const auto heard = logtest::HeardOriginals(CAPTURE_FILE);
+  const fs::path log = root / "LOG.KQ3";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (CapturesLogged(log) < 2 * heard.size() + 1 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  analyzer.Quit();
+  ASSERT_GE(CapturesLogged(log), 2 * heard.size() + 1);
+
+  const fs::path out = folder.Path() / "export.pcap";
+  const auto run = kq3test::RunProgram(kq3test::ProgramPath("kq3log"), {"pcap", log.string(), out.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::string error;
+  const auto exported = logtest::TsharkFields(*tshark, out, logtest::EXPORT_FIELDS, error);
+  ASSERT_TRUE(error.empty()) << error;
+
+  // The first exported frame that starts a pass, then one whole pass in order.
+  size_t start = 0;
+  while (start + heard.size() <= exported.size() && !logtest::SameFrame(heard[0], exported[start])) ++start;
+  ASSERT_LE(start + heard.size(), exported.size()) << "no whole pass of the replay in the log";
+  for (size_t i = 0; i < heard.size(); ++i) {
+    logtest::ExpectSameAsOriginal(exported[start + i], heard[i],
+                                  std::string(CAPTURE_FILE) + " frame " + logtest::AsField(heard[i]["frame.number"]));
+  }
+}
+
+}  // namespace

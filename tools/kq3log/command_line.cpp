@@ -1,0 +1,73 @@
+#include "command_line.h"
+
+namespace kq3log {
+
+const char USAGE[] =
+    "usage: kq3log dump [--json] LOG.KQ3\n"
+    "       kq3log pcap LOG.KQ3 OUT.pcap\n"
+    "       kq3log wigle LOG.KQ3 OUT.csv\n"
+    "       kq3log kml LOG.KQ3 OUT.kml\n"
+    "       kq3log spectrum LOG.KQ3 OUT.csv\n";
+
+namespace {
+
+struct CommandName {
+  const char* name;
+  Command command;
+};
+
+constexpr CommandName COMMANDS[] = {
+    {"dump", Command::Dump}, {"pcap", Command::Pcap}, {"wigle", Command::Wigle},
+    {"kml", Command::Kml},   {"spectrum", Command::Spectrum},
+};
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  ParsedCommandLine parsed;
+  if (args.empty()) {
+    parsed.error = "no command given";
+    return parsed;
+  }
+  if (args[0] == "--help" || args[0] == "-h") {
+    parsed.help = true;
+    return parsed;
+  }
+  CommandLine line;
+  bool known = false;
+  for (const CommandName& c : COMMANDS) {
+    if (args[0] == c.name) {
+      line.command = c.command;
+      known = true;
+    }
+  }
+  if (!known) {
+    parsed.error = "unknown command \"" + args[0] + "\"";
+    return parsed;
+  }
+  std::vector<std::string> files;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--json" && line.command == Command::Dump) {
+      line.json = true;
+    } else if (args[i] == "--help" || args[i] == "-h") {
+      parsed.help = true;
+      return parsed;
+    } else if (args[i].size() > 1 && args[i][0] == '-') {
+      parsed.error = args[0] + ": unknown option \"" + args[i] + "\"";
+      return parsed;
+    } else {
+      files.push_back(args[i]);
+    }
+  }
+  const size_t wanted = line.command == Command::Dump ? 1 : 2;
+  if (files.size() != wanted) {
+    parsed.error = args[0] + (wanted == 1 ? ": needs the log file" : ": needs the log file and an output file");
+    return parsed;
+  }
+  line.input = files[0];
+  if (wanted == 2) line.output = files[1];
+  parsed.commandLine = line;
+  return parsed;
+}
+
+}  // namespace kq3log

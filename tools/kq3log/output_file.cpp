@@ -1,0 +1,63 @@
+#include "output_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace kq3log {
+
+namespace {
+// Exports are written in large pieces.
+constexpr size_t OUTPUT_BUFFER = 1 << 20;
+}  // namespace
+
+OutputFile::OutputFile(std::string path) : path_(std::move(path)) {}
+
+OutputFile::~OutputFile() {
+  if (stream_ == nullptr) return;
+  std::fclose(stream_);
+  ::unlink(temporary_.c_str());
+}
+
+std::string OutputFile::Open() {
+  std::string pattern = path_ + ".partial-XXXXXX";
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) return path_ + ": " + std::strerror(errno);
+  temporary_ = pattern;
+  stream_ = ::fdopen(fd, "wb");
+  if (stream_ == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(temporary_.c_str());
+    return path_ + ": " + std::strerror(error);
+  }
+  std::setvbuf(stream_, nullptr, _IOFBF, OUTPUT_BUFFER);
+  // mkstemp makes the file private to its owner; an export is an ordinary document.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  return "";
+}
+
+std::string OutputFile::Commit() {
+  if (stream_ == nullptr) return path_ + ": not open";
+  const bool failed = std::ferror(stream_) != 0;
+  const int closed = std::fclose(stream_);
+  stream_ = nullptr;
+  if (failed || closed != 0) {
+    const int error = errno;
+    ::unlink(temporary_.c_str());
+    return path_ + ": write failed: " + std::strerror(error);
+  }
+  if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary_.c_str());
+    return path_ + ": " + std::strerror(error);
+  }
+  return "";
+}
+
+}  // namespace kq3log

@@ -1,0 +1,86 @@
+// kq3log pcap: every captured 802.11 frame as a radiotap packet, for Wireshark and tshark.
+//
+// The board hands over each frame without its FCS, with the level it measured, the PLCP SIGNAL
+// byte that names the rate, and frameValid for whether the frame arrived intact. The radio header
+// carries those as the dBm antenna signal, the rate, and the bad-FCS flag; the channel frequency
+// is that of the latest channel report, and the time that of the latest time stamp.
+#include <array>
+#include <cinttypes>
+
+#include "board_records.h"
+#include "capture_record.h"
+#include "commands.h"
+#include "output_file.h"
+#include "pcap_writer.h"
+#include "radiotap_header.h"
+#include "record_types.h"
+
+namespace kq3log {
+
+namespace lr = logreader;
+
+namespace {
+
+class PcapSink : public RecordSink {
+ public:
+  explicit PcapSink(std::FILE* out) : writer_(out) { writer_.WriteFileHeader(); }
+
+  void OnRecord(const lr::LogRecord& record, const lr::LogContext& context) override {
+    if (!lr::IsCaptureType(record.type)) return;
+    const auto capture = lr::DecodeCapture(record.Body());
+    if (!capture || capture->mpdu.Size() == 0) {
+      ++skipped_;
+      return;
+    }
+    RadioInfo radio;
+    radio.flags = capture->frameValid ? 0 : RADIOTAP_FLAG_BAD_FCS;
+    radio.rate500kbps = lr::Rate500kbps(capture->plcpSignal);
+    if (context.Channel() != 0) radio.frequencyMhz = static_cast<uint16_t>(lr::ChannelFrequencyMhz(context.Channel()));
+    radio.antennaSignalDbm = capture->rssiDbm;
+    uint8_t header[RADIOTAP_MAX_SIZE];
+    const size_t headerLength = BuildRadiotapHeader(radio, header);
+
+    const size_t length = capture->mpdu.Size();
+    capture->mpdu.CopyOut(0, frame_.data(), length);
+    // The length on the air, for a frame the message carries only part of.
+    const size_t onAir = capture->frameLength > lr::PLCP_HEADER_SIZE ? capture->frameLength - lr::PLCP_HEADER_SIZE : 0;
+    const int64_t seconds = context.Time() ? context.Time()->EpochSeconds() : 0;
+    writer_.WritePacket(seconds, 0, {header, headerLength}, {frame_.data(), length},
+                        static_cast<uint32_t>(headerLength + onAir));
+    ++written_;
+  }
+
+  uint64_t Written() const { return written_; }
+  uint64_t Skipped() const { return skipped_; }
+
+ private:
+  PcapWriter writer_;
+  std::array<uint8_t, lr::MAX_MESSAGE_PAYLOAD> frame_{};
+  uint64_t written_ = 0;
+  uint64_t skipped_ = 0;
+};
+
+}  // namespace
+
+int RunPcap(const CommandLine& line, const WalkSettings& settings) {
+  OutputFile output(line.output);
+  if (std::string error = output.Open(); !error.empty()) {
+    std::fprintf(settings.diagnostics, "kq3log: %s\n", error.c_str());
+    return EXIT_NOTHING_READ;
+  }
+  PcapSink sink(output.Stream());
+  const WalkOutcome outcome = WalkLog(line.input, sink, settings);
+  const int code = ReportOutcome(line.input, outcome, settings.diagnostics);
+  if (code != 0) return code;
+  if (std::string error = output.Commit(); !error.empty()) {
+    std::fprintf(settings.diagnostics, "kq3log: %s\n", error.c_str());
+    return EXIT_NOTHING_READ;
+  }
+  if (sink.Skipped() > 0) {
+    std::fprintf(settings.diagnostics, "kq3log: %s: %" PRIu64 " captures without an 802.11 frame left out\n",
+                 line.input.c_str(), sink.Skipped());
+  }
+  return 0;
+}
+
+}  // namespace kq3log

@@ -1,0 +1,70 @@
+// kq3log spectrum: the band sweeps as a table of time against frequency, one row per sweep and one
+// column per sample (2401 to about 2495 MHz), levels in dBm: the data behind a waterfall plot.
+#include <cinttypes>
+
+#include "board_records.h"
+#include "commands.h"
+#include "output_file.h"
+#include "record_types.h"
+
+namespace kq3log {
+
+namespace lr = logreader;
+
+namespace {
+
+class SpectrumSink : public RecordSink {
+ public:
+  explicit SpectrumSink(std::FILE* out) : out_(out) {
+    std::fputs("time,marker", out_);
+    for (size_t i = 0; i < lr::BAND_SWEEP_SAMPLES; ++i) std::fprintf(out_, ",%.3f", lr::BandSweep::FrequencyMhz(i));
+    std::fputc('\n', out_);
+  }
+
+  void OnRecord(const lr::LogRecord& record, const lr::LogContext& context) override {
+    if (record.type != lr::MSG_BAND_SWEEP) return;
+    const auto sweep = lr::DecodeBandSweep(record.Body());
+    if (!sweep) {
+      ++short_;
+      return;
+    }
+    if (context.Time()) {
+      std::fprintf(out_, "%s,%u", context.Time()->Text().c_str(), static_cast<unsigned>(context.Time()->marker));
+    } else {
+      std::fputs(",", out_);
+    }
+    for (size_t i = 0; i < lr::BAND_SWEEP_SAMPLES; ++i) std::fprintf(out_, ",%.2f", sweep->Dbm(i));
+    std::fputc('\n', out_);
+  }
+
+  uint64_t Short() const { return short_; }
+
+ private:
+  std::FILE* out_;
+  uint64_t short_ = 0;
+};
+
+}  // namespace
+
+int RunSpectrum(const CommandLine& line, const WalkSettings& settings) {
+  OutputFile output(line.output);
+  if (std::string error = output.Open(); !error.empty()) {
+    std::fprintf(settings.diagnostics, "kq3log: %s\n", error.c_str());
+    return EXIT_NOTHING_READ;
+  }
+  SpectrumSink sink(output.Stream());
+  const WalkOutcome outcome = WalkLog(line.input, sink, settings);
+  const int code = ReportOutcome(line.input, outcome, settings.diagnostics);
+  if (code != 0) return code;
+  if (std::string error = output.Commit(); !error.empty()) {
+    std::fprintf(settings.diagnostics, "kq3log: %s\n", error.c_str());
+    return EXIT_NOTHING_READ;
+  }
+  if (sink.Short() > 0) {
+    std::fprintf(settings.diagnostics, "kq3log: %s: %" PRIu64 " band sweeps with fewer than 273 samples left out\n",
+                 line.input.c_str(), sink.Short());
+  }
+  return 0;
+}
+
+}  // namespace kq3log
