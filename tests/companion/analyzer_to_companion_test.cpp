@@ -79,10 +79,11 @@ TEST(AnalyzerToCompanion, ForwardsTheTrackAndTheStrongestAccessPointAndFindsTheC
   ASSERT_TRUE(analyzer.Idle());
   const json state = analyzer.Ask({{"cmd", "state"}});
   bool hasSwitch = false;
-  for (const json& control : analyzer.Ask({{"cmd", "controls"}})["controls"])
+  const json controls = analyzer.Ask({{"cmd", "controls"}});  // kept: the loop reads into it
+  for (const json& control : controls["controls"])
     hasSwitch = hasSwitch || control["id"] == ENABLE_TESSEL_INTERFACE;
-  if (state["screen"] != SCREEN_OPTIONS || !hasSwitch)
-    GTEST_SKIP() << "the options screen with \"Enable Tessel Interface\" is not there yet";
+  ASSERT_EQ(state["screen"], SCREEN_OPTIONS);
+  ASSERT_TRUE(hasSwitch) << "the options screen has no \"Enable Tessel Interface\"";
 
   ASSERT_EQ(analyzer.Ask({{"cmd", "control"}, {"id", ENABLE_TESSEL_INTERFACE}})["ok"], true);
   // The access point list puts the board in scan-all mode, which fills the table.

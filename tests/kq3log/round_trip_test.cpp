@@ -102,9 +102,7 @@ TEST(RoundTrip, ReplayedCapturesComeBackFromTheAnalyzersLog) {
   analyzer.Ask({{"cmd", "key"}, {"key", "RIGHT"}});
   analyzer.Idle();
   const json controls = analyzer.Ask({{"cmd", "controls"}});
-  if (!HasControl(controls, CHECK_BOX_ENABLE_LOG)) {
-    GTEST_SKIP() << "the analyzer has no options screen with \"Enable Log File\" yet";
-  }
+  ASSERT_TRUE(HasControl(controls, CHECK_BOX_ENABLE_LOG)) << "the options screen has no \"Enable Log File\"";
   ASSERT_EQ(analyzer.Ask({{"cmd", "control"}, {"id", CHECK_BOX_ENABLE_LOG}}).value("ok", false), true);
 
   // Logging starts somewhere in a pass of the replay and the last buffer is never flushed, so wait

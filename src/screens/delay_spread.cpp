@@ -1,0 +1,172 @@
+#include "screens/delay_spread.h"
+
+#include <memory>
+#include <optional>
+
+#include "app/main_frame.h"
+#include "app/play_wave_resource.h"
+#include "app/screen_numbers.h"
+#include "model/selected_ap.h"
+#include "platform/gdi/font.h"
+#include "platform/gdi/pen.h"
+#include "platform/res/resources.h"
+#include "platform/window/messages.h"
+#include "platform/window/view_factory.h"
+#include "screens/selected_ap_panel.h"
+#include "ui/bitmap_ids.h"
+#include "ui/buffered_paint.h"
+#include "ui/colors.h"
+#include "ui/footer.h"
+#include "ui/heartbeat.h"
+#include "ui/screen_classes.h"
+#include "ui/screen_fonts.h"
+#include "ui/screen_kit.h"
+#include "ui/soft_key_layout.h"
+
+namespace screens {
+namespace {
+
+const window::ViewClassRegistrar registrar(ui::DELAY_SPREAD_CLASS, [] { return std::make_unique<DelaySpread>(); });
+const bool formRegistered = res::RegisterDialog(IDD_DELAY_SPREAD_FORM, res::DialogTemplate{});
+
+constexpr int kChildId = 11;
+
+constexpr int kBackgroundSize = 240;
+constexpr gdi::Rect kHeartRect{90, 90, 115, 115};
+
+// The CLEAR DATA button takes taps strictly inside its frame.
+constexpr int kClearLeft = 135, kClearRight = 200;
+constexpr int kClearTop = 225, kClearBottom = 240;
+
+// The histogram: bin i at x 100 + i * 120 / 44, one pixel up from y 200 per count.
+constexpr int kHistogramLeft = 100;
+constexpr int kHistogramSpan = 120;
+constexpr int kHistogramBaseY = 200;
+
+// The trace: the newest spread at x 176, 78 of them to the left.
+constexpr int kTraceStartX = 175;
+constexpr int kTraceNewestX = 176;
+constexpr int kTracePoints = 78;
+
+// The bar of the current spread, standing on y 84.
+constexpr int kBarLeft = 196, kBarRight = 227, kBarBaseY = 84;
+
+// The slot the next spread goes to, for the whole process.
+std::int16_t delaySpreadIndex = 0;
+
+// The class's heartbeat, one for the process: the first repaint shows the red heart.
+ui::Heartbeat& ScreenHeartbeat() {
+  static ui::Heartbeat heartbeat(true);
+  return heartbeat;
+}
+
+bool IsOnClearData(gdi::Point p) {
+  return p.x > kClearLeft && p.x < kClearRight && p.y > kClearTop && p.y < kClearBottom;
+}
+
+}  // namespace
+
+DelaySpread::DelaySpread() : window::FormView(IDD_DELAY_SPREAD_FORM) {
+  static_cast<void>(formRegistered);
+  delaySpreadHistory.fill(EMPTY_DELAY_SPREAD);
+}
+
+DelaySpread::~DelaySpread() = default;
+
+std::int16_t DelaySpread::DelaySpreadIndex() { return delaySpreadIndex; }
+
+void DelaySpread::OnDraw(gdi::Dc& target) {
+  // Consumed here as on the multipath screen, so that going back there does not record a level
+  // measured long before as the newest one.
+  TakeSelectedApUpdate();
+  const model::SelectedAp ap = CurrentSelectedAp();
+
+  ui::BufferedPaint paint(target, GetClientRect());
+  gdi::Dc& dc = paint.Memory();
+
+  gdi::Font font;
+  ui::CreateSmallFont(font, dc);
+  gdi::Font* previousFont = dc.SelectObject(&font);
+
+  if (ui::g_pScreenKit)
+    ui::g_pScreenKit->DrawBitmap(dc, ui::IDB_DELAY_SPREAD_BACKGROUND, 0, 0, kBackgroundSize, kBackgroundSize);
+  dc.SetTextColor(ui::WHITE);
+  dc.SetBkColor(ui::NAVY);
+  ScreenHeartbeat().Draw(dc, kHeartRect);
+  DrawSelectedApTexts(dc, ap);
+
+  // A value joins the history on every repaint; a profile without a spread (all zero, as right
+  // after a selection) leaves an empty slot and no bar.
+  const std::optional<std::uint16_t> spread = RmsDelaySpread(ap.profile);
+  StoreSpread(spread ? static_cast<std::int16_t>(*spread) : EMPTY_DELAY_SPREAD);
+  CountBins();
+  DrawHistogram(dc);
+  DrawTrace(dc);
+  if (spread) dc.FillSolidRect({kBarLeft, DelaySpreadBarTop(*spread), kBarRight, kBarBaseY}, ui::BLUE);
+
+  DrawSignalQualityGauge(dc, ap.profile);
+  ui::DrawFooter(dc, ui::SOFT_KEYS_DELAY_SPREAD);
+
+  paint.CopyToTarget();
+  dc.SelectObject(previousFont);
+}
+
+void DelaySpread::StoreSpread(std::int16_t spread) {
+  delaySpreadHistory[delaySpreadIndex] = spread;
+  delaySpreadIndex = static_cast<std::int16_t>((delaySpreadIndex + 1) % DELAY_SPREAD_SLOTS);
+}
+
+void DelaySpread::CountBins() {
+  delaySpreadBins.fill(0);
+  for (std::int16_t value : delaySpreadHistory) {
+    if (value >= 0) ++delaySpreadBins[DelaySpreadBin(value)];
+  }
+}
+
+void DelaySpread::DrawHistogram(gdi::Dc& dc) {
+  gdi::Pen whitePen;
+  whitePen.CreatePen(gdi::PS_SOLID, 1, ui::WHITE);
+  gdi::Pen* previousPen = dc.SelectObject(&whitePen);
+  for (int i = 0; i < DELAY_SPREAD_BINS; ++i) {
+    const int x = kHistogramLeft + i * kHistogramSpan / DELAY_SPREAD_BINS;
+    const int y = kHistogramBaseY - delaySpreadBins[i];
+    if (i == 0) dc.MoveTo(x, y);
+    dc.LineTo(x, y);
+  }
+  dc.SelectObject(previousPen);
+}
+
+void DelaySpread::DrawTrace(gdi::Dc& dc) {
+  gdi::Pen darkRedPen;
+  darkRedPen.CreatePen(gdi::PS_SOLID, 1, ui::DARK_RED);
+  gdi::Pen* previousPen = dc.SelectObject(&darkRedPen);
+  auto valueAtAge = [this](int age) {
+    return delaySpreadHistory[(delaySpreadIndex - 1 - age + 2 * DELAY_SPREAD_SLOTS) % DELAY_SPREAD_SLOTS];
+  };
+  dc.MoveTo(kTraceStartX, DelaySpreadTraceY(valueAtAge(0)));
+  for (int age = 0; age < kTracePoints; ++age) dc.LineTo(kTraceNewestX - age, DelaySpreadTraceY(valueAtAge(age)));
+  dc.SelectObject(previousPen);
+}
+
+void DelaySpread::OnLButtonDown(unsigned flags, gdi::Point point) {
+  if (IsOnClearData(point)) {
+    app::PlayWaveResource("ping");
+    // The next slot stays where it is: the history simply starts empty from there.
+    delaySpreadHistory.fill(EMPTY_DELAY_SPREAD);
+    Invalidate(false);
+  } else if (ui::HandleIncTap(point) == ui::IncTap::Incremented) {
+    Invalidate(false);
+  }
+  window::FormView::OnLButtonDown(flags, point);
+}
+
+void DelaySpread::OnKeyUp(unsigned virtualKey, unsigned repeatCount, unsigned flags) {
+  if (virtualKey == window::VK_RIGHT) {
+    app::PlayWaveResource("ping");
+    if (auto* frame = dynamic_cast<app::CMainFrame*>(GetParentFrame()))
+      frame->SwitchScreen(ui::MULTIPATH_CLASS, kChildId, app::SCREEN_MULTIPATH);
+  }
+  window::FormView::OnKeyUp(virtualKey, repeatCount, flags);
+}
+
+}  // namespace screens

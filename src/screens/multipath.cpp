@@ -1,0 +1,161 @@
+#include "screens/multipath.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "app/main_frame.h"
+#include "app/play_wave_resource.h"
+#include "app/screen_numbers.h"
+#include "audio/click_generator.h"
+#include "model/board_mode.h"
+#include "model/receiver_state.h"
+#include "platform/gdi/font.h"
+#include "platform/gdi/pen.h"
+#include "platform/res/resources.h"
+#include "platform/window/messages.h"
+#include "platform/window/view_factory.h"
+#include "screens/selected_ap_panel.h"
+#include "ui/bitmap_ids.h"
+#include "ui/buffered_paint.h"
+#include "ui/colors.h"
+#include "ui/footer.h"
+#include "ui/heartbeat.h"
+#include "ui/screen_classes.h"
+#include "ui/screen_fonts.h"
+#include "ui/screen_kit.h"
+#include "ui/soft_key_layout.h"
+
+namespace screens {
+namespace {
+
+const window::ViewClassRegistrar registrar(ui::MULTIPATH_CLASS, [] { return std::make_unique<Multipath>(); });
+const bool formRegistered = res::RegisterDialog(IDD_MULTIPATH_FORM, res::DialogTemplate{});
+
+constexpr int kChildId = 11;
+
+// The background is 240 x 215 and drawn stretched over the whole body.
+constexpr int kBackgroundSize = 240;
+constexpr gdi::Rect kHeartRect{90, 90, 115, 115};
+
+// The correlation chart: 44 values across x 132 to 229, 2500 and above at its top (y 118).
+constexpr int kProfileLeft = 132;
+constexpr int kProfileSpan = 100;
+constexpr int kProfileBaseY = 218;
+constexpr int kProfileFullScale = 2500;
+constexpr int kProfilePixels = 140;
+constexpr int kProfileMaxHeight = 100;
+
+// The level chart: -30 dBm at y 5, -100 at y 75, the newest level at x 228.
+constexpr int kHistoryRight = 228;
+constexpr int kHistoryStartY = 75;
+constexpr int kLevelToY = -25;  // y = kLevelToY - level
+constexpr std::int8_t kStrongestShownDbm = -30;
+constexpr std::int8_t kWeakestShownDbm = -100;
+
+// The class's heartbeat, one for the process: the first repaint shows the red heart.
+ui::Heartbeat& ScreenHeartbeat() {
+  static ui::Heartbeat heartbeat(true);
+  return heartbeat;
+}
+
+app::CMainFrame* FrameOf(window::View& view) { return dynamic_cast<app::CMainFrame*>(view.GetParentFrame()); }
+
+}  // namespace
+
+Multipath::Multipath() : window::FormView(IDD_MULTIPATH_FORM) {
+  static_cast<void>(formRegistered);
+  rssiHistory.fill(RSSI_HISTORY_INITIAL_DBM);
+}
+
+Multipath::~Multipath() = default;
+
+void Multipath::OnDraw(gdi::Dc& target) {
+  const bool newFrame = TakeSelectedApUpdate();
+  const model::SelectedAp ap = CurrentSelectedAp();
+
+  ui::BufferedPaint paint(target, GetClientRect());
+  gdi::Dc& dc = paint.Memory();
+
+  gdi::Font font;
+  ui::CreateSmallFont(font, dc);
+  gdi::Font* previousFont = dc.SelectObject(&font);
+
+  if (ui::g_pScreenKit)
+    ui::g_pScreenKit->DrawBitmap(dc, ui::IDB_MULTIPATH_BACKGROUND, 0, 0, kBackgroundSize, kBackgroundSize);
+  dc.SetTextColor(ui::WHITE);
+  dc.SetBkColor(ui::NAVY);
+  ScreenHeartbeat().Draw(dc, kHeartRect);
+  DrawSelectedApTexts(dc, ap);
+  DrawProfile(dc, ap);
+  if (newFrame) StoreLevel(ap.rssi);
+  DrawLevelHistory(dc);
+  DrawSignalQualityGauge(dc, ap.profile);
+  ui::DrawFooter(dc, ui::SOFT_KEYS_MULTIPATH);
+
+  paint.CopyToTarget();
+  dc.SelectObject(previousFont);
+}
+
+void Multipath::DrawProfile(gdi::Dc& dc, const model::SelectedAp& ap) {
+  gdi::Pen whitePen;
+  whitePen.CreatePen(gdi::PS_SOLID, 1, ui::WHITE);
+  gdi::Pen* previousPen = dc.SelectObject(&whitePen);
+  for (int i = 0; i < model::PROFILE_POINTS; ++i) {
+    const int x = kProfileLeft + i * kProfileSpan / model::PROFILE_POINTS;
+    const int height = std::min(ap.profile[i] * kProfilePixels / kProfileFullScale, kProfileMaxHeight);
+    const int y = kProfileBaseY - height;
+    if (i == 0) dc.MoveTo(x, y);
+    dc.LineTo(x, y);
+  }
+  dc.SelectObject(previousPen);
+}
+
+void Multipath::StoreLevel(std::int8_t rssi) {
+  rssiHistory[rssiHistoryIndex] = std::clamp(rssi, kWeakestShownDbm, kStrongestShownDbm);
+  rssiHistoryIndex = static_cast<std::int16_t>((rssiHistoryIndex + 1) % RSSI_HISTORY_SLOTS);
+}
+
+void Multipath::DrawLevelHistory(gdi::Dc& dc) {
+  gdi::Pen darkRedPen;
+  darkRedPen.CreatePen(gdi::PS_SOLID, 1, ui::DARK_RED);
+  gdi::Pen* previousPen = dc.SelectObject(&darkRedPen);
+  dc.MoveTo(kHistoryRight, kHistoryStartY);
+  // From the newest level, the slot before the next one to write, back through the ring.
+  for (int age = 0; age < RSSI_HISTORY_SLOTS; ++age) {
+    const int slot = (rssiHistoryIndex - 1 - age + 2 * RSSI_HISTORY_SLOTS) % RSSI_HISTORY_SLOTS;
+    dc.LineTo(kHistoryRight - age, kLevelToY - rssiHistory[slot]);
+  }
+  dc.SelectObject(previousPen);
+}
+
+void Multipath::OnLButtonDown(unsigned flags, gdi::Point point) {
+  if (ui::HandleIncTap(point) == ui::IncTap::Incremented) Invalidate(false);
+  window::FormView::OnLButtonDown(flags, point);
+}
+
+void Multipath::OnKeyUp(unsigned virtualKey, unsigned repeatCount, unsigned flags) {
+  app::CMainFrame* frame = FrameOf(*this);
+  switch (virtualKey) {
+    case window::VK_LEFT:
+      app::PlayWaveResource("ping");
+      if (frame) frame->SwitchScreen(ui::DELAY_SPREAD_CLASS, kChildId, app::SCREEN_DELAY_SPREAD);
+      break;
+    case window::VK_RIGHT:
+      app::PlayWaveResource("ping");
+      if (frame) frame->SwitchScreen(ui::GEIGER_CLASS, kChildId, app::SCREEN_GEIGER);
+      // Only a geiger screen that is really shown may click: nothing else would stop the clicks.
+      if (frame && frame->m_currentScreen == app::SCREEN_GEIGER && audio::g_pClickGenerator)
+        audio::g_pClickGenerator->GeigerClickEvent().Set();
+      break;
+    case window::VK_DOWN:
+      app::PlayWaveResource("ping");
+      if (model::g_pReceiverState) model::g_pReceiverState->SetBoardMode(model::MODE_SCAN_ALL);
+      if (frame) frame->SwitchScreen(ui::STATIONS_CLASS, kChildId, app::SCREEN_STATIONS);
+      break;
+    default:
+      break;
+  }
+  window::FormView::OnKeyUp(virtualKey, repeatCount, flags);
+}
+
+}  // namespace screens

@@ -1,0 +1,165 @@
+#include "traffic_fixture.h"
+
+#include <chrono>
+#include <system_error>
+
+#include "model/board_mode.h"
+#include "model/text_field.h"
+#include "platform/gdi/font.h"
+#include "platform/png/png_file.h"
+#include "platform/sound/audio_backend.h"
+#include "ui/screen_fonts.h"
+
+namespace traffic_test {
+
+std::unique_ptr<kq3test::TempFolder> TrafficScreenTest::soundFolder_;
+
+namespace {
+
+std::filesystem::path SoundFile(const kq3test::TempFolder& folder) { return folder.Path() / "played.wav"; }
+
+}  // namespace
+
+int RecordingState::SendToBoard(std::uint8_t type, const std::uint8_t* data, std::uint16_t length) {
+  if (type == model::HOST_SET_MODE && length == 1) modesSent.push_back(data[0]);
+  return 0;
+}
+
+Canvas::Canvas() {
+  dc.CreateCompatibleDC(nullptr);
+  bitmap.CreateBitmap(240, 270);
+  dc.SelectObject(&bitmap);
+}
+
+std::string Canvas::SavePng(const std::filesystem::path& path) const {
+  png::RgbImage image;
+  image.width = bitmap.Width();
+  image.height = bitmap.Height();
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const gdi::Color c = At(x, y);
+      image.rgb.insert(image.rgb.end(), {c.r, c.g, c.b});
+    }
+  }
+  return png::WritePng(path.string(), image);
+}
+
+void TrafficScreenTest::SetUpTestSuite() {
+  soundFolder_ = std::make_unique<kq3test::TempFolder>();
+  ASSERT_EQ(sound::SelectBackend("wav:" + SoundFile(*soundFolder_).string(), sound::Pace::Fast), "");
+}
+
+void TrafficScreenTest::TearDownTestSuite() {
+  sound::ShutdownBackend();
+  soundFolder_.reset();
+}
+
+void TrafficScreenTest::SetUp() {
+  model::g_pReceiverState = &state;
+  ui::g_pScreenKit = &kit;
+  ASSERT_TRUE(frame.Create());
+  SoundPlayedSinceLastAsk();
+}
+
+void TrafficScreenTest::TearDown() {
+  app.RunUntilIdle();
+  model::g_pReceiverState = nullptr;
+  ui::g_pScreenKit = nullptr;
+}
+
+std::string TrafficScreenTest::ActiveClass() const {
+  const window::View* view = frame.GetActiveView();
+  return view ? view->ClassName() : std::string();
+}
+
+void TrafficScreenTest::Key(unsigned virtualKey) {
+  app.PostKey(virtualKey);
+  app.RunUntilIdle();
+}
+
+void TrafficScreenTest::Tap(gdi::Point client) {
+  app.PostClientTap(client);
+  app.RunUntilIdle();
+}
+
+std::uintmax_t TrafficScreenTest::SoundPlayedSinceLastAsk() {
+  EXPECT_TRUE(sound::WaitUntilSilent(std::chrono::seconds(10)));
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(SoundFile(*soundFolder_), error);
+  const std::uintmax_t played = size - soundBytesSeen_;
+  soundBytesSeen_ = size;
+  return played;
+}
+
+void TrafficScreenTest::MeasureFrame(std::int8_t rssi, const Profile& profile) {
+  {
+    model::TableGuard guard(table);
+    model::RecordSelectedApFrame(state.Tracking(guard), rssi, profile, model::RATE_11MBPS, 1);
+  }
+  state.selectedApUpdated = 1;
+}
+
+void TrafficScreenTest::AddRecord(std::int16_t channel, std::int16_t rssi) {
+  model::TableGuard guard(table);
+  model::ApRecord* record = guard.NewRecord();
+  ASSERT_NE(record, nullptr);
+  const std::string mac = "02000000" + std::to_string(1000 + guard.CountRecords());
+  model::CopyText(record->mac, mac.c_str());
+  record->rssi = rssi;
+  record->channel = channel;
+  record->kind = model::KIND_ACCESS_POINT;
+  record->seen = 1;
+  guard.InsertSorted(record);
+}
+
+void TrafficScreenTest::DrawBackground(int bitmapId, Canvas& canvas) { kit.DrawBitmap(canvas.dc, bitmapId, 0, 0, 240, 240); }
+
+::testing::AssertionResult TrafficScreenTest::ShowsText(const Canvas& canvas, std::string_view text,
+                                                        const gdi::Rect& rect, gdi::Color fg, gdi::Color bg,
+                                                        const TextCheck& check) {
+  Canvas reference;
+  if (check.under) {
+    reference.dc.BitBlt(0, 0, 240, 270, &check.under->dc, 0, 0);
+  } else {
+    reference.dc.FillSolidRect(rect, bg);
+  }
+  gdi::Font font;
+  if (check.tenthsOfPoint != 0) {
+    font.CreatePointFont(check.tenthsOfPoint, ui::SYSTEM_FACE, &reference.dc);
+    reference.dc.SelectObject(&font);
+  }
+  reference.dc.SetTextColor(fg);
+  reference.dc.SetBkColor(bg);
+  reference.dc.DrawText(text, rect, 0);
+  const gdi::Rect probe = check.probe.value_or(rect);
+  for (int y = probe.top; y < probe.bottom; ++y) {
+    for (int x = probe.left; x < probe.right; ++x) {
+      if (canvas.At(x, y) != reference.At(x, y))
+        return ::testing::AssertionFailure() << "\"" << text << "\" differs first at (" << x << ", " << y << ")";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult TrafficScreenTest::IsSameAs(const Canvas& canvas, const Canvas& expected,
+                                                       const gdi::Rect& rect) {
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    for (int x = rect.left; x < rect.right; ++x) {
+      if (canvas.At(x, y) != expected.At(x, y))
+        return ::testing::AssertionFailure() << "differs first at (" << x << ", " << y << ")";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult TrafficScreenTest::IsFilled(const Canvas& canvas, const gdi::Rect& rect,
+                                                       gdi::Color color) {
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    for (int x = rect.left; x < rect.right; ++x) {
+      if (canvas.At(x, y) != color) return ::testing::AssertionFailure() << "differs first at (" << x << ", " << y << ")";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace traffic_test
