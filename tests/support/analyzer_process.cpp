@@ -9,15 +9,13 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace kq3test {
 namespace {
@@ -42,21 +40,26 @@ std::optional<int> Reap(pid_t pid, int timeoutMs) {
   }
 }
 
+// Starts the program with standard input from /dev/null. It is killed when the test dies, and its
+// standard output never stays tied to the test's, so a crashed test leaves no program behind and
+// no test runner waiting for one.
 pid_t Spawn(const std::filesystem::path& program, const std::vector<std::string>& args, int outFd, int errFd) {
   std::vector<std::string> all = {program.string()};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
-  if (errFd >= 0) posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid != 0) return pid;  // the test, or -1
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(127);  // the test ended before the line above took effect
+  const int devNull = open("/dev/null", O_RDWR);
+  dup2(devNull, STDIN_FILENO);
+  dup2(outFd >= 0 ? outFd : devNull, STDOUT_FILENO);
+  if (errFd >= 0) dup2(errFd, STDERR_FILENO);
+  execv(program.c_str(), argv.data());
+  _exit(127);
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
