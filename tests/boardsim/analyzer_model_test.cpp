@@ -1,6 +1,5 @@
-// The virtual board and the analyzer's own data model in one loop: what the board writes goes
-// through the analyzer's frame decoder and dispatcher, and what the analyzer sends back goes to
-// the board. The scene must come out in the analyzer's tables as the scenario describes it.
+// The virtual board and the analyzer's own data model in one loop: the scene must come out in the
+// analyzer's tables as the scenario describes it.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,89 +7,30 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analyzer_loop.h"
 #include "engine/board_engine.h"
 #include "gps/gps_state.h"
-#include "link/frame_decoder.h"
-#include "model/dispatcher.h"
 #include "model/receiver_state.h"
 #include "replay/pcap_replay.h"
 #include "scene/default_scenario.h"
-#include "wire/board_frame_encoder.h"
 
 namespace boardsim {
 namespace {
 
-// The analyzer's receiver state whose board commands go straight to the virtual board.
-class LoopbackState : public model::ReceiverState {
+// The scene's engine on the board's end of the loop.
+class EngineLoop {
  public:
-  explicit LoopbackState(model::ApTable* table) : model::ReceiverState(nullptr, table) {}
-  int SendToBoard(std::uint8_t type, const std::uint8_t* data, std::uint16_t length) override {
-    sent.push_back(HostMessage{type, Bytes(data, data + length)});
-    return 0;
-  }
-  std::vector<HostMessage> sent;
-};
+  explicit EngineLoop(const Scenario& scenario, ReplaySettings replay = {})
+      : engine_(scenario, EngineSettings{1, 1781000000}, std::move(replay)), loop_(engine_) {}
 
-struct Heard {
-  std::string ssid;
-  int channel;
-  int privacy;
-  int kind;
-  int rssi;
-};
-
-class AnalyzerLoop {
- public:
-  explicit AnalyzerLoop(const Scenario& scenario, ReplaySettings replay = {})
-      : engine_(scenario, EngineSettings{1, 1781000000}, std::move(replay)), state_(&table_), sink_(state_) {
-    // The receive loop's first step leaves the idle state and asks for the first byte.
-    boardlink::DecodeStep(decoderState_, frame_, &byte_, 0, sink_);
-  }
-
-  model::ReceiverState& State() { return state_; }
+  model::ReceiverState& State() { return loop_.State(); }
   BoardEngine& Engine() { return engine_; }
-
-  void Run(SimMillis ms) {
-    for (const SimMillis end = now_ + ms; now_ <= end; now_ += 10) {
-      for (const HostMessage& m : state_.sent) engine_.OnHostMessage(m, now_);
-      state_.sent.clear();
-      std::vector<BoardMessage> out;
-      engine_.Advance(now_, out);
-      Bytes wire;
-      for (const BoardMessage& m : out) EncodeBoardFrame(m.type, m.payload, wire, m.corruptChecksum);
-      Feed(wire);
-    }
-  }
-
-  // The table as MAC text -> what the analyzer knows of it.
-  std::map<std::string, Heard> Table() {
-    std::map<std::string, Heard> out;
-    model::TableGuard guard(table_);
-    for (const model::ApRecord* r = guard.NthRecord(1); r; r = guard.NextRecord(r)) {
-      out[r->mac] = Heard{r->ssid, r->channel, r->privacy, r->kind, r->rssi};
-    }
-    return out;
-  }
+  void Run(SimMillis ms) { loop_.Run(ms); }
+  std::map<std::string, Heard> Table() { return loop_.Table(); }
 
  private:
-  // Byte by byte, as the receive loop feeds the decoder: a step that asks for no byte is given
-  // the same one again.
-  void Feed(const Bytes& wire) {
-    for (std::uint8_t b : wire) {
-      byte_ = b;
-      while (boardlink::DecodeStep(decoderState_, frame_, &byte_, 1, sink_) == 0) {
-      }
-    }
-  }
-
   BoardEngine engine_;
-  model::ApTable table_;
-  LoopbackState state_;
-  model::DispatchingSink sink_;
-  std::uint16_t decoderState_ = 0;
-  std::uint8_t byte_ = 0;
-  boardlink::BoardFrame frame_;
-  SimMillis now_ = 0;
+  AnalyzerLoop loop_;
 };
 
 std::string MacText(const MacAddress& mac) {
@@ -100,7 +40,7 @@ std::string MacText(const MacAddress& mac) {
 }
 
 TEST(AnalyzerLoop, HandshakeCompletesThroughTheAnalyzersDispatcher) {
-  AnalyzerLoop loop(DefaultScenario());
+  EngineLoop loop(DefaultScenario());
   loop.State().RequestFirmwareVersion();
   loop.Run(200);
   char text[model::BOARD_TEXT_SIZE];
@@ -113,7 +53,7 @@ TEST(AnalyzerLoop, HandshakeCompletesThroughTheAnalyzersDispatcher) {
 
 TEST(AnalyzerLoop, OneChannelFillsTheTableWithThatChannelsNetworks) {
   const Scenario scenario = DefaultScenario();
-  AnalyzerLoop loop(scenario);
+  EngineLoop loop(scenario);
   loop.State().RequestChannelChange(6, 1);  // as the station list does
   loop.Run(15000);
   EXPECT_EQ(loop.State().tunedChannel.load(), 6);
@@ -142,7 +82,7 @@ TEST(AnalyzerLoop, OneChannelFillsTheTableWithThatChannelsNetworks) {
 
 TEST(AnalyzerLoop, ScanFindsEveryNetworkOnItsOwnChannelAndTheRogueLater) {
   const Scenario scenario = DefaultScenario();
-  AnalyzerLoop loop(scenario);
+  EngineLoop loop(scenario);
   loop.State().SetBoardMode(4);
   loop.Run(30000);
   auto table = loop.Table();
@@ -167,7 +107,7 @@ TEST(AnalyzerLoop, ScanFindsEveryNetworkOnItsOwnChannelAndTheRogueLater) {
 }
 
 TEST(AnalyzerLoop, SpectraCountersAndGpsReachTheAnalyzer) {
-  AnalyzerLoop loop(DefaultScenario());
+  EngineLoop loop(DefaultScenario());
   loop.State().SetBoardMode(6);
   loop.Run(2000);
   const model::BandSpectrum band = loop.State().ReadBandSweep();
@@ -203,7 +143,7 @@ TEST(AnalyzerLoop, ReplayedBeaconsLandInTheTable) {
   replay.fast = true;
   Scenario quiet;
   quiet.lineNoise = {0, 0};
-  AnalyzerLoop loop(quiet, std::move(replay));
+  EngineLoop loop(quiet, std::move(replay));
   loop.State().RequestFirmwareVersion();
   loop.Run(20000);
   const auto table = loop.Table();

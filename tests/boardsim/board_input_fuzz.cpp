@@ -1,11 +1,14 @@
 // Fuzz target for everything the virtual board reads from outside: the host's byte stream,
-// radiotap headers, scenario files and capture files (replayed through the engine).
+// radiotap headers, scenario files, capture files (replayed through the engine) and capture logs
+// (replayed by the board that plays them back, looping).
 //
 // Built with libFuzzer under the fuzz preset; otherwise a plain program that feeds it each file
 // named on its command line, so ordinary CI replays the corpus.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "engine/board_engine.h"
+#include "engine/log_replay_board.h"
 #include "replay/pcap_replay.h"
 #include "replay/radiotap.h"
 #include "scene/scenario_loader.h"
@@ -20,7 +24,7 @@
 
 namespace {
 
-enum Target : std::uint8_t { HOST_STREAM, RADIOTAP, SCENARIO, CAPTURE_FILE, TARGETS };
+enum Target : std::uint8_t { HOST_STREAM, RADIOTAP, SCENARIO, CAPTURE_FILE, CAPTURE_LOG, TARGETS };
 
 void FeedHostStream(const std::uint8_t* data, std::size_t size) {
   boardsim::HostMessageDecoder decoder;
@@ -51,6 +55,26 @@ void FeedCaptureFile(const std::uint8_t* data, std::size_t size) {
   for (boardsim::SimMillis t = 0; t < 2000 && !engine.ReplayFinished(); t += 100) engine.Advance(t, out);
 }
 
+// The log replay reads a file by its path (and reopens it to loop): a file in memory has one.
+void FeedCaptureLog(const std::uint8_t* data, std::size_t size) {
+  const int fd = memfd_create("fuzz-log", 0);
+  if (fd < 0) return;
+  if (write(fd, data, size) == static_cast<ssize_t>(size)) {
+    std::string error;
+    std::unique_ptr<boardsim::LogReplay> log = boardsim::LogReplay::Open("/proc/self/fd/" + std::to_string(fd), error);
+    if (log) {
+      boardsim::LogReplayBoard board(std::move(log), {"3.61", "VB0001", false, true}, nullptr);
+      board.OnHostMessage(boardsim::HostMessage{1, {}}, 0);
+      std::vector<boardsim::BoardMessage> out;
+      for (boardsim::SimMillis t = 0; t < 10000; t += 250) {
+        board.Advance(t, out);
+        out.clear();
+      }
+    }
+  }
+  close(fd);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -69,6 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case CAPTURE_FILE:
       FeedCaptureFile(data, size);
+      break;
+    case CAPTURE_LOG:
+      FeedCaptureLog(data, size);
       break;
     case TARGETS:
       break;

@@ -13,9 +13,10 @@ std::string BoardUsageText() {
          "  --unpaced         do not hold the output to 38400 baud\n"
          "  --host-log FILE   record every host message as a JSON line\n"
          "  --pcap FILE       replay an 802.11 capture (radiotap or plain) as the board's captures\n"
-         "  --fast            replay without the capture's pauses\n"
+         "  --replay LOG      play back a session from the analyzer's capture log (LOG.KQ3)\n"
+         "  --fast            replay without the recorded pauses\n"
          "  --loop            replay again and again\n"
-         "  --check           read the scenario and capture, report problems, and exit\n"
+         "  --check           read the scenario, capture or log, report problems, and exit\n"
          "  --help            this text\n";
 }
 
@@ -53,6 +54,8 @@ BoardCommandLine ParseBoardCommandLine(const std::vector<std::string_view>& args
       if (!value(o.hostLogPath)) return fail("--host-log needs a file");
     } else if (arg == "--pcap") {
       if (!value(o.pcapPath)) return fail("--pcap needs a file");
+    } else if (arg == "--replay") {
+      if (!value(o.replayPath)) return fail("--replay needs a capture log");
     } else if (arg == "--seed") {
       std::string text;
       if (!value(text)) return fail("--seed needs a number");
@@ -62,7 +65,10 @@ BoardCommandLine ParseBoardCommandLine(const std::vector<std::string_view>& args
       return fail("unknown option \"" + std::string(arg) + "\" (see --help)");
     }
   }
-  if ((o.fast || o.loop) && o.pcapPath.empty()) return fail("--fast and --loop go with --pcap");
+  if (!o.replayPath.empty() && (!o.pcapPath.empty() || !o.scenarioPath.empty())) {
+    return fail("--replay plays back a whole recorded session: it goes with neither --pcap nor --scenario");
+  }
+  if ((o.fast || o.loop) && o.pcapPath.empty() && o.replayPath.empty()) return fail("--fast and --loop go with --pcap or --replay");
   return result;
 }
 

@@ -15,7 +15,8 @@ struct BoardOptions {
   bool unpaced = false;      // --unpaced: write as fast as the reader takes bytes
   std::string hostLogPath;   // --host-log: JSON lines of every host message
   std::string pcapPath;      // --pcap: replay this capture instead of the scene's traffic
-  bool fast = false;         // --fast: replay without the capture's pauses
+  std::string replayPath;    // --replay: play back a capture log recorded by the analyzer
+  bool fast = false;         // --fast: replay without the recorded pauses
   bool loop = false;         // --loop: replay again and again
   bool checkOnly = false;    // --check: read the scenario (and capture), report, exit
 };

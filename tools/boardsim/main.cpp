@@ -10,7 +10,9 @@
 
 #include "board_options.h"
 #include "engine/board_engine.h"
+#include "engine/log_replay_board.h"
 #include "line/board_runner.h"
+#include "replay/log_replay.h"
 #include "replay/pcap_replay.h"
 #include "scene/default_scenario.h"
 #include "scene/scenario_loader.h"
@@ -52,6 +54,50 @@ void StopWithParent() {
   if (getppid() != parent) g_stop = 1;  // the parent died before the request took effect
 }
 
+// Puts the board on a pseudo-terminal and runs it there until a stop signal.
+int RunOnLine(const boardsim::BoardOptions& o, boardsim::BoardBehaviour& board) {
+  using namespace boardsim;
+  InstallSignals();
+  StopWithParent();
+
+  std::string error;
+  std::optional<PseudoTerminal> line = PseudoTerminal::Open(error);
+  if (!line) return Fail(error);
+  HostLog log;
+  if (!log.Open(o.hostLogPath, error)) return Fail(error);
+  if (!o.linkPath.empty() && !CreateDeviceLink(o.linkPath, line->DevicePath(), error)) return Fail(error);
+
+  std::cout << line->DevicePath() << std::endl;
+
+  PacedOutput output(o.unpaced ? 0.0 : LINE_BYTES_PER_SECOND);
+  BoardRunner runner(*line, board, output, log);
+  const int rc = runner.Run(g_stop);
+
+  if (!o.linkPath.empty()) RemoveDeviceLink(o.linkPath, line->DevicePath());
+  if (rc != 0) std::cerr << PROGRAM << ": the line failed\n";
+  return rc;
+}
+
+// --replay: a session from the analyzer's capture log.
+int ReplayLog(const boardsim::BoardOptions& o) {
+  using namespace boardsim;
+  std::string error;
+  std::unique_ptr<LogReplay> log = LogReplay::Open(o.replayPath, error);
+  if (!log) return Fail(error);
+  if (o.checkOnly) {
+    SimMillis last = 0;
+    while (std::optional<TimedMessage> m = log->Next()) last = m->at;
+    std::cout << o.replayPath << ": " << log->MessagesGiven() << " board messages over " << ToSeconds(last)
+              << " s to replay\n";
+    if (log->EndedEarly()) std::cerr << PROGRAM << ": " << log->EndText() << "\n";
+    return 0;
+  }
+  const Scenario identity;  // the virtual board's own firmware version and serial number
+  LogReplaySettings settings{identity.firmwareVersion, identity.serialNumber, o.fast, o.loop};
+  LogReplayBoard board(std::move(log), settings, [](const std::string& line) { std::cerr << PROGRAM << ": " << line << std::endl; });
+  return RunOnLine(o, board);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +110,7 @@ int main(int argc, char** argv) {
   }
   if (cl.action == BoardAction::Fail) return Fail(cl.error);
   const BoardOptions& o = cl.options;
+  if (!o.replayPath.empty()) return ReplayLog(o);
 
   Scenario scenario;
   if (!o.scenarioPath.empty()) {
@@ -97,27 +144,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  InstallSignals();
-  StopWithParent();
-
-  std::string error;
-  std::optional<PseudoTerminal> line = PseudoTerminal::Open(error);
-  if (!line) return Fail(error);
-  HostLog log;
-  if (!log.Open(o.hostLogPath, error)) return Fail(error);
-  if (!o.linkPath.empty() && !CreateDeviceLink(o.linkPath, line->DevicePath(), error)) return Fail(error);
-
-  std::cout << line->DevicePath() << std::endl;
-
   EngineSettings settings;
   settings.seed = o.seed;
   settings.unixStartSeconds = static_cast<std::int64_t>(std::time(nullptr));
   BoardEngine engine(scenario, settings, std::move(replay));
-  PacedOutput output(o.unpaced ? 0.0 : LINE_BYTES_PER_SECOND);
-  BoardRunner runner(*line, engine, output, log);
-  const int rc = runner.Run(g_stop);
-
-  if (!o.linkPath.empty()) RemoveDeviceLink(o.linkPath, line->DevicePath());
-  if (rc != 0) std::cerr << PROGRAM << ": the line failed\n";
-  return rc;
+  return RunOnLine(o, engine);
 }

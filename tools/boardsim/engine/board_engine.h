@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/board_behaviour.h"
 #include "engine/replay_frame.h"
 #include "engine/traffic_generator.h"
 #include "messages/board_message.h"
@@ -36,17 +37,17 @@ struct ReplaySettings {
   bool loop = false;  // start over after the last frame
 };
 
-class BoardEngine {
+class BoardEngine : public BoardBehaviour {
  public:
   BoardEngine(const Scenario& scenario, EngineSettings settings, ReplaySettings replay = {});
   BoardEngine(const BoardEngine&) = delete;  // its parts refer to each other
   BoardEngine& operator=(const BoardEngine&) = delete;
 
   // What the host sent. Answers are queued for the next Advance.
-  void OnHostMessage(const HostMessage& message, SimMillis now);
+  void OnHostMessage(const HostMessage& message, SimMillis now) override;
 
   // Appends to `out` everything due by `now`. Calls must come with non-decreasing times.
-  void Advance(SimMillis now, std::vector<BoardMessage>& out);
+  void Advance(SimMillis now, std::vector<BoardMessage>& out) override;
 
   BoardMode Mode() const { return mode_; }
   int Channel() const { return channel_; }

@@ -13,7 +13,7 @@
 namespace boardsim {
 namespace {
 
-// The engine is asked for more only while the queue is short: a board whose line is full does
+// The board is asked for more only while the queue is short: a board whose line is full does
 // not pile up old measurements, it skips them.
 constexpr std::size_t QUEUE_LOW_WATER = 512;
 constexpr int IDLE_WAIT_MS = 10;
@@ -37,7 +37,7 @@ void BoardRunner::OnHostByte(std::uint8_t byte, double now) {
       return;
     case HostDecodeStatus::Message:
       log_.Message(now, decoder_.Message());
-      engine_.OnHostMessage(decoder_.Message(), static_cast<SimMillis>(now * MILLIS_PER_SECOND));
+      board_.OnHostMessage(decoder_.Message(), static_cast<SimMillis>(now * MILLIS_PER_SECOND));
       return;
   }
 }
@@ -66,7 +66,7 @@ int BoardRunner::Run(const volatile std::sig_atomic_t& stop) {
     if (!ReadHost(now)) return 1;
     if (output_.Pending() < QUEUE_LOW_WATER) {
       messages_.clear();
-      engine_.Advance(static_cast<SimMillis>(now * MILLIS_PER_SECOND), messages_);
+      board_.Advance(static_cast<SimMillis>(now * MILLIS_PER_SECOND), messages_);
       for (const BoardMessage& m : messages_) {
         encoded.clear();
         EncodeBoardFrame(m.type, m.payload, encoded, m.corruptChecksum);

@@ -1,10 +1,10 @@
-// The board's run loop: reads and decodes what the host sends, lets the engine act on it and on
-// the passing time, and writes the engine's messages out at the line's pace.
+// The board's run loop: reads and decodes what the host sends, lets the board act on it and on
+// the passing time, and writes the board's messages out at the line's pace.
 #pragma once
 
 #include <csignal>
 
-#include "engine/board_engine.h"
+#include "engine/board_behaviour.h"
 #include "line/host_log.h"
 #include "line/paced_output.h"
 #include "line/pseudo_terminal.h"
@@ -14,8 +14,8 @@ namespace boardsim {
 
 class BoardRunner {
  public:
-  BoardRunner(const PseudoTerminal& line, BoardEngine& engine, PacedOutput& output, HostLog& log)
-      : line_(line), engine_(engine), output_(output), log_(log) {}
+  BoardRunner(const PseudoTerminal& line, BoardBehaviour& board, PacedOutput& output, HostLog& log)
+      : line_(line), board_(board), output_(output), log_(log) {}
 
   // Runs until `stop` becomes nonzero (set from a signal handler). Returns 0, or 1 when the line
   // failed.
@@ -27,7 +27,7 @@ class BoardRunner {
   void LogDropped(double now);
 
   const PseudoTerminal& line_;
-  BoardEngine& engine_;
+  BoardBehaviour& board_;
   PacedOutput& output_;
   HostLog& log_;
   HostMessageDecoder decoder_;

@@ -1,0 +1,76 @@
+#include "engine/log_replay_board.h"
+
+#include "messages/identity_messages.h"
+
+namespace boardsim {
+namespace {
+
+// What one call hands out at most, so that a fast replay waits for the line (the run loop asks
+// again when its queue runs short) instead of piling the whole log into memory.
+constexpr std::size_t MAX_BYTES_PER_ADVANCE = 1024;
+constexpr SimMillis PAUSE_BETWEEN_ROUNDS_MS = 1000;
+
+}  // namespace
+
+LogReplayBoard::LogReplayBoard(std::unique_ptr<LogReplay> log, LogReplaySettings settings,
+                               std::function<void(const std::string&)> notice)
+    : log_(std::move(log)), settings_(std::move(settings)), notice_(std::move(notice)) {}
+
+void LogReplayBoard::OnHostMessage(const HostMessage& message, SimMillis now) {
+  if (!started_) {
+    started_ = true;
+    roundStart_ = now;
+  }
+  switch (static_cast<HostMessageType>(message.type)) {
+    case HostMessageType::RequestFirmware:
+      answers_.push_back(BuildFirmwareVersionMessage(settings_.firmwareVersion));
+      return;
+    case HostMessageType::RequestSerial:
+      answers_.push_back(BuildSerialNumberMessage(settings_.serialNumber));
+      return;
+    case HostMessageType::HandshakeDone:
+      handshakeDone_ = true;
+      return;
+    case HostMessageType::SetMode:
+      if (!message.data.empty() && IsKnownMode(message.data[0])) mode_ = static_cast<BoardMode>(message.data[0]);
+      return;
+    case HostMessageType::SetChannel:
+      // No channel report in answer: the recording's own reports say where the board listened.
+      if (!message.data.empty() && IsChannel(message.data[0])) channel_ = message.data[0];
+      return;
+  }
+}
+
+bool LogReplayBoard::EndOfLog(SimMillis now) {
+  if (!noticeGiven_ && notice_) notice_(log_->EndText());
+  noticeGiven_ = true;
+  std::string error;
+  if (settings_.loop && log_->MessagesGiven() > 0 && log_->Rewind(error)) {
+    roundStart_ = now + PAUSE_BETWEEN_ROUNDS_MS;
+    return true;
+  }
+  if (!error.empty() && notice_) notice_(error + "; the replay stops");
+  finished_ = true;
+  return false;
+}
+
+void LogReplayBoard::Advance(SimMillis now, std::vector<BoardMessage>& out) {
+  for (BoardMessage& m : answers_) out.push_back(std::move(m));
+  answers_.clear();
+  if (!started_ || finished_) return;
+
+  std::size_t handedOut = 0;
+  while (handedOut < MAX_BYTES_PER_ADVANCE) {
+    if (!next_) next_ = log_->Next();
+    if (!next_) {
+      if (!EndOfLog(now)) return;
+      continue;
+    }
+    if (!settings_.fast && roundStart_ + next_->at > now) return;
+    handedOut += next_->message.payload.size();
+    out.push_back(std::move(next_->message));
+    next_.reset();
+  }
+}
+
+}  // namespace boardsim

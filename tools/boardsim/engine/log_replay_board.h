@@ -1,0 +1,61 @@
+// The board replaying a recorded session from the analyzer's capture log.
+//
+// It answers the handshake as every board does, and then sends the recorded messages at their
+// recorded times (or, fast, as quickly as the line takes them). It does not follow the host's mode
+// and channel commands: it notes them, but what it sends is the recording, whose own channel
+// reports tune the analyzer, so every capture and counter lands on the channel it was heard on.
+// The replay begins when the host first speaks, as a capture replay does.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/board_behaviour.h"
+#include "replay/log_replay.h"
+#include "wire/message_types.h"
+
+namespace boardsim {
+
+struct LogReplaySettings {
+  std::string firmwareVersion;  // the handshake's answers
+  std::string serialNumber;
+  bool fast = false;  // without the recorded pauses
+  bool loop = false;  // start over after the end
+};
+
+class LogReplayBoard : public BoardBehaviour {
+ public:
+  // `notice` gets one line when the replay reaches the end of the log or its damage (on the first
+  // round only, when it loops).
+  LogReplayBoard(std::unique_ptr<LogReplay> log, LogReplaySettings settings, std::function<void(const std::string&)> notice);
+
+  void OnHostMessage(const HostMessage& message, SimMillis now) override;
+  void Advance(SimMillis now, std::vector<BoardMessage>& out) override;
+
+  BoardMode Mode() const { return mode_; }
+  int Channel() const { return channel_; }
+  bool HandshakeDone() const { return handshakeDone_; }
+  bool Finished() const { return finished_; }
+
+ private:
+  // At the end of the log: says so once, then starts over or stays quiet. False when finished.
+  bool EndOfLog(SimMillis now);
+
+  std::unique_ptr<LogReplay> log_;
+  LogReplaySettings settings_;
+  std::function<void(const std::string&)> notice_;
+  std::vector<BoardMessage> answers_;
+  BoardMode mode_ = BoardMode::Idle;
+  int channel_ = FIRST_CHANNEL;
+  bool handshakeDone_ = false;
+
+  bool started_ = false;
+  SimMillis roundStart_ = 0;  // when the current round's time 0 was
+  std::optional<TimedMessage> next_;
+  bool noticeGiven_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace boardsim
