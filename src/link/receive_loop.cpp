@@ -28,8 +28,8 @@ void ReceiveLoop::RequestStop() {
   link_.CancelRead();
 }
 
-bool ReceiveLoop::TransmitOpportunity() {
-  const int signalled = sys::WaitFor({&link_.TxEvent(), &stopEvent_}, TRANSMIT_WAIT_MS);
+bool ReceiveLoop::TransmitOpportunity(int waitMs) {
+  const int signalled = sys::WaitFor({&link_.TxEvent(), &stopEvent_}, waitMs);
   if (signalled == sys::WAIT_TIMED_OUT || signalled == STOP_EVENT_INDEX) return false;
   return link_.WritePending() > 0;
 }
@@ -55,9 +55,12 @@ unsigned ReceiveLoop::ReceiveThreadProc() {
     }
 
     // Inside a frame the loop does not stop to wait for messages: at the line's rate the next byte
-    // is already on its way, and a wait after every byte would fall behind the board.
+    // is already on its way, and a wait after every byte would fall behind the board. Between
+    // frames it waits only after a read that brought nothing; after a byte it just looks, so a
+    // stream of bytes outside any frame (line noise) is read at the line's pace instead of one
+    // byte per wait, and the driver's queue does not overflow behind it.
     if (bytesRead == 0 || IsBetweenFrames(decoderState)) {
-      if (TransmitOpportunity()) lastActivity = now;
+      if (TransmitOpportunity(bytesRead == 0 ? TRANSMIT_WAIT_MS : 0)) lastActivity = now;
     } else {
       lastActivity = now;
     }

@@ -47,8 +47,8 @@ class ReceiveLoop {
   std::uint64_t PassCount() const { return passes_; }
 
  private:
-  // Waits up to TRANSMIT_WAIT_MS for a message; true when messages were taken from the queue.
-  bool TransmitOpportunity();
+  // Waits up to waitMs for a message; true when messages were taken from the queue.
+  bool TransmitOpportunity(int waitMs);
 
   BoardLink& link_;
   FrameSink& sink_;

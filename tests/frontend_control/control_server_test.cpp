@@ -196,6 +196,25 @@ TEST_F(ControlServerTest, MalformedLinesGetAnErrorAndTheConnectionGoesOn) {
   EXPECT_EQ(c.Ask(R"({"cmd":"key","key":"DOWN"})")["ok"], true);
 }
 
+// A number too big for the program's integers must be refused, not wrapped into a value that
+// passes the range check and acts somewhere else.
+TEST_F(ControlServerTest, IntegersBeyondIntAreRefusedNotWrapped) {
+  Start();
+  Client c(path_);
+  for (const char* request : {
+           R"({"cmd":"tap","x":4294967301,"y":5})",
+           R"({"cmd":"tap","x":5,"y":-4294967291})",
+           R"({"cmd":"command","id":4295000071})",
+           R"({"cmd":"idle","timeout_ms":18446744073709551615})",
+           R"({"cmd":"control","id":4294968306})",
+           R"({"cmd":"control","id":1003,"select":4294967298})",
+       }) {
+    EXPECT_EQ(c.Ask(request)["ok"], false) << request;
+  }
+  EXPECT_TRUE(target_.Calls().empty());
+  EXPECT_EQ(c.Ask(R"({"cmd":"tap","x":5,"y":5})")["ok"], true);
+}
+
 TEST_F(ControlServerTest, ClientsAreServedOnTheirOwn) {
   Start();
   Client quiet(path_);

@@ -2,7 +2,9 @@
 
 #include "frontend/control/control_server.h"
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string_view>
 
@@ -26,9 +28,18 @@ std::optional<int> VirtualKey(std::string_view name) {
 
 json Ok() { return {{"ok", true}}; }
 
+// A number beyond int is refused: converted, it would wrap into another value that may well pass
+// the request's own range check (x 4294967301 would tap at x 5).
 std::optional<int> IntField(const json& r, const char* name) {
   if (!r.contains(name) || !r[name].is_number_integer()) return std::nullopt;
-  return r[name].get<int>();
+  const json& field = r[name];
+  if (field.is_number_unsigned()) {
+    if (field.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+  } else {
+    const auto value = field.get<std::int64_t>();
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return std::nullopt;
+  }
+  return field.get<int>();
 }
 
 json Tap(AutomationTarget& t, const json& r) {

@@ -1,0 +1,274 @@
+// The analyzer while things fail under it, as a user in the field meets them: the board unplugged
+// mid-run, a board that sends noise, a capture log that cannot be written or whose disk is full,
+// and a companion that hangs up on every connection. Through all of it the program keeps
+// answering its automation socket and repainting its screens, keeps what it could keep, and
+// quits cleanly.
+#include "e2e_faults/virtual_board.h"
+#include "support/analyzer_process.h"
+#include "support/pseudo_terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using kq3test::AnalyzerProcess;
+using kq3test::PseudoTerminal;
+using kq3test::TempFolder;
+using nlohmann::json;
+
+constexpr int kSplashX = 120, kSplashY = 135;
+constexpr int kApListX = 45, kApListY = 125;
+constexpr unsigned kMainMenuCommand = 32773;
+constexpr int kEnableLog = 1010;
+constexpr int kEnableTesselInterface = 1016;
+constexpr int kScreenApList = 50;  // the station list
+constexpr int kScreenOptions = 130;
+constexpr int kStateTimeoutMs = 30000;
+// Noise between frames is read a byte per transmit opportunity, so a little goes a long way.
+constexpr std::size_t kGarbageBytes = 64 * 1024;   // far more than the driver queue holds
+constexpr std::size_t kGarbageChunk = 512;
+constexpr std::uint8_t kLogHeader[] = {0xD0, 0x03, 0x00, 0x4B, 0x51, 0x33};
+constexpr std::uint8_t kTimeStampRecord = 0xA0;
+constexpr std::size_t kFlushThreshold = 4096;
+
+class Faults : public ::testing::Test {
+ protected:
+  std::filesystem::path Root() const { return folder_.Path() / "root"; }
+
+  static json Do(AnalyzerProcess& analyzer, const json& request) {
+    const json answer = analyzer.Ask(request);
+    EXPECT_EQ(answer["ok"], true) << request.dump() << " -> " << answer.dump();
+    EXPECT_TRUE(analyzer.Idle(8000)) << request.dump();
+    return answer;
+  }
+
+  static void ExpectReady(AnalyzerProcess& analyzer) {
+    ASSERT_TRUE(analyzer.Started());
+    ASSERT_TRUE(analyzer.Idle(10000));
+    ASSERT_EQ(analyzer.Ask({{"cmd", "dialogs"}})["dialogs"], json::array()) << "a box is open at start-up";
+  }
+
+  static bool WaitForState(AnalyzerProcess& analyzer, const std::function<bool(const json&)>& holds,
+                           int timeoutMs = kStateTimeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+      const json state = analyzer.Ask({{"cmd", "state"}});
+      if (state.is_null()) return false;
+      if (holds(state)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  // Past the start-up picture to the access point list, which sets the board scanning.
+  static void OpenApList(AnalyzerProcess& analyzer) {
+    Do(analyzer, {{"cmd", "tap"}, {"x", kSplashX}, {"y", kSplashY}});
+    Do(analyzer, {{"cmd", "tap"}, {"x", kApListX}, {"y", kApListY}});
+    EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["screen"], kScreenApList);
+  }
+
+  // Past the start-up picture to the options screen, where the switches are.
+  static void OpenOptions(AnalyzerProcess& analyzer) {
+    Do(analyzer, {{"cmd", "tap"}, {"x", kSplashX}, {"y", kSplashY}});
+    Do(analyzer, {{"cmd", "key"}, {"key", "RIGHT"}});
+    EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["screen"], kScreenOptions);
+  }
+
+  // The user goes on working: back to the menu, into the list again, a fresh picture of it.
+  void ExpectStillServing(AnalyzerProcess& analyzer) {
+    Do(analyzer, {{"cmd", "command"}, {"id", kMainMenuCommand}});
+    Do(analyzer, {{"cmd", "tap"}, {"x", kApListX}, {"y", kApListY}});
+    EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["screen"], kScreenApList);
+    const auto shot = folder_.Path() / "shot.png";
+    const json answer = analyzer.Ask({{"cmd", "screenshot"}, {"path", shot.string()}});
+    EXPECT_EQ(answer["ok"], true) << answer.dump();
+    EXPECT_TRUE(std::filesystem::exists(shot));
+  }
+
+  static std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  TempFolder folder_;
+};
+
+TEST_F(Faults, BoardUnpluggedMidRunKeepsTheTableAndTheScreens) {
+  faults::VirtualBoard board(folder_.Path());
+  ASSERT_FALSE(board.Device().empty()) << "the virtual board did not start";
+  AnalyzerProcess analyzer(Root(), {"--port", board.Device()});
+  ExpectReady(analyzer);
+  if (HasFatalFailure()) return;
+  OpenApList(analyzer);
+  std::size_t heard = 0;
+  ASSERT_TRUE(WaitForState(analyzer, [&](const json& s) { return (heard = s["apTable"].size()) > 0; }));
+
+  board.Vanish();
+  ExpectStillServing(analyzer);
+  const json state = analyzer.Ask({{"cmd", "state"}});
+  EXPECT_GE(state["apTable"].size(), heard) << "access points heard before the board went were lost";
+  EXPECT_EQ(analyzer.Quit(), 0) << analyzer.Stderr();
+}
+
+TEST_F(Faults, BoardStreamingNoiseLeavesTheProgramResponsive) {
+  PseudoTerminal board;
+  ASSERT_TRUE(board.IsOpen());
+  AnalyzerProcess analyzer(Root(), {"--port", board.DevicePath()});
+  ExpectReady(analyzer);
+  if (HasFatalFailure()) return;
+  OpenApList(analyzer);
+
+  // A fixed generator, so a failure replays; it hits frame starts, escapes and lengths alike. The
+  // noise goes out from a thread of its own while the user goes on working, as it would arrive.
+  std::thread noise([&board] {
+    std::uint32_t seed = 0x2545F491u;
+    std::vector<std::uint8_t> chunk(kGarbageChunk);
+    for (std::size_t sent = 0; sent < kGarbageBytes; sent += chunk.size()) {
+      for (auto& byte : chunk) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = static_cast<std::uint8_t>(seed >> 24);
+      }
+      board.Write(chunk);
+    }
+  });
+  for (const char* key : {"DOWN", "UP", "DOWN"}) Do(analyzer, {{"cmd", "key"}, {"key", key}});
+  noise.join();
+  ExpectStillServing(analyzer);
+  EXPECT_EQ(analyzer.Quit(), 0) << analyzer.Stderr();
+}
+
+// The log switched on and the board sending: the test waits until well over a flush's worth has
+// been received, which it sees as the table filling and the time passing on the program's clock.
+class LoggingFaults : public Faults {
+ protected:
+  void StartLogging(AnalyzerProcess& analyzer) {
+    OpenOptions(analyzer);
+    Do(analyzer, {{"cmd", "control"}, {"id", kEnableLog}});
+    EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["receiver"]["logEnabled"], 1);
+    Do(analyzer, {{"cmd", "command"}, {"id", kMainMenuCommand}});
+    Do(analyzer, {{"cmd", "tap"}, {"x", kApListX}, {"y", kApListY}});
+    ASSERT_TRUE(WaitForState(analyzer, [](const json& s) { return !s["apTable"].empty(); }));
+  }
+};
+
+TEST_F(LoggingFaults, FullDiskIsNotReportedAndTheProgramGoesOn) {
+  AnalyzerProcess analyzer(Root(), {"--demo"});
+  ExpectReady(analyzer);
+  if (HasFatalFailure()) return;
+  // The root was made at start-up; the log goes where every write fails for want of space.
+  std::filesystem::create_symlink("/dev/full", Root() / "LOG.KQ3");
+  StartLogging(analyzer);
+  // Several buffers' worth at the line rate, each flush failing on the full disk.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  ExpectStillServing(analyzer);
+  EXPECT_EQ(analyzer.Ask({{"cmd", "dialogs"}})["dialogs"], json::array()) << "a failed log write is not the user's to answer";
+  EXPECT_EQ(analyzer.Quit(), 0) << analyzer.Stderr();
+}
+
+TEST_F(LoggingFaults, UnwritableLogKeepsItsRecordsUntilTheFileCanBeMade) {
+  AnalyzerProcess analyzer(Root(), {"--demo"});
+  ExpectReady(analyzer);
+  if (HasFatalFailure()) return;
+  // A folder where the file should be: it cannot be opened as a file, not even by root.
+  std::filesystem::create_directory(Root() / "LOG.KQ3");
+  StartLogging(analyzer);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_EQ(analyzer.Ask({{"cmd", "dialogs"}})["dialogs"], json::array());
+  ExpectStillServing(analyzer);
+
+  // The medium comes back: the next flush makes the file and writes what waited, from the start.
+  std::filesystem::remove(Root() / "LOG.KQ3");
+  const auto log = Root() / "LOG.KQ3";
+  ASSERT_TRUE(WaitForState(analyzer, [&](const json&) {
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(log, ignored) && std::filesystem::file_size(log, ignored) > kFlushThreshold;
+  }));
+  const auto bytes = ReadBytes(log);
+  ASSERT_GT(bytes.size(), sizeof kLogHeader + 3);
+  EXPECT_TRUE(std::equal(std::begin(kLogHeader), std::end(kLogHeader), bytes.begin()));
+  // The first record is the time stamp that opened the waiting buffer: nothing before it was cut.
+  EXPECT_EQ(bytes[sizeof kLogHeader], kTimeStampRecord);
+  EXPECT_EQ(analyzer.Quit(), 0) << analyzer.Stderr();
+}
+
+// A companion that takes every connection and hangs up at once, counting them.
+class HangingUpCompanion {
+ public:
+  HangingUpCompanion() {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd_, 8) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &length) != 0)
+      return;
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, 50) <= 0) continue;
+        const int client = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) continue;
+        ++accepted_;
+        close(client);
+      }
+    });
+  }
+  ~HangingUpCompanion() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) close(fd_);
+  }
+  int Port() const { return port_; }
+  int Accepted() const { return accepted_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> accepted_{0};
+  std::thread thread_;
+};
+
+TEST_F(Faults, CompanionHangingUpOnEveryConnectionIsSearchedForAgain) {
+  HangingUpCompanion companion;
+  ASSERT_NE(companion.Port(), 0);
+  AnalyzerProcess analyzer(Root(), {"--demo", KQ3_FORWARDING_SCENARIO, "--companion",
+                                    "127.0.0.1:" + std::to_string(companion.Port())});
+  ExpectReady(analyzer);
+  if (HasFatalFailure()) return;
+  OpenOptions(analyzer);
+  Do(analyzer, {{"cmd", "control"}, {"id", kEnableTesselInterface}});
+  Do(analyzer, {{"cmd", "command"}, {"id", kMainMenuCommand}});
+  Do(analyzer, {{"cmd", "tap"}, {"x", kApListX}, {"y", kApListY}});
+
+  // The link keeps coming back; the boxes its searches raise are answered as a user would.
+  std::vector<std::string> boxes;
+  ASSERT_TRUE(WaitForState(analyzer, [&](const json& s) {
+    for (const json& box : s["dialogs"]) {
+      boxes.push_back(box.value("text", ""));
+      analyzer.Ask({{"cmd", "answer"}, {"button", "OK"}});
+    }
+    return companion.Accepted() >= 3;
+  }, 60000)) << "connections: " << companion.Accepted();
+  for (const std::string& text : boxes) EXPECT_EQ(text, "Device Not Found.");
+  ExpectStillServing(analyzer);
+  EXPECT_EQ(analyzer.Quit(), 0) << analyzer.Stderr();
+}
+
+}  // namespace

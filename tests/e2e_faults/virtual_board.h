@@ -1,0 +1,27 @@
+// kq3-boardsim on a pseudo-terminal of its own, for a test that then pulls the board away: Vanish
+// kills it, which closes the pseudo-terminal's controlling side under the analyzer.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+
+namespace faults {
+
+class VirtualBoard {
+ public:
+  explicit VirtualBoard(const std::filesystem::path& folder);
+  ~VirtualBoard();
+  VirtualBoard(const VirtualBoard&) = delete;
+  VirtualBoard& operator=(const VirtualBoard&) = delete;
+
+  // The device the analyzer opens; empty when the board did not start.
+  const std::string& Device() const { return device_; }
+  void Vanish();
+
+ private:
+  pid_t pid_ = -1;
+  std::string device_;
+};
+
+}  // namespace faults
