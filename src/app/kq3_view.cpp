@@ -4,9 +4,9 @@
 #include "app/main_frame.h"
 #include "app/play_wave_resource.h"
 #include "app/screen_numbers.h"
-#include "platform/gdi/bitmap.h"
-#include "platform/res/resources.h"
 #include "platform/window/view_factory.h"
+#include "ui/bitmap_drawing.h"
+#include "ui/screen_classes.h"
 
 namespace app {
 namespace {
@@ -19,19 +19,11 @@ constexpr gdi::Rect kPictureRect{0, 0, 240, 270};
 
 CKq3View::CKq3View() : window::FormView(IDD_KQ3_FORM) {}
 
-void CKq3View::OnDraw(gdi::Dc& dc) {
-  gdi::Bitmap picture;
-  if (!picture.LoadDib(res::FindBitmap(IDB_SPLASH))) return;
-  gdi::Dc source;
-  if (!source.CreateCompatibleDC(&dc)) return;
-  gdi::Bitmap* previous = source.SelectObject(&picture);
-  dc.StretchBlt(kPictureRect.left, kPictureRect.top, kPictureRect.Width(), kPictureRect.Height(), &source, 0, 0,
-                picture.Width(), picture.Height());
-  source.SelectObject(previous);
-}
+// Straight into the target, with a plain copy and no footer: the picture covers everything.
+void CKq3View::OnDraw(gdi::Dc& dc) { ui::DrawResourceBitmap(dc, nullptr, IDB_SPLASH, kPictureRect); }
 
 void CKq3View::OnLButtonDown(unsigned flags, gdi::Point point) {
-  if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame())) frame->SwitchScreen("Main", 2, SCREEN_MAIN);
+  if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame())) frame->SwitchScreen(ui::MAIN_CLASS, 2, SCREEN_MAIN);
   PlayWaveResource("BUZZ");
   window::FormView::OnLButtonDown(flags, point);
 }
