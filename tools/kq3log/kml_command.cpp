@@ -7,7 +7,7 @@
 #include <cinttypes>
 
 #include "commands.h"
-#include "output_file.h"
+#include "export_to_file.h"
 #include "record_types.h"
 #include "sighting_table.h"
 #include "text_escape.h"
@@ -31,7 +31,7 @@ constexpr char TRACK_HEAD[] =
     "<LineString>\n<tessellate>1</tessellate>\n<altitudeMode>clampToGround</altitudeMode>\n<coordinates>\n";
 constexpr char TRACK_TAIL[] = "</coordinates>\n</LineString>\n</Placemark>\n";
 
-class KmlSink : public RecordSink {
+class KmlSink : public ExportSink {
  public:
   KmlSink(std::FILE* out, const std::string& title) : out_(out) {
     std::fprintf(out_, KML_HEAD, EscapeForXml(title).c_str());
@@ -52,14 +52,14 @@ class KmlSink : public RecordSink {
     table_.Add(*heard, *position);
   }
 
-  void Finish() {
+  void Finish() override {
     if (trackOpen_) std::fputs(TRACK_TAIL, out_);
     std::fputs("<Folder>\n<name>Access points</name>\n", out_);
     for (const Sighting& s : table_.Entries()) WritePin(s);
     std::fputs("</Folder>\n</Document>\n</kml>\n", out_);
   }
 
-  uint64_t WithoutPosition() const { return withoutPosition_; }
+  uint64_t LeftOut() const override { return withoutPosition_; }
 
  private:
   void AddTrackPoint(const lr::GpsFix& p) {
@@ -96,25 +96,9 @@ class KmlSink : public RecordSink {
 }  // namespace
 
 int RunKml(const CommandLine& line, const WalkSettings& settings) {
-  OutputFile output(line.output);
-  if (std::string error = output.Open(); !error.empty()) {
-    std::fprintf(settings.diagnostics, "kq3log: %s\n", error.c_str());
-    return EXIT_NOTHING_READ;
-  }
-  KmlSink sink(output.Stream(), "kq3 walk: " + line.input);
-  const WalkOutcome outcome = WalkLog(line.input, sink, settings);
-  sink.Finish();
-  const int code = ReportOutcome(line.input, outcome, settings.diagnostics);
-  if (code != 0) return code;
-  if (std::string error = output.Commit(); !error.empty()) {
-    std::fprintf(settings.diagnostics, "kq3log: %s\n", error.c_str());
-    return EXIT_NOTHING_READ;
-  }
-  if (sink.WithoutPosition() > 0) {
-    std::fprintf(settings.diagnostics, "kq3log: %s: %" PRIu64 " access point frames heard without a GPS fix left out\n",
-                 line.input.c_str(), sink.WithoutPosition());
-  }
-  return 0;
+  return ExportToFile(line, settings, "access point frames heard without a GPS fix", [&line](std::FILE* out) {
+    return std::make_unique<KmlSink>(out, "kq3 walk: " + line.input);
+  });
 }
 
 }  // namespace kq3log

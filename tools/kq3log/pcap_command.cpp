@@ -10,7 +10,7 @@
 #include "board_records.h"
 #include "capture_record.h"
 #include "commands.h"
-#include "output_file.h"
+#include "export_to_file.h"
 #include "pcap_writer.h"
 #include "radiotap_header.h"
 #include "record_types.h"
@@ -21,7 +21,7 @@ namespace lr = logreader;
 
 namespace {
 
-class PcapSink : public RecordSink {
+class PcapSink : public ExportSink {
  public:
   explicit PcapSink(std::FILE* out) : writer_(out) { writer_.WriteFileHeader(); }
 
@@ -51,7 +51,7 @@ class PcapSink : public RecordSink {
   }
 
   uint64_t Written() const { return written_; }
-  uint64_t Skipped() const { return skipped_; }
+  uint64_t LeftOut() const override { return skipped_; }
 
  private:
   PcapWriter writer_;
@@ -63,24 +63,8 @@ class PcapSink : public RecordSink {
 }  // namespace
 
 int RunPcap(const CommandLine& line, const WalkSettings& settings) {
-  OutputFile output(line.output);
-  if (std::string error = output.Open(); !error.empty()) {
-    std::fprintf(settings.diagnostics, "kq3log: %s\n", error.c_str());
-    return EXIT_NOTHING_READ;
-  }
-  PcapSink sink(output.Stream());
-  const WalkOutcome outcome = WalkLog(line.input, sink, settings);
-  const int code = ReportOutcome(line.input, outcome, settings.diagnostics);
-  if (code != 0) return code;
-  if (std::string error = output.Commit(); !error.empty()) {
-    std::fprintf(settings.diagnostics, "kq3log: %s\n", error.c_str());
-    return EXIT_NOTHING_READ;
-  }
-  if (sink.Skipped() > 0) {
-    std::fprintf(settings.diagnostics, "kq3log: %s: %" PRIu64 " captures without an 802.11 frame left out\n",
-                 line.input.c_str(), sink.Skipped());
-  }
-  return 0;
+  return ExportToFile(line, settings, "captures without an 802.11 frame",
+                      [](std::FILE* out) { return std::make_unique<PcapSink>(out); });
 }
 
 }  // namespace kq3log

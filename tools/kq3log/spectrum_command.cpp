@@ -4,7 +4,7 @@
 
 #include "board_records.h"
 #include "commands.h"
-#include "output_file.h"
+#include "export_to_file.h"
 #include "record_types.h"
 
 namespace kq3log {
@@ -13,7 +13,7 @@ namespace lr = logreader;
 
 namespace {
 
-class SpectrumSink : public RecordSink {
+class SpectrumSink : public ExportSink {
  public:
   explicit SpectrumSink(std::FILE* out) : out_(out) {
     std::fputs("time,marker", out_);
@@ -37,7 +37,7 @@ class SpectrumSink : public RecordSink {
     std::fputc('\n', out_);
   }
 
-  uint64_t Short() const { return short_; }
+  uint64_t LeftOut() const override { return short_; }
 
  private:
   std::FILE* out_;
@@ -47,24 +47,8 @@ class SpectrumSink : public RecordSink {
 }  // namespace
 
 int RunSpectrum(const CommandLine& line, const WalkSettings& settings) {
-  OutputFile output(line.output);
-  if (std::string error = output.Open(); !error.empty()) {
-    std::fprintf(settings.diagnostics, "kq3log: %s\n", error.c_str());
-    return EXIT_NOTHING_READ;
-  }
-  SpectrumSink sink(output.Stream());
-  const WalkOutcome outcome = WalkLog(line.input, sink, settings);
-  const int code = ReportOutcome(line.input, outcome, settings.diagnostics);
-  if (code != 0) return code;
-  if (std::string error = output.Commit(); !error.empty()) {
-    std::fprintf(settings.diagnostics, "kq3log: %s\n", error.c_str());
-    return EXIT_NOTHING_READ;
-  }
-  if (sink.Short() > 0) {
-    std::fprintf(settings.diagnostics, "kq3log: %s: %" PRIu64 " band sweeps with fewer than 273 samples left out\n",
-                 line.input.c_str(), sink.Short());
-  }
-  return 0;
+  return ExportToFile(line, settings, "band sweeps with fewer than 273 samples",
+                      [](std::FILE* out) { return std::make_unique<SpectrumSink>(out); });
 }
 
 }  // namespace kq3log

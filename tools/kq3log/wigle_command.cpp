@@ -9,7 +9,7 @@
 #include <cinttypes>
 
 #include "commands.h"
-#include "output_file.h"
+#include "export_to_file.h"
 #include "record_types.h"
 #include "sighting_table.h"
 #include "text_escape.h"
@@ -41,7 +41,7 @@ const char* AuthMode(lr::Security security) {
   return "[ESS]";
 }
 
-class WigleSink : public RecordSink {
+class WigleSink : public ExportSink {
  public:
   explicit WigleSink(std::FILE* out) : out_(out) {
     std::fputs(WIGLE_PRE_HEADER, out_);
@@ -64,6 +64,7 @@ class WigleSink : public RecordSink {
   }
 
   // The rows of the sightings since the latest GPS report.
+  void Finish() override { WriteRows(); }
   void WriteRows() {
     for (const Sighting& s : table_.Entries()) {
       const lr::GpsFix& p = s.position;
@@ -76,7 +77,7 @@ class WigleSink : public RecordSink {
     table_.Clear();
   }
 
-  uint64_t WithoutPosition() const { return withoutPosition_; }
+  uint64_t LeftOut() const override { return withoutPosition_; }
 
  private:
   std::FILE* out_;
@@ -88,25 +89,8 @@ class WigleSink : public RecordSink {
 }  // namespace
 
 int RunWigle(const CommandLine& line, const WalkSettings& settings) {
-  OutputFile output(line.output);
-  if (std::string error = output.Open(); !error.empty()) {
-    std::fprintf(settings.diagnostics, "kq3log: %s\n", error.c_str());
-    return EXIT_NOTHING_READ;
-  }
-  WigleSink sink(output.Stream());
-  const WalkOutcome outcome = WalkLog(line.input, sink, settings);
-  sink.WriteRows();
-  const int code = ReportOutcome(line.input, outcome, settings.diagnostics);
-  if (code != 0) return code;
-  if (std::string error = output.Commit(); !error.empty()) {
-    std::fprintf(settings.diagnostics, "kq3log: %s\n", error.c_str());
-    return EXIT_NOTHING_READ;
-  }
-  if (sink.WithoutPosition() > 0) {
-    std::fprintf(settings.diagnostics, "kq3log: %s: %" PRIu64 " access point frames heard without a GPS fix left out\n",
-                 line.input.c_str(), sink.WithoutPosition());
-  }
-  return 0;
+  return ExportToFile(line, settings, "access point frames heard without a GPS fix",
+                      [](std::FILE* out) { return std::make_unique<WigleSink>(out); });
 }
 
 }  // namespace kq3log

@@ -1,0 +1,32 @@
+#include "export_to_file.h"
+
+#include <cinttypes>
+#include <string>
+
+#include "output_file.h"
+
+namespace kq3log {
+
+int ExportToFile(const CommandLine& line, const WalkSettings& settings, const char* leftOutWhat,
+                 const std::function<std::unique_ptr<ExportSink>(std::FILE* out)>& makeSink) {
+  OutputFile output(line.output);
+  if (std::string error = output.Open(); !error.empty()) {
+    std::fprintf(settings.diagnostics, "kq3log: %s\n", error.c_str());
+    return EXIT_NOTHING_READ;
+  }
+  const std::unique_ptr<ExportSink> sink = makeSink(output.Stream());
+  const WalkOutcome outcome = WalkLog(line.input, *sink, settings);
+  sink->Finish();
+  const int code = ReportOutcome(line.input, outcome, settings.diagnostics);
+  if (code != 0) return code;
+  if (std::string error = output.Commit(); !error.empty()) {
+    std::fprintf(settings.diagnostics, "kq3log: %s\n", error.c_str());
+    return EXIT_NOTHING_READ;
+  }
+  if (sink->LeftOut() > 0)
+    std::fprintf(settings.diagnostics, "kq3log: %s: %" PRIu64 " %s left out\n", line.input.c_str(), sink->LeftOut(),
+                 leftOutWhat);
+  return 0;
+}
+
+}  // namespace kq3log
