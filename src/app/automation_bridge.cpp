@@ -66,6 +66,7 @@ json AutomationBridge::State() {
         CMainFrame* frame = application ? application->MainFrame() : nullptr;
         answer["screen"] = frame ? frame->m_currentScreen : 0;
         answer["view"] = automation_.ActiveViewClassName();
+        answer["paints"] = app_.PaintCount();
         if (model::g_pReceiverState) answer.update(model::ModelToJson(*model::g_pReceiverState));
         return answer;
       },

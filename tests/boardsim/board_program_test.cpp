@@ -95,6 +95,24 @@ TEST(BoardProgram, FollowsTheModesTheHostSets) {
   EXPECT_EQ(board.Stop(SIGINT), 0);
 }
 
+// A soak drives the analyzer with a board whose clock runs fast: everything the board sends on a
+// schedule comes as many times as often, on a line as many times as fast. In one-channel mode it
+// asks for commands twice a board second: at 50 times the speed, a hundred times a wall second.
+TEST(BoardProgram, AFasterClockSendsItsScheduledMessagesAsManyTimesAsOften) {
+  BoardProcess board;
+  const std::string device = board.Start({"--speed", "50"});
+  ASSERT_TRUE(board.OpenLine(device));
+  board.Send(HostFrame(3, {1}));
+  const auto frames = board.ReadUntil(-1, 1.0);
+  const auto requests = std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f.type == 3; });
+  // Far above the 2 of a board at real time, with room for a loaded machine.
+  EXPECT_GT(requests, 25);
+  int captures = 0;
+  for (const auto& f : frames) captures += (f.type == 6 || f.type == 9) ? 1 : 0;
+  EXPECT_GT(captures, 100) << "the captures' share of the line grows with it";
+  EXPECT_EQ(board.Stop(), 0);
+}
+
 TEST(BoardProgram, LinkPointsAtTheDeviceAndGoesWithTheBoard) {
   const std::string dir = TempFolder("link");
   const std::string link = dir + "/board";
@@ -131,6 +149,9 @@ TEST(BoardProgram, BadInputGivesOneLineAndExitCode2) {
        "kq3-boardsim: " + dir + "/scene.json: accessPoints[0]: \"channel\": must be a whole number from 1 to 14\n"},
       {{"--pcap", dir + "/none.pcap"}, "kq3-boardsim: " + dir + "/none.pcap: cannot be read as a capture"},
       {{"--seed", "many"}, "kq3-boardsim: --seed needs a whole number, not \"many\"\n"},
+      {{"--speed", "0.5"}, "kq3-boardsim: --speed needs a number from 1 to 1000, not \"0.5\"\n"},
+      {{"--speed", "1e9"}, "kq3-boardsim: --speed needs a number from 1 to 1000, not \"1e9\"\n"},
+      {{"--speed", "fast"}, "kq3-boardsim: --speed needs a number from 1 to 1000, not \"fast\"\n"},
       {{"--bogus"}, "kq3-boardsim: unknown option \"--bogus\" (see --help)\n"},
   };
   for (const auto& c : cases) {

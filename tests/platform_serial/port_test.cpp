@@ -104,6 +104,31 @@ TEST_F(PortOnPseudoTerminal, AReadAfterTheBoardHungUpFails) {
   EXPECT_EQ(port.Read(&byte, 1), -1);
 }
 
+// The receive loop reads one byte at a time; the port takes many from the device at once and must
+// hand every one of them out, in order, across reads of any size and across the device's chunks.
+TEST_F(PortOnPseudoTerminal, ByteByByteReadsGetEveryByteInOrder) {
+  std::vector<std::uint8_t> sent;
+  for (int round = 0; round < 40; ++round) {
+    const auto bytes = EveryByteValue();
+    sent.insert(sent.end(), bytes.begin(), bytes.end());
+  }
+  ASSERT_TRUE(pty.Send(sent));
+  std::vector<std::uint8_t> got;
+  std::uint8_t byte = 0;
+  while (got.size() < sent.size() && port.Read(&byte, 1) == 1) got.push_back(byte);
+  EXPECT_EQ(got, sent);
+}
+
+TEST_F(PortOnPseudoTerminal, BytesThatArrivedBeforeAHangUpAreStillRead) {
+  ASSERT_TRUE(pty.Send({7, 8, 9}));
+  std::uint8_t first = 0;
+  ASSERT_EQ(port.Read(&first, 1), 1);  // the port has taken what was there
+  pty.CloseMaster();
+  EXPECT_EQ(first, 7);
+  EXPECT_EQ(ReadAll(2), (std::vector<std::uint8_t>{8, 9}));
+  EXPECT_EQ(port.Read(&first, 1), -1);
+}
+
 TEST_F(PortOnPseudoTerminal, CancelReadWakesAReadThatWouldWaitLong) {
   // This read would wait a minute for its first byte.
   constexpr int LONG_READ = 60000;

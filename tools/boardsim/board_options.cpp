@@ -11,6 +11,8 @@ std::string BoardUsageText() {
          "  --scenario FILE   the radio scene (JSON); without it, the built-in office floor\n"
          "  --seed N          seed of the scene's random source (default 1)\n"
          "  --unpaced         do not hold the output to 38400 baud\n"
+         "  --speed N         run the board's clock N times as fast (1 to 1000): N times the\n"
+         "                    traffic on a line N times as fast (with --unpaced, unpaced)\n"
          "  --host-log FILE   record every host message as a JSON line\n"
          "  --pcap FILE       replay an 802.11 capture (radiotap or plain) as the board's captures\n"
          "  --replay LOG      play back a session from the analyzer's capture log (LOG.KQ3)\n"
@@ -61,6 +63,13 @@ BoardCommandLine ParseBoardCommandLine(const std::vector<std::string_view>& args
       if (!value(text)) return fail("--seed needs a number");
       const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), o.seed);
       if (ec != std::errc() || end != text.data() + text.size()) return fail("--seed needs a whole number, not \"" + text + "\"");
+    } else if (arg == "--speed") {
+      std::string text;
+      if (!value(text)) return fail("--speed needs a number");
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), o.speed);
+      if (ec != std::errc() || end != text.data() + text.size() || !(o.speed >= MIN_SPEED && o.speed <= MAX_SPEED)) {
+        return fail("--speed needs a number from 1 to 1000, not \"" + text + "\"");
+      }
     } else {
       return fail("unknown option \"" + std::string(arg) + "\" (see --help)");
     }

@@ -69,8 +69,8 @@ int RunOnLine(const boardsim::BoardOptions& o, boardsim::BoardBehaviour& board) 
 
   std::cout << line->DevicePath() << std::endl;
 
-  PacedOutput output(o.unpaced ? 0.0 : LINE_BYTES_PER_SECOND);
-  BoardRunner runner(*line, board, output, log);
+  PacedOutput output(o.unpaced ? 0.0 : LINE_BYTES_PER_SECOND * o.speed);
+  BoardRunner runner(*line, board, output, log, o.speed);
   const int rc = runner.Run(g_stop);
 
   if (!o.linkPath.empty()) RemoveDeviceLink(o.linkPath, line->DevicePath());

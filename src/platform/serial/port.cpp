@@ -8,8 +8,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 
 namespace serial {
 namespace {
@@ -98,9 +100,18 @@ bool Port::Configure() {
   return true;
 }
 
+int Port::TakeFromQueue(std::uint8_t* buffer, int n) {
+  const std::size_t count = std::min(static_cast<std::size_t>(n), queueEnd_ - queueStart_);
+  std::memcpy(buffer, receiveQueue_.data() + queueStart_, count);
+  queueStart_ += count;
+  if (queueStart_ == queueEnd_) EmptyQueue();
+  return static_cast<int>(count);
+}
+
 int Port::Read(std::uint8_t* buffer, int n) {
   if (fd_ < 0 || n < 0 || (n > 0 && buffer == nullptr)) return -1;
   if (n == 0) return 0;
+  if (queueStart_ < queueEnd_ && !cancelled_) return TakeFromQueue(buffer, n);
   const auto timeout = std::chrono::milliseconds(READ_TIMEOUT_BASE_MS) +
                        std::chrono::milliseconds(READ_TIMEOUT_PER_BYTE_MS) * static_cast<long long>(n);
   const auto deadline = SteadyClock::now() + timeout;
@@ -116,8 +127,11 @@ int Port::Read(std::uint8_t* buffer, int n) {
     if ((waits[1].revents & POLLIN) != 0) return 0;
     if ((waits[0].revents & (POLLERR | POLLNVAL)) != 0) return -1;
     if ((waits[0].revents & (POLLIN | POLLHUP)) != 0) {
-      const ssize_t got = read(fd_, buffer, static_cast<std::size_t>(n));
-      if (got > 0) return static_cast<int>(got);
+      const ssize_t got = read(fd_, receiveQueue_.data(), receiveQueue_.size());
+      if (got > 0) {
+        queueEnd_ = static_cast<std::size_t>(got);
+        return TakeFromQueue(buffer, n);
+      }
       if (got < 0 && errno != EINTR && errno != EAGAIN) return -1;
       // Nothing after all: a hang-up with nothing left to read, or a wake-up without data.
       if ((waits[0].revents & POLLHUP) != 0) return -1;
@@ -144,7 +158,11 @@ int Port::Write(const std::uint8_t* bytes, int n) {
   return n;
 }
 
-bool Port::Purge() { return fd_ >= 0 && tcflush(fd_, TCIOFLUSH) == 0; }
+bool Port::Purge() {
+  if (fd_ < 0) return false;
+  EmptyQueue();
+  return tcflush(fd_, TCIOFLUSH) == 0;
+}
 
 void Port::CancelRead() {
   cancelled_ = true;
@@ -159,6 +177,7 @@ void Port::Close() {
   if (isatty(fd_)) (void)ioctl(fd_, TIOCNXCL);
   close(fd_);
   fd_ = -1;
+  EmptyQueue();
 }
 
 }  // namespace serial

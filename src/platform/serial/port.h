@@ -5,7 +5,9 @@
 // CancelRead to wake that reader at shutdown. Close only once the reader has stopped.
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -41,12 +43,15 @@ class Port {
   // Waits for bytes: returns as soon as at least one has arrived (up to n of them), or 0 once
   // READ_TIMEOUT_BASE_MS + n * READ_TIMEOUT_PER_BYTE_MS have passed without one, or at once after
   // CancelRead. -1 when the port is not open or the device fails (a hang-up among them).
+  // Like a serial driver's receive queue, the port takes from the device whatever has arrived
+  // and hands it out from there, so a caller reading byte by byte costs no system call per byte.
   int Read(std::uint8_t* buffer, int n);
 
   // Writes all n bytes, waiting as long as the device takes; n, or -1 on failure.
   int Write(const std::uint8_t* bytes, int n);
 
-  // Discards what waits in both directions: bytes not yet sent and bytes not yet read.
+  // Discards what waits in both directions: bytes not yet sent and bytes not yet read (those
+  // already taken into the receive queue among them).
   bool Purge();
 
   // Wakes a Read that is waiting and makes every later Read return 0 at once, until the next Open.
@@ -60,6 +65,13 @@ class Port {
   int fd_ = -1;
   int cancelFd_ = -1;  // an eventfd that Read polls with the device; lives as long as the Port
   std::atomic<bool> cancelled_{false};
+  // Bytes taken from the device and not yet handed out: receiveQueue_[queueStart_, queueEnd_).
+  std::array<std::uint8_t, 4096> receiveQueue_{};
+  std::size_t queueStart_ = 0;
+  std::size_t queueEnd_ = 0;
+
+  int TakeFromQueue(std::uint8_t* buffer, int n);
+  void EmptyQueue() { queueStart_ = queueEnd_ = 0; }
 };
 
 }  // namespace serial

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstddef>
 
 #include "engine/board_behaviour.h"
 #include "line/host_log.h"
@@ -14,14 +15,16 @@ namespace boardsim {
 
 class BoardRunner {
  public:
-  BoardRunner(const PseudoTerminal& line, BoardBehaviour& board, PacedOutput& output, HostLog& log)
-      : line_(line), board_(board), output_(output), log_(log) {}
+  // `speed`: the board's clock runs that many times as fast as the wall's (1 is real time).
+  BoardRunner(const PseudoTerminal& line, BoardBehaviour& board, PacedOutput& output, HostLog& log, double speed = 1.0);
 
   // Runs until `stop` becomes nonzero (set from a signal handler). Returns 0, or 1 when the line
   // failed.
   int Run(const volatile std::sig_atomic_t& stop);
 
  private:
+  SimMillis BoardTimeAt(double wallSeconds) const;
+  void AdvanceBoardTo(SimMillis target);
   bool ReadHost(double now);
   void OnHostByte(std::uint8_t byte, double now);
   void LogDropped(double now);
@@ -30,6 +33,10 @@ class BoardRunner {
   BoardBehaviour& board_;
   PacedOutput& output_;
   HostLog& log_;
+  double speed_;
+  std::size_t queueLowWater_;
+  int idleWaitMs_;
+  SimMillis boardNow_ = 0;  // how far the board has been advanced
   HostMessageDecoder decoder_;
   std::vector<BoardMessage> messages_;
 };

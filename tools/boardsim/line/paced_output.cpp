@@ -9,8 +9,8 @@
 namespace boardsim {
 namespace {
 
-// Enough to ride over a late wake-up of a busy machine, too little to show as a burst: 25 ms.
-constexpr double BANKED_BYTES = 96.0;
+// Enough to ride over a late wake-up of a busy machine, too little to show as a burst.
+constexpr double BANKED_SECONDS = 0.025;
 // Writing a few bytes at a time keeps the loop from waking for every byte.
 constexpr double CHUNK_BYTES = 16.0;
 constexpr std::size_t MAX_WRITE = 4096;
@@ -20,7 +20,7 @@ constexpr std::size_t MAX_WRITE = 4096;
 bool PacedOutput::WriteDue(int fd, double nowSeconds) {
   if (lastTime_ < 0) lastTime_ = nowSeconds;
   if (rate_ > 0) {
-    credit_ = std::min(credit_ + (nowSeconds - lastTime_) * rate_, BANKED_BYTES);
+    credit_ = std::min(credit_ + (nowSeconds - lastTime_) * rate_, rate_ * BANKED_SECONDS);
   }
   lastTime_ = nowSeconds;
   if (queue_.empty()) return true;
