@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -26,13 +27,18 @@
 namespace {
 
 using kq3test::AnalyzerProcess;
+using kq3test::ProgramPath;
 using kq3test::PseudoTerminal;
+using kq3test::RunAs;
 using kq3test::TempFolder;
 using nlohmann::json;
 
 constexpr int kSplashX = 120, kSplashY = 135;
 constexpr int kApListX = 45, kApListY = 125;
+constexpr int kSpectrumX = 115, kSpectrumY = 75;
 constexpr unsigned kMainMenuCommand = 32773;
+constexpr unsigned kSnapshotCommand = 32775;
+constexpr std::uint8_t kBandSweepType = 14;
 constexpr int kEnableLog = 1010;
 constexpr int kEnableTesselInterface = 1016;
 constexpr int kScreenApList = 50;  // the station list
@@ -203,6 +209,60 @@ TEST_F(LoggingFaults, UnwritableLogKeepsItsRecordsUntilTheFileCanBeMade) {
   // The first record is the time stamp that opened the waiting buffer: nothing before it was cut.
   EXPECT_EQ(bytes[sizeof kLogHeader], kTimeStampRecord);
   EXPECT_EQ(analyzer.Quit(), 0) << analyzer.Stderr();
+}
+
+std::uintmax_t SizeOf(const std::filesystem::path& file) {
+  std::error_code ignored;
+  const std::uintmax_t size = std::filesystem::file_size(file, ignored);
+  return ignored ? 0 : size;
+}
+
+// The medium turns read-only under the running program (a card's write-protect switch, a
+// remount): the log cannot be appended and a snapshot cannot be made. Neither is the user's to
+// answer; the log keeps what it received meanwhile and writes it once the medium takes writes
+// again. The band spectrum is visited only while the root is read-only, so its sweeps in the log
+// afterwards are records that waited.
+TEST_F(LoggingFaults, ReadOnlyRootKeepsTheLogWaitingAndMakesNoSnapshot) {
+  if (!kq3test::UnprivilegedUserCanRun({ProgramPath("kq3"), ProgramPath("kq3-boardsim")}))
+    GTEST_SKIP() << "the build cannot be run by an unprivileged user, and root may write anywhere";
+  kq3test::HandToUnprivilegedUser(folder_.Path());
+  AnalyzerProcess analyzer(Root(), {"--demo"}, RunAs::Unprivileged);
+  ExpectReady(analyzer);
+  if (HasFatalFailure()) return;
+  StartLogging(analyzer);
+  const auto log = Root() / "LOG.KQ3";
+  ASSERT_TRUE(WaitForState(analyzer, [&](const json&) { return SizeOf(log) > kFlushThreshold; }));
+
+  namespace fs = std::filesystem;
+  fs::permissions(Root(), fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(log, fs::perms::owner_read);
+  // A flush that opened the file just before is let finish.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const std::uintmax_t lockedSize = SizeOf(log);
+
+  Do(analyzer, {{"cmd", "command"}, {"id", kMainMenuCommand}});
+  Do(analyzer, {{"cmd", "tap"}, {"x", kSpectrumX}, {"y", kSpectrumY}});
+  ASSERT_EQ(analyzer.Ask({{"cmd", "state"}})["view"], "Spectrum");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Do(analyzer, {{"cmd", "command"}, {"id", kSnapshotCommand}});
+  EXPECT_EQ(analyzer.Ask({{"cmd", "dialogs"}})["dialogs"], json::array()) << "neither the log nor the snapshot asks the user";
+  EXPECT_FALSE(fs::exists(Root() / "KQ000001.kqs"));
+  EXPECT_EQ(SizeOf(log), lockedSize) << "the root did not turn read-only for the program";
+  ExpectStillServing(analyzer);
+
+  fs::permissions(Root(), fs::perms::owner_all);
+  fs::permissions(log, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(WaitForState(analyzer, [&](const json&) { return SizeOf(log) > lockedSize + kFlushThreshold; }));
+  EXPECT_EQ(analyzer.Quit(), 0) << analyzer.Stderr();
+
+  const kq3test::RunResult dump = kq3test::RunProgram(ProgramPath("kq3log"), {"dump", "--json", log.string()});
+  EXPECT_EQ(dump.exitCode, 0);
+  EXPECT_EQ(dump.err, "") << "the log reads to its end without damage";
+  std::size_t sweeps = 0;
+  std::istringstream lines(dump.out);
+  for (std::string line; std::getline(lines, line);)
+    if (json::parse(line).value("type", 0) == kBandSweepType) ++sweeps;
+  EXPECT_GT(sweeps, 2u) << "the sweeps received while the root was read-only were kept";
 }
 
 // A companion that takes every connection and hangs up at once, counting them.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sstream>
@@ -40,10 +41,18 @@ std::optional<int> Reap(pid_t pid, int timeoutMs) {
   }
 }
 
+bool TestRunsAsRoot() { return geteuid() == 0; }
+
+// In a child: gives up root for the unprivileged user. False when that failed.
+bool BecomeUnprivileged() {
+  return setgroups(0, nullptr) == 0 && setgid(UNPRIVILEGED_ID) == 0 && setuid(UNPRIVILEGED_ID) == 0;
+}
+
 // Starts the program with standard input from /dev/null. It is killed when the test dies, and its
 // standard output never stays tied to the test's, so a crashed test leaves no program behind and
 // no test runner waiting for one.
-pid_t Spawn(const std::filesystem::path& program, const std::vector<std::string>& args, int outFd, int errFd) {
+pid_t Spawn(const std::filesystem::path& program, const std::vector<std::string>& args, int outFd, int errFd,
+            RunAs runAs = RunAs::TestUser) {
   std::vector<std::string> all = {program.string()};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -58,6 +67,7 @@ pid_t Spawn(const std::filesystem::path& program, const std::vector<std::string>
   dup2(devNull, STDIN_FILENO);
   dup2(outFd >= 0 ? outFd : devNull, STDOUT_FILENO);
   if (errFd >= 0) dup2(errFd, STDERR_FILENO);
+  if (runAs == RunAs::Unprivileged && TestRunsAsRoot() && !BecomeUnprivileged()) _exit(126);
   execv(program.c_str(), argv.data());
   _exit(127);
 }
@@ -70,6 +80,27 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+bool UnprivilegedUserCanRun(const std::vector<std::filesystem::path>& programs) {
+  if (!TestRunsAsRoot()) return true;
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    if (!BecomeUnprivileged()) _exit(1);
+    for (const auto& program : programs)
+      if (access(program.c_str(), X_OK) != 0) _exit(1);
+    _exit(0);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void HandToUnprivilegedUser(const std::filesystem::path& path) {
+  if (TestRunsAsRoot() && chown(path.c_str(), UNPRIVILEGED_ID, UNPRIVILEGED_ID) != 0)
+    ADD_FAILURE() << "cannot hand " << path << " to the unprivileged user: " << std::strerror(errno);
+}
 
 TempFolder::TempFolder() {
   char name[] = "/tmp/kq3-test-XXXXXX";
@@ -85,14 +116,14 @@ std::filesystem::path ProgramPath(const std::string& name) {
   return std::filesystem::path(KQ3_BINARY_DIR) / "bin" / name;
 }
 
-AnalyzerProcess::AnalyzerProcess(const std::filesystem::path& root, std::vector<std::string> extraArgs) {
+AnalyzerProcess::AnalyzerProcess(const std::filesystem::path& root, std::vector<std::string> extraArgs, RunAs runAs) {
   socketPath_ = root.parent_path() / (root.filename().string() + ".sock");
   stderrPath_ = root.parent_path() / (root.filename().string() + ".stderr");
   std::vector<std::string> args = {"--headless", "--control", socketPath_.string(), "--root", root.string(),
                                    "--audio", "none"};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   const int errFd = open(stderrPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  pid_ = Spawn(ProgramPath("kq3"), args, -1, errFd);
+  pid_ = Spawn(ProgramPath("kq3"), args, -1, errFd, runAs);
   if (errFd >= 0) close(errFd);
   if (pid_ < 0) {
     ADD_FAILURE() << "cannot start " << ProgramPath("kq3");

@@ -28,11 +28,27 @@ class TempFolder {
 // The program in the build's bin folder, by name.
 std::filesystem::path ProgramPath(const std::string& name);
 
+// Who the program runs as. Root passes every permission check, so a test about a folder the program
+// may not write has it run as an unprivileged user when the test itself runs as root.
+enum class RunAs { TestUser, Unprivileged };
+
+// The user and group a RunAs::Unprivileged program gets when the test runs as root: nobody.
+inline constexpr uid_t UNPRIVILEGED_ID = 65534;
+
+// True when a RunAs::Unprivileged program can be started: the test is not root, or nobody can
+// reach and run the named programs (a build under a private folder cannot be).
+bool UnprivilegedUserCanRun(const std::vector<std::filesystem::path>& programs);
+
+// Makes a folder or file the RunAs::Unprivileged program's own; nothing when the test is not root.
+void HandToUnprivilegedUser(const std::filesystem::path& path);
+
 class AnalyzerProcess {
  public:
   // Starts `kq3 --headless --control <socket> --root <root> --audio none` plus extra arguments
   // and waits until the socket answers. Failures are reported with GoogleTest's ADD_FAILURE.
-  AnalyzerProcess(const std::filesystem::path& root, std::vector<std::string> extraArgs);
+  // A RunAs::Unprivileged program needs the root's parent folder to be its own.
+  AnalyzerProcess(const std::filesystem::path& root, std::vector<std::string> extraArgs,
+                  RunAs runAs = RunAs::TestUser);
   // Quits the program (quit request, then SIGKILL if it hangs) and reaps it.
   ~AnalyzerProcess();
   AnalyzerProcess(const AnalyzerProcess&) = delete;
