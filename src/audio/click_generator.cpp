@@ -101,8 +101,7 @@ void ClickGenerator::PlayWhileShown(ClickFilter& filter) {
   // first block, or after a write that failed, no device would ever report one done.
   bool blockInDevice = false;
   for (;;) {
-    if (!geigerClickEvent_.IsSet()) state_ = State::Waiting;
-    if (sys::WaitFor({&stopEvent_, &geigerClickEvent_}, sys::INFINITE) == STOP_SIGNALLED) return;
+    if (WaitUntilShown() == STOP_SIGNALLED) return;
     state_ = State::Playing;
 
     const bool pulse = BlockCarriesPulse(random_.Next(), clickLevel_.load(std::memory_order_relaxed));
@@ -121,6 +120,15 @@ void ClickGenerator::PlayWhileShown(ClickFilter& filter) {
       ShowWriteError(result);
     }
   }
+}
+
+int ClickGenerator::WaitUntilShown() {
+  // Waiting is reported only once the screen is seen to be gone, and always before the wait
+  // blocks: a screen left between a look and the wait must not leave the state at Playing.
+  const int signalled = sys::WaitFor({&stopEvent_, &geigerClickEvent_}, 0);
+  if (signalled != sys::WAIT_TIMED_OUT) return signalled;
+  state_ = State::Waiting;
+  return sys::WaitFor({&stopEvent_, &geigerClickEvent_}, sys::INFINITE);
 }
 
 bool ClickGenerator::WaitUntilPlayed() {

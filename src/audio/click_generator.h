@@ -79,6 +79,8 @@ class ClickGenerator {
   std::optional<ClickShape> InitialiseDevice();
   // The loop, until Stop.
   void PlayWhileShown(ClickFilter& filter);
+  // Until the geiger screen is shown or Stop; the position of the event that ended the wait.
+  int WaitUntilShown();
   // False when Stop came first.
   bool WaitUntilPlayed();
   void ShowWriteError(sound::MmResult result);
