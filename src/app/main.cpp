@@ -52,12 +52,15 @@ class StopSignals {
       }
     });
   }
-  ~StopSignals() {
+  // Ends the waiter; a stop request that is being handled is finished first. Called while the
+  // App it quits still exists.
+  void Stop() {
     if (waiter_.joinable()) {
       pthread_kill(waiter_.native_handle(), SIGUSR1);
       waiter_.join();
     }
   }
+  ~StopSignals() { Stop(); }
 
  private:
   sigset_t set_{};
@@ -128,6 +131,8 @@ int main(int argc, char** argv) {
 
   app::CKq3App theApp;
   const int exitCode = windowApp.Run(*frontend, [&theApp] { return theApp.InitInstance(); });
+  // A stop signal that came as the loop ended must not reach the App once it is gone.
+  stopSignals.Stop();
   theApp.ExitInstance();
   controlServer.Stop();
   demoBoard.Stop();
