@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 
 namespace {
@@ -62,6 +63,18 @@ TEST_F(WithBoard, FirstWordsToTheBoardAreTheFirmwareRequestAfterTwoSeconds) {
   EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0x11, 0x12, 0x01, 0x11, 0x13}));
   EXPECT_GE(elapsed, std::chrono::milliseconds(1900));
   EXPECT_EQ(analyzer.Quit(), 0);
+}
+
+// A kill or Ctrl-C ends the program the clean way, through the frame's destructor, with exit code 0.
+// Under the thread sanitizer this also checks that the stop races with no thread on its way out.
+TEST_F(WithBoard, StopSignalsEndTheProgramCleanly) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    AnalyzerProcess analyzer(Root(), {"--port", board_.DevicePath()});
+    ASSERT_TRUE(analyzer.Started());
+    ASSERT_TRUE(analyzer.Idle(8000));
+    ASSERT_TRUE(analyzer.SendSignal(signal));
+    EXPECT_EQ(analyzer.WaitForExit(15000), 0) << "signal " << signal << "; stderr: " << analyzer.Stderr();
+  }
 }
 
 TEST_F(WithBoard, ShowsTheStartUpPictureAndAnswersEveryRequest) {

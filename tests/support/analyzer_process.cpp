@@ -216,6 +216,8 @@ int AnalyzerProcess::WaitForExit(int timeoutMs) {
   return exitCode_;
 }
 
+bool AnalyzerProcess::SendSignal(int signal) { return pid_ > 0 && kill(pid_, signal) == 0; }
+
 std::string AnalyzerProcess::Stderr() const { return ReadFile(stderrPath_); }
 
 RunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args, int timeoutMs) {

@@ -66,6 +66,8 @@ class AnalyzerProcess {
   int Quit(int timeoutMs = 10000);
   // Waits for the program to end by itself; its exit code, or -1 after the time-out.
   int WaitForExit(int timeoutMs);
+  // Sends the program a signal, as a user's kill or Ctrl-C would; false when it is gone.
+  bool SendSignal(int signal);
   // What the program wrote on its standard error so far.
   std::string Stderr() const;
 
