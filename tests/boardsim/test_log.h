@@ -3,13 +3,14 @@
 // the first time stamp, seconds without messages).
 #pragma once
 
-#include <ctime>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "record/capture_log.h"
+#include "platform/sys/clock.h"
 #include "record/time_stamp.h"
 
 namespace boardsim_test {
@@ -25,18 +26,8 @@ class TestLog {
   TestLog& operator=(const TestLog&) = delete;
 
   void Stamp(std::int64_t epochSeconds) {
-    const auto t = static_cast<std::time_t>(epochSeconds);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    sys::SystemTime s;
-    s.year = tm.tm_year + 1900;
-    s.month = tm.tm_mon + 1;
-    s.day = tm.tm_mday;
-    s.hour = tm.tm_hour;
-    s.minute = tm.tm_min;
-    s.second = tm.tm_sec;
     std::uint8_t stamp[record::TIME_STAMP_BYTES];
-    record::MakeTimeStamp(s, 0, stamp);
+    record::MakeTimeStamp(sys::CalendarTimeAt(std::chrono::seconds(epochSeconds)), 0, stamp);
     Append(record::TIME_STAMP_RECORD, std::vector<std::uint8_t>(stamp, stamp + record::TIME_STAMP_BYTES));
   }
 

@@ -157,6 +157,13 @@ TEST_F(Faults, BoardStreamingNoiseLeavesTheProgramResponsive) {
   EXPECT_EQ(analyzer.Quit(), 0) << analyzer.Stderr();
 }
 
+// A regular file's size; 0 for one that is missing or no regular file.
+std::uintmax_t SizeOf(const std::filesystem::path& file) {
+  std::error_code ignored;
+  const std::uintmax_t size = std::filesystem::file_size(file, ignored);
+  return ignored ? 0 : size;
+}
+
 // The log switched on and the board sending: the test waits until well over a flush's worth has
 // been received, which it sees as the table filling and the time passing on the program's clock.
 class LoggingFaults : public Faults {
@@ -199,22 +206,13 @@ TEST_F(LoggingFaults, UnwritableLogKeepsItsRecordsUntilTheFileCanBeMade) {
   // The medium comes back: the next flush makes the file and writes what waited, from the start.
   std::filesystem::remove(Root() / "LOG.KQ3");
   const auto log = Root() / "LOG.KQ3";
-  ASSERT_TRUE(WaitForState(analyzer, [&](const json&) {
-    std::error_code ignored;
-    return std::filesystem::is_regular_file(log, ignored) && std::filesystem::file_size(log, ignored) > kFlushThreshold;
-  }));
+  ASSERT_TRUE(WaitForState(analyzer, [&](const json&) { return SizeOf(log) > kFlushThreshold; }));
   const auto bytes = ReadBytes(log);
   ASSERT_GT(bytes.size(), sizeof kLogHeader + 3);
   EXPECT_TRUE(std::equal(std::begin(kLogHeader), std::end(kLogHeader), bytes.begin()));
   // The first record is the time stamp that opened the waiting buffer: nothing before it was cut.
   EXPECT_EQ(bytes[sizeof kLogHeader], kTimeStampRecord);
   EXPECT_EQ(analyzer.Quit(), 0) << analyzer.Stderr();
-}
-
-std::uintmax_t SizeOf(const std::filesystem::path& file) {
-  std::error_code ignored;
-  const std::uintmax_t size = std::filesystem::file_size(file, ignored);
-  return ignored ? 0 : size;
 }
 
 // The medium turns read-only under the running program (a card's write-protect switch, a

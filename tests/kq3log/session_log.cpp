@@ -2,29 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
+#include "platform/sys/clock.h"
 #include "record/time_stamp.h"
 
 namespace logtest {
 
 namespace {
 
-sys::SystemTime CivilTime(int64_t epochSeconds) {
-  const auto t = static_cast<std::time_t>(epochSeconds);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  sys::SystemTime s;
-  s.year = tm.tm_year + 1900;
-  s.month = tm.tm_mon + 1;
-  s.day = tm.tm_mday;
-  s.hour = tm.tm_hour;
-  s.minute = tm.tm_min;
-  s.second = tm.tm_sec;
-  return s;
-}
+sys::SystemTime CivilTime(int64_t epochSeconds) { return sys::CalendarTimeAt(std::chrono::seconds(epochSeconds)); }
 
 void PutI32Be(std::vector<uint8_t>& out, size_t at, int32_t v) {
   const auto u = static_cast<uint32_t>(v);

@@ -27,22 +27,6 @@ milliseconds SinceEpoch(const CalendarStart& start) {
          std::chrono::seconds{start.second};
 }
 
-SystemTime FromSinceEpoch(milliseconds sinceEpoch) {
-  const auto days = std::chrono::floor<std::chrono::days>(sinceEpoch);
-  const std::chrono::sys_days day{days};
-  const std::chrono::year_month_day date{day};
-  const std::chrono::hh_mm_ss<milliseconds> time{sinceEpoch - days};
-  SystemTime t;
-  t.year = static_cast<int>(date.year());
-  t.month = static_cast<int>(static_cast<unsigned>(date.month()));
-  t.day = static_cast<int>(static_cast<unsigned>(date.day()));
-  t.hour = static_cast<int>(time.hours().count());
-  t.minute = static_cast<int>(time.minutes().count());
-  t.second = static_cast<int>(time.seconds().count());
-  t.milliseconds = static_cast<int>(time.subseconds().count());
-  t.dayOfWeek = static_cast<int>(std::chrono::weekday{day}.c_encoding());
-  return t;
-}
 
 // The host's local time, moved on by `advanced`.
 SystemTime HostLocalTime(milliseconds advanced) {
@@ -64,6 +48,23 @@ SystemTime HostLocalTime(milliseconds advanced) {
 }
 
 }  // namespace
+
+SystemTime CalendarTimeAt(milliseconds sinceEpoch) {
+  const auto days = std::chrono::floor<std::chrono::days>(sinceEpoch);
+  const std::chrono::sys_days day{days};
+  const std::chrono::year_month_day date{day};
+  const std::chrono::hh_mm_ss<milliseconds> time{sinceEpoch - days};
+  SystemTime t;
+  t.year = static_cast<int>(date.year());
+  t.month = static_cast<int>(static_cast<unsigned>(date.month()));
+  t.day = static_cast<int>(static_cast<unsigned>(date.day()));
+  t.hour = static_cast<int>(time.hours().count());
+  t.minute = static_cast<int>(time.minutes().count());
+  t.second = static_cast<int>(time.seconds().count());
+  t.milliseconds = static_cast<int>(time.subseconds().count());
+  t.dayOfWeek = static_cast<int>(std::chrono::weekday{day}.c_encoding());
+  return t;
+}
 
 Clock& Clock::Instance() {
   static Clock clock;
@@ -87,7 +88,7 @@ bool Clock::SetLocalStart(const CalendarStart& start) {
 SystemTime Clock::LocalTime() const {
   std::lock_guard lock(mutex_);
   if (!localStart_) return HostLocalTime(advanced_);
-  return FromSinceEpoch(*localStart_ + std::chrono::duration_cast<milliseconds>(Elapsed() - startedAt_));
+  return CalendarTimeAt(*localStart_ + std::chrono::duration_cast<milliseconds>(Elapsed() - startedAt_));
 }
 
 std::uint64_t Clock::Seconds() const {

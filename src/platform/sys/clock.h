@@ -37,6 +37,9 @@ struct CalendarStart {
   int second = 0;
 };
 
+// The calendar moment `sinceEpoch` after 1970-01-01 00:00:00, with no time zone applied.
+SystemTime CalendarTimeAt(std::chrono::milliseconds sinceEpoch);
+
 class Clock {
  public:
   // The process-wide clock.
