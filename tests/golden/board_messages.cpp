@@ -41,7 +41,8 @@ Bytes Capture(const Bytes& macFrame, const Reception& reception) {
   p[model::CAPTURE_FRAME_VALID] = reception.intact ? 1 : 0;
   PutLe16(p, model::CAPTURE_FRAME_LENGTH, static_cast<std::uint16_t>(4 + macFrame.size()));
   const auto plcpLength = static_cast<std::uint16_t>(macFrame.size() * 8);
-  Put(p, {reception.signal, 0x00, static_cast<std::uint8_t>(plcpLength & 0xFF), static_cast<std::uint8_t>(plcpLength >> 8)});
+  Put(p, {reception.signal, 0x00, static_cast<std::uint8_t>(plcpLength & 0xFF),
+          static_cast<std::uint8_t>(plcpLength >> 8)});
   p.insert(p.end(), macFrame.begin(), macFrame.end());
   return p;
 }
@@ -79,11 +80,11 @@ Bytes BeaconCapture(const MacAddress& ap, const std::string& ssid, std::uint8_t 
                     const Reception& reception) {
   Bytes f = {0x80, 0x00, 0x00, 0x00};  // frame control (beacon), duration
   PutAddress(f, kBroadcast);
-  PutAddress(f, ap);  // transmitter
-  PutAddress(f, ap);  // BSSID
-  Put(f, {0x10, 0x00});                   // sequence control
-  f.insert(f.end(), 8, 0x11);             // timestamp
-  Put(f, {0x64, 0x00});                   // beacon interval
+  PutAddress(f, ap);                                                 // transmitter
+  PutAddress(f, ap);                                                 // BSSID
+  Put(f, {0x10, 0x00});                                              // sequence control
+  f.insert(f.end(), 8, 0x11);                                        // timestamp
+  Put(f, {0x64, 0x00});                                              // beacon interval
   Put(f, {static_cast<std::uint8_t>(privacy ? 0x11 : 0x01), 0x00});  // capability: ESS, privacy
   Put(f, {0x00, static_cast<std::uint8_t>(ssid.size())});
   f.insert(f.end(), ssid.begin(), ssid.end());

@@ -127,9 +127,9 @@ png::RgbImage DifferenceImage(const png::RgbImage& expected, const png::RgbImage
       RemoveFailurePictures(files);
       return ::testing::AssertionSuccess();
     }
-    message << files.name << ": first differing pixel at (" << difference->x << ", " << difference->y
-            << "): expected " << Describe(difference->expected) << ", drawn " << Describe(difference->actual) << "; "
-            << difference->count << " pixel" << (difference->count == 1 ? "" : "s") << " differ";
+    message << files.name << ": first differing pixel at (" << difference->x << ", " << difference->y << "): expected "
+            << Describe(difference->expected) << ", drawn " << Describe(difference->actual) << "; " << difference->count
+            << (difference->count == 1 ? " pixel differs" : " pixels differ");
   }
 
   std::error_code error;

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -89,6 +90,7 @@ struct PixelChange {
   const char* name;
   std::vector<gdi::Point> changed;  // each pixel's colour inverted
   gdi::Point first;                 // where the comparison must say it first differs
+  friend void PrintTo(const PixelChange& c, std::ostream* out) { *out << c.name; }
 };
 
 class ChangedPixels : public GoldenComparison, public ::testing::WithParamInterface<PixelChange> {};
@@ -106,7 +108,8 @@ TEST_P(ChangedPixels, FailWithTheFirstPixelAndWriteTheFailurePictures) {
                                  Describe(Inverted(expected));
   const std::string message = result.message();
   EXPECT_NE(message.find(firstPixel), std::string::npos) << message;
-  const std::string count = std::to_string(change.changed.size()) + (change.changed.size() == 1 ? " pixel differ" : " pixels differ");
+  const std::string count =
+      std::to_string(change.changed.size()) + (change.changed.size() == 1 ? " pixel differs" : " pixels differ");
   EXPECT_NE(message.find(count), std::string::npos) << message;
   EXPECT_NE(message.find(files_.Drawn().string()), std::string::npos) << message;
   EXPECT_NE(message.find(files_.Difference().string()), std::string::npos) << message;
@@ -122,15 +125,14 @@ TEST_P(ChangedPixels, FailWithTheFirstPixelAndWriteTheFailurePictures) {
                      static_cast<std::uint8_t>(untouched.b / 3)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    GoldenComparison, ChangedPixels,
-    ::testing::Values(PixelChange{"TopLeftCorner", {{0, 0}}, {0, 0}},
-                      PixelChange{"BottomRightCorner", {{239, 269}}, {239, 269}},
-                      PixelChange{"InsideAPicture", {{45, 125}}, {45, 125}},
-                      // Rows are read top-down, each left to right.
-                      PixelChange{"TwoInReadingOrder", {{10, 41}, {200, 40}}, {200, 40}},
-                      PixelChange{"NeighboursInOneRow", {{121, 12}, {120, 12}}, {120, 12}}),
-    [](const ::testing::TestParamInfo<PixelChange>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(GoldenComparison, ChangedPixels,
+                         ::testing::Values(PixelChange{"TopLeftCorner", {{0, 0}}, {0, 0}},
+                                           PixelChange{"BottomRightCorner", {{239, 269}}, {239, 269}},
+                                           PixelChange{"InsideAPicture", {{45, 125}}, {45, 125}},
+                                           // Rows are read top-down, each left to right.
+                                           PixelChange{"TwoInReadingOrder", {{10, 41}, {200, 40}}, {200, 40}},
+                                           PixelChange{"NeighboursInOneRow", {{121, 12}, {120, 12}}, {120, 12}}),
+                         [](const ::testing::TestParamInfo<PixelChange>& row) { return std::string(row.param.name); });
 
 TEST_F(GoldenComparison, AFailureWritesItsPicturesAndALaterPassRemovesThem) {
   png::RgbImage drawn = Screen();

@@ -7,9 +7,12 @@
 // meanwhile, and the multipath screen's process-wide heartbeat is taken at the red heart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -148,9 +151,9 @@ void DrawSpectrum(png::RgbImage& picture) {
 
 // A correlation profile, four values per chip from chip -2: the direct path at chip 0 and an echo
 // around chip 2.
-constexpr Profile kProfile{80,  80,  80,  80,  80,  80,  80,  1000, 1750, 1200, 500, 80,  80,  300, 600,
-                           800, 700, 400, 200, 120, 80,  80,  80,   80,   80,   80,  80,  80,  80,  80,
-                           80,  80,  80,  80,  80,  80,  80,  80,   80,   80,   80,  80,  80,  80};
+constexpr Profile kProfile{80,  80,  80,  80,  80,  80, 80, 1000, 1750, 1200, 500, 80, 80, 300, 600,
+                           800, 700, 400, 200, 120, 80, 80, 80,   80,   80,   80,  80, 80, 80,  80,
+                           80,  80,  80,  80,  80,  80, 80, 80,   80,   80,   80,  80, 80, 80};
 
 // The level of the selected access point's frame k: a slow swell, some jitter and one fade.
 std::int8_t LevelOfFrame(int k) {
@@ -251,6 +254,7 @@ void DrawAtTheFixedClock(Scenario scenario, png::RgbImage& picture) {
 struct GoldenCase {
   const char* name;
   Scenario scenario;
+  friend void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const GoldenCase kCases[] = {
@@ -266,7 +270,8 @@ TEST_P(GoldenScreen, MatchesItsReferencePicture) {
   png::RgbImage picture;
   DrawAtTheFixedClock(GetParam().scenario, picture);
   if (HasFatalFailure()) return;
-  const GoldenFiles files{GetParam().name, KQ3_GOLDEN_REFERENCE_DIR, std::filesystem::path(KQ3_BINARY_DIR) / "test-output" / "golden"};
+  const GoldenFiles files{GetParam().name, KQ3_GOLDEN_REFERENCE_DIR,
+                          std::filesystem::path(KQ3_BINARY_DIR) / "test-output" / "golden"};
   EXPECT_TRUE(MatchesReference(picture, files, ModeFromEnvironment()));
 }
 
