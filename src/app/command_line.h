@@ -52,4 +52,7 @@ std::string DefaultRoot();
 
 std::string UsageText();
 
+// One line for --version: the program, the project's version and the device it stands for.
+std::string VersionText();
+
 }  // namespace app

@@ -30,13 +30,17 @@ CompanionCommandLine ParseCompanionCommandLine(const std::vector<std::string_vie
   result.options.listen = {irlink::DEFAULT_COMPANION_HOST, irlink::DEFAULT_COMPANION_PORT};
   auto fail = [&result](std::string error) {
     result.action = CompanionAction::Fail;
-    result.error = std::move(error);
+    result.error = std::move(error) + " (try --help)";
     return result;
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (arg == "--help" || arg == "-h") {
       result.action = CompanionAction::Help;
+      return result;
+    }
+    if (arg == "--version") {
+      result.action = CompanionAction::Version;
       return result;
     }
     if (arg == "--json") {
@@ -48,7 +52,7 @@ CompanionCommandLine ParseCompanionCommandLine(const std::vector<std::string_vie
       if (!listen) return fail("--listen wants HOST:PORT, not '" + std::string(value) + "'");
       result.options.listen = *listen;
     } else {
-      return fail("unknown option '" + std::string(arg) + "' (--help lists the options)");
+      return fail("unknown option '" + std::string(arg) + "'");
     }
   }
   return result;
@@ -63,6 +67,8 @@ std::string CompanionUsageText() {
          irlink::DEFAULT_COMPANION +
          "; port 0: any free port)\n"
          "  --json              one JSON object per line instead\n"
+         "  --help              this text\n"
+         "  --version           the program's version\n"
          "The address it listens on and every record it cannot read are told on stderr.\n";
 }
 
