@@ -147,7 +147,7 @@ std::string DefaultRoot() {
 }
 
 std::string UsageText() {
-  return "usage: kq3 [options]\n"
+  return "Usage: kq3 [options]\n"
          "  --port PATH              the board's serial device (default: discovery)\n"
          "  --demo [SCENARIO]        run against the built-in virtual board\n"
          "  --root DIR               the device's root folder (default $XDG_DATA_HOME/kq3)\n"

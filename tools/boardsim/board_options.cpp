@@ -5,7 +5,7 @@
 namespace boardsim {
 
 std::string BoardUsageText() {
-  return "usage: kq3-boardsim [options]\n"
+  return "Usage: kq3-boardsim [options]\n"
          "A virtual receiver board on a pseudo-terminal; prints the device's path as its first line.\n"
          "  --link PATH       also make PATH a symbolic link to the device\n"
          "  --scenario FILE   the radio scene (JSON); without it, the built-in office floor\n"

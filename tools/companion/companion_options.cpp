@@ -59,7 +59,7 @@ CompanionCommandLine ParseCompanionCommandLine(const std::vector<std::string_vie
 }
 
 std::string CompanionUsageText() {
-  return std::string("usage: kq3-companion [--listen HOST:PORT] [--json]\n"
+  return std::string("Usage: kq3-companion [--listen HOST:PORT] [--json]\n"
                      "The companion display's side of the analyzer's companion link: offers the\n"
                      "\"IRServer\" service and prints every record the analyzer sends, one line each:\n"
                      "the GPS date, time and position, then the forward text.\n"

@@ -3,11 +3,11 @@
 namespace kq3log {
 
 const char USAGE[] =
-    "usage: kq3log dump [--json] LOG.KQ3 [-]\n"
-    "       kq3log pcap [--follow] LOG.KQ3 OUT.pcap|-\n"
-    "       kq3log wigle LOG.KQ3 OUT.csv|-\n"
-    "       kq3log kml LOG.KQ3 OUT.kml|-\n"
-    "       kq3log spectrum LOG.KQ3 OUT.csv|-\n"
+    "Usage: kq3log dump [--json] LOG.KQ3 [-]\n"
+    "  or:  kq3log pcap [--follow] LOG.KQ3 OUT.pcap|-\n"
+    "  or:  kq3log wigle LOG.KQ3 OUT.csv|-\n"
+    "  or:  kq3log kml LOG.KQ3 OUT.kml|-\n"
+    "  or:  kq3log spectrum LOG.KQ3 OUT.csv|-\n"
     "Reads the analyzer's capture log LOG.KQ3: dump prints its records; pcap, wigle, kml and\n"
     "spectrum export it for Wireshark, WiGLE, map viewers and spreadsheets. An output of -\n"
     "is standard output.\n"

@@ -18,7 +18,7 @@ namespace {
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
 constexpr char USAGE[] =
-    "usage: kq3snap [--csv] KQ000001.kqs OUT.png|OUT.csv\n"
+    "Usage: kq3snap [--csv] KQ000001.kqs OUT.png|OUT.csv\n"
     "Draws a band-spectrum snapshot of the analyzer as a PNG plot, or writes it as a CSV table.\n"
     "  --csv       write the table instead of the plot\n"
     "  --help      this text\n"
