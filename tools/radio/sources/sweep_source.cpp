@@ -130,22 +130,27 @@ int SweepSource::ReadReady() {
 
 void SweepSource::Take(std::vector<std::string>& lines, int& completed) {
   for (const std::string& line : lines) {
-    if (std::optional<Sweep> sweep = assembler_.AddLine(line)) {
-      latest_ = std::move(sweep);
-      ++completed;
-    }
+    if (std::optional<Sweep> sweep = assembler_.AddLine(line)) Keep(*sweep, completed);
   }
   for (; overlongCounted_ < splitter_.OverlongLines(); ++overlongCounted_) assembler_.CountBadLine();
+}
+
+void SweepSource::Keep(const Sweep& sweep, int& completed) {
+  ++completed;
+  if (std::optional<boardsim::BandSweep> band = ResampleBand(sweep)) {
+    band_ = band;
+    ++bandSweeps_;
+  }
+  for (int c = boardsim::FIRST_CHANNEL; c <= boardsim::LAST_CHANNEL; ++c) {
+    if (std::optional<boardsim::ChannelSweep> samples = ResampleChannel(sweep, c)) channels_[c] = samples;
+  }
 }
 
 void SweepSource::EndOfStream(int& completed) {
   std::vector<std::string> lines;
   splitter_.Finish(lines);
   Take(lines, completed);
-  if (std::optional<Sweep> sweep = assembler_.Finish()) {
-    latest_ = std::move(sweep);
-    ++completed;
-  }
+  if (std::optional<Sweep> sweep = assembler_.Finish()) Keep(*sweep, completed);
   if (ownsFd_) close(fd_);
   fd_ = -1;
   ReapChild(false);
@@ -183,23 +188,19 @@ void SweepSource::ReapChild(bool force) {
 }
 
 std::optional<boardsim::BoardMessage> SweepSource::BandSweepMessage() const {
-  if (!latest_) return std::nullopt;
-  const std::optional<boardsim::BandSweep> band = ResampleBand(*latest_);
-  if (!band) return std::nullopt;
-  return boardsim::BuildBandSweepMessage(*band);
+  if (!band_) return std::nullopt;
+  return boardsim::BuildBandSweepMessage(*band_);
 }
 
 std::optional<boardsim::BoardMessage> SweepSource::ChannelSweepMessage(int channel) const {
-  if (!latest_) return std::nullopt;
-  const std::optional<boardsim::ChannelSweep> samples = ResampleChannel(*latest_, channel);
-  if (!samples) return std::nullopt;
-  return boardsim::BuildChannelSweepMessage(static_cast<std::uint8_t>(channel), *samples);
+  if (!boardsim::IsChannel(channel) || !channels_[channel]) return std::nullopt;
+  return boardsim::BuildChannelSweepMessage(static_cast<std::uint8_t>(channel), *channels_[channel]);
 }
 
 std::string SweepSource::Summary() const {
   const SweepCounts& c = assembler_.Counts();
   std::string s = "sweeps from " + name_ + ": " + std::to_string(c.lines) + " lines, " + std::to_string(c.badLines) +
-                  " skipped (malformed or cut short), " + std::to_string(c.sweeps) + " sweeps";
+                  " skipped (malformed or cut short), " + std::to_string(c.sweeps) + " sweeps (" + std::to_string(bandSweeps_) + " of the whole band)";
   if (c.droppedBins) s += ", " + std::to_string(c.droppedBins) + " bins beyond the per-sweep limit dropped";
   if (!childEnd_.empty()) s += "; " + name_ + " " + childEnd_;
   return s;

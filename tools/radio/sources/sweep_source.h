@@ -3,13 +3,16 @@
 //
 // The run loop polls Fd() for reading and calls ReadReady() when it is readable; each call reads
 // once, so it never blocks on a descriptor that poll() reported and never starves the other
-// sources. Whole sweeps are kept as they complete; the board messages come from the latest one.
-// A file is read as fast as it gives its lines: a recorded sweep file leaves its last sweep on
+// sources. The band sweep message comes from the latest sweep that covered the whole band, each
+// channel's from the latest that covered that channel: a sweep with a hole (a block lost, or the
+// program killed half-way) replaces none of them. A file is read as fast as it gives its lines: a recorded sweep file leaves its last sweep on
 // the screens, a live pipe shows each sweep as it comes.
 #pragma once
 
 #include <sys/types.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +21,7 @@
 #include "messages/board_message.h"
 #include "sources/line_splitter.h"
 #include "sources/sweep_spectrum.h"
+#include "wire/message_types.h"
 
 namespace radio {
 
@@ -41,11 +45,13 @@ class SweepSource {
   // Reads once from the descriptor; returns how many sweeps that completed.
   int ReadReady();
 
-  // Board messages from the latest complete sweep, when it covers the band or that channel.
+  // Board messages from the latest sweep that covered the band, or that channel (1 to 14).
   std::optional<boardsim::BoardMessage> BandSweepMessage() const;
   std::optional<boardsim::BoardMessage> ChannelSweepMessage(int channel) const;
-  // The latest complete sweep, if any.
-  const std::optional<Sweep>& Latest() const { return latest_; }
+  // How many sweeps covered the whole band so far.
+  std::uint64_t BandSweeps() const { return bandSweeps_; }
+  // The child program's process id while it runs, else -1.
+  pid_t ChildPid() const { return child_; }
 
   const SweepCounts& Counts() const { return assembler_.Counts(); }
   // One line for the end of a run: what was read and what was skipped, and how a program ended.
@@ -54,6 +60,7 @@ class SweepSource {
  private:
   SweepSource(int fd, bool ownsFd, pid_t child, std::string name);
   void Take(std::vector<std::string>& lines, int& completed);
+  void Keep(const Sweep& sweep, int& completed);
   void EndOfStream(int& completed);
   void ReapChild(bool force);
 
@@ -65,7 +72,9 @@ class SweepSource {
   LineSplitter splitter_;
   std::uint64_t overlongCounted_ = 0;  // the splitter's overlong lines already counted as bad
   SweepAssembler assembler_;
-  std::optional<Sweep> latest_;
+  std::optional<boardsim::BandSweep> band_;
+  std::array<std::optional<boardsim::ChannelSweep>, boardsim::LAST_CHANNEL + 1> channels_;  // by channel
+  std::uint64_t bandSweeps_ = 0;
 };
 
 }  // namespace radio
