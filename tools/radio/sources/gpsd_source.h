@@ -37,6 +37,7 @@ struct GpsdAddress {
 std::optional<GpsdAddress> ParseGpsdAddress(std::string_view text, std::string& error);
 
 inline constexpr auto GPSD_RETRY_INTERVAL = std::chrono::seconds(3);
+inline constexpr int CONNECTING_CALL_MS = 20;
 
 class GpsdSource {
  public:
@@ -51,6 +52,9 @@ class GpsdSource {
 
   int Fd() const;
   short Events() const;
+  // A run loop that waits for reading only calls back this soon while a connection is being made
+  // (its completion shows as writable, not readable); -1 otherwise.
+  int WaitMs() const { return state_ == State::Connecting ? CONNECTING_CALL_MS : -1; }
   // Does what is due without blocking: reads once, finishes a connection, or tries again. The GPS
   // record messages of the fixes read.
   std::vector<boardsim::BoardMessage> ReadReady();
