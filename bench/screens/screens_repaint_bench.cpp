@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "app/main_frame.h"
-#include "app/screen_numbers.h"
 #include "model/ap_table.h"
 #include "model/board_mode.h"
 #include "model/byte_reader.h"
@@ -28,6 +27,7 @@
 #include "platform/window/app.h"
 #include "ui/screen_classes.h"
 #include "ui/screen_kit.h"
+#include "ui/screen_numbers.h"
 
 namespace {
 
@@ -152,19 +152,19 @@ void BM_ScreenOnDraw(benchmark::State& benchmarkState, const char* viewClass, in
   }
 }
 
-BENCHMARK_CAPTURE(BM_ScreenOnDraw, Main, ui::MAIN_CLASS, app::SCREEN_MAIN)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScreenOnDraw, Spectrum, ui::SPECTRUM_CLASS, app::SCREEN_SPECTRUM)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScreenOnDraw, SpectrumCh, ui::SPECTRUM_CH_CLASS, app::SCREEN_SPECTRUM_CH)
+BENCHMARK_CAPTURE(BM_ScreenOnDraw, Main, ui::MAIN_CLASS, ui::SCREEN_MAIN)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScreenOnDraw, Spectrum, ui::SPECTRUM_CLASS, ui::SCREEN_SPECTRUM)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScreenOnDraw, SpectrumCh, ui::SPECTRUM_CH_CLASS, ui::SCREEN_SPECTRUM_CH)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScreenOnDraw, Stations, ui::STATIONS_CLASS, app::SCREEN_STATIONS)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScreenOnDraw, Multipath, ui::MULTIPATH_CLASS, app::SCREEN_MULTIPATH)
+BENCHMARK_CAPTURE(BM_ScreenOnDraw, Stations, ui::STATIONS_CLASS, ui::SCREEN_STATIONS)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScreenOnDraw, Multipath, ui::MULTIPATH_CLASS, ui::SCREEN_MULTIPATH)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScreenOnDraw, DelaySpread, ui::DELAY_SPREAD_CLASS, app::SCREEN_DELAY_SPREAD)
+BENCHMARK_CAPTURE(BM_ScreenOnDraw, DelaySpread, ui::DELAY_SPREAD_CLASS, ui::SCREEN_DELAY_SPREAD)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScreenOnDraw, Geiger, ui::GEIGER_CLASS, app::SCREEN_GEIGER)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScreenOnDraw, Security, ui::SECURITY_CLASS, app::SCREEN_SECURITY)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScreenOnDraw, Usage, ui::USAGE_CLASS, app::SCREEN_USAGE)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScreenOnDraw, Utilize, ui::UTILIZE_CLASS, app::SCREEN_UTILIZE)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScreenOnDraw, Options, ui::OPTIONS_CLASS, app::SCREEN_OPTIONS)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScreenOnDraw, Geiger, ui::GEIGER_CLASS, ui::SCREEN_GEIGER)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScreenOnDraw, Security, ui::SECURITY_CLASS, ui::SCREEN_SECURITY)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScreenOnDraw, Usage, ui::USAGE_CLASS, ui::SCREEN_USAGE)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScreenOnDraw, Utilize, ui::UTILIZE_CLASS, ui::SCREEN_UTILIZE)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScreenOnDraw, Options, ui::OPTIONS_CLASS, ui::SCREEN_OPTIONS)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

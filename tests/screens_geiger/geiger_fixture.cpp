@@ -3,11 +3,11 @@
 #include <chrono>
 #include <system_error>
 
-#include "app/screen_numbers.h"
 #include "platform/sound/audio_backend.h"
 #include "platform/window/form_view.h"
 #include "platform/window/view_factory.h"
 #include "ui/screen_classes.h"
+#include "ui/screen_numbers.h"
 
 namespace geiger_test {
 
@@ -51,8 +51,8 @@ void GeigerTest::TearDown() {
 }
 
 screens::Geiger* GeigerTest::ShowGeiger() {
-  frame.SwitchScreen(ui::MULTIPATH_CLASS, 11, app::SCREEN_MULTIPATH);
-  frame.SwitchScreen(ui::GEIGER_CLASS, 11, app::SCREEN_GEIGER);
+  frame.SwitchScreen(ui::MULTIPATH_CLASS, 11, ui::SCREEN_MULTIPATH);
+  frame.SwitchScreen(ui::GEIGER_CLASS, 11, ui::SCREEN_GEIGER);
   app.RunUntilIdle();
   SoundPlayedSinceLastAsk();
   auto* geiger = dynamic_cast<screens::Geiger*>(frame.GetActiveView());

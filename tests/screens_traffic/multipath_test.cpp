@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/root_folder.h"
-#include "app/screen_numbers.h"
 #include "audio/click_generator.h"
 #include "platform/window/messages.h"
 #include "platform/window/view_factory.h"
@@ -19,6 +18,7 @@
 #include "ui/bitmap_ids.h"
 #include "ui/colors.h"
 #include "ui/screen_classes.h"
+#include "ui/screen_numbers.h"
 
 namespace traffic_test {
 namespace {
@@ -46,7 +46,7 @@ class MultipathTest : public TrafficScreenTest {
     state.SelectAp(kMac, kSsid);
   }
 
-  screens::Multipath& Show() { return ShowScreen<screens::Multipath>(ui::MULTIPATH_CLASS, app::SCREEN_MULTIPATH); }
+  screens::Multipath& Show() { return ShowScreen<screens::Multipath>(ui::MULTIPATH_CLASS, ui::SCREEN_MULTIPATH); }
 
   // The newest level stored in the history.
   static std::int16_t NewestLevel(const screens::Multipath& screen) {
@@ -292,7 +292,7 @@ TEST_F(MultipathKeysTest, LeftOpensTheDelaySpread) {
   Show();
   Key(window::VK_LEFT);
   EXPECT_EQ(ActiveClass(), ui::DELAY_SPREAD_CLASS);
-  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_DELAY_SPREAD);
+  EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_DELAY_SPREAD);
   EXPECT_GT(SoundPlayedSinceLastAsk(), 0u) << "ping";
   EXPECT_TRUE(state.modesSent.empty());
   EXPECT_FALSE(Clicking());
@@ -302,7 +302,7 @@ TEST_F(MultipathKeysTest, RightOpensTheGeigerScreenAndStartsTheClicks) {
   Show();
   Key(window::VK_RIGHT);
   EXPECT_EQ(ActiveClass(), ui::GEIGER_CLASS);
-  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_GEIGER);
+  EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_GEIGER);
   EXPECT_TRUE(Clicking());
   EXPECT_GT(SoundPlayedSinceLastAsk(), 0u) << "ping";
 }
@@ -313,7 +313,7 @@ TEST_F(MultipathKeysTest, RightWithoutAGeigerScreenStaysAndDoesNotClick) {
   Key(window::VK_RIGHT);
   window::RegisterViewClass(ui::GEIGER_CLASS, [] { return std::make_unique<screens::Geiger>(); });
   EXPECT_EQ(ActiveClass(), ui::MULTIPATH_CLASS);
-  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_MULTIPATH);
+  EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_MULTIPATH);
   EXPECT_FALSE(Clicking()) << "nothing would ever stop the clicks";
 }
 
@@ -321,7 +321,7 @@ TEST_F(MultipathKeysTest, DownOpensTheStationListScanningAllChannels) {
   Show();
   Key(window::VK_DOWN);
   EXPECT_EQ(ActiveClass(), ui::STATIONS_CLASS);
-  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_STATIONS);
+  EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_STATIONS);
   EXPECT_EQ(state.modesSent, std::vector<int>{4});
   EXPECT_GT(SoundPlayedSinceLastAsk(), 0u) << "ping";
 }
