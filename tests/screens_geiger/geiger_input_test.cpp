@@ -36,7 +36,7 @@ TEST_F(GeigerKeys, LeftPingsReturnsToMultipathAndStopsTheClicks) {
   EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_MULTIPATH);
   EXPECT_FALSE(ClickEvent().IsSet());
   EXPECT_GT(SoundPlayedSinceLastAsk(), 0u);
-  EXPECT_TRUE(state.sentTypes.empty()) << "the board's mode stays as it is";
+  EXPECT_TRUE(state.SentTypes().empty()) << "the board's mode stays as it is";
 }
 
 class OtherKeys : public GeigerKeys, public ::testing::WithParamInterface<unsigned> {};
@@ -49,7 +49,7 @@ TEST_P(OtherKeys, DoNothing) {
   EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_GEIGER);
   EXPECT_TRUE(ClickEvent().IsSet()) << "the clicks go on";
   EXPECT_EQ(SoundPlayedSinceLastAsk(), 0u);
-  EXPECT_TRUE(state.sentTypes.empty());
+  EXPECT_TRUE(state.SentTypes().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(UpRightDown, OtherKeys, ::testing::Values(window::VK_UP, window::VK_RIGHT, window::VK_DOWN));

@@ -164,7 +164,7 @@ TEST_F(DelaySpreadTest, RightReturnsToTheMultipathScreen) {
   EXPECT_EQ(ActiveClass(), ui::MULTIPATH_CLASS);
   EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_MULTIPATH);
   EXPECT_GT(SoundPlayedSinceLastAsk(), 0u) << "ping";
-  EXPECT_TRUE(state.modesSent.empty());
+  EXPECT_TRUE(state.ModesSent().empty());
 }
 
 TEST_F(DelaySpreadTest, GaugeFollowsTheProfileAsOnTheMultipathScreen) {

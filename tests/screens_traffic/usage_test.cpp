@@ -227,7 +227,7 @@ TEST_F(UsageTest, DownReturnsToTheMainMenuWithTheBoardIdle) {
   Key(window::VK_DOWN);
   EXPECT_EQ(ActiveClass(), ui::MAIN_CLASS);
   EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_MAIN);
-  EXPECT_EQ(state.modesSent, std::vector<int>{0});
+  EXPECT_EQ(state.ModesSent(), std::vector<int>{0});
   EXPECT_GT(SoundPlayedSinceLastAsk(), 0u) << "ping";
 }
 
@@ -237,7 +237,7 @@ TEST_F(UsageTest, OtherKeysDoNothing) {
     Key(key);
     EXPECT_EQ(ActiveClass(), ui::USAGE_CLASS) << key;
   }
-  EXPECT_TRUE(state.modesSent.empty());
+  EXPECT_TRUE(state.ModesSent().empty());
   EXPECT_EQ(SoundPlayedSinceLastAsk(), 0u);
 }
 
