@@ -2,24 +2,20 @@
 
 #include "app/app_resources.h"
 #include "app/command_ids.h"
-#include "app/receive_thread.h"
+#include "app/process_objects.h"
 #include "app/run_settings.h"
-#include "audio/click_generator.h"
 #include "irlink/forward_hand_over.h"
 #include "irlink/ir_link.h"
-#include "link/board_link.h"
 #include "model/receiver_state.h"
 #include "platform/res/resources.h"
-#include "platform/sys/event.h"
 #include "platform/window/app.h"
 #include "platform/window/message_box.h"
 #include "platform/window/messages.h"
 #include "record/capture_log.h"
 #include "ui/command_ids.h"
-#include "ui/screen_kit.h"
 
 #include <cstdio>
-#include <new>
+#include <memory>
 
 namespace app {
 namespace {
@@ -34,25 +30,14 @@ constexpr std::size_t kAlertTextSize = 64;
 
 CMainFrame::CMainFrame() = default;
 
-CMainFrame::~CMainFrame() {
-  // The receive thread uses the link until it ends, so it ends first.
-  if (g_pReceiveThread) g_pReceiveThread->Stop();
-  delete boardlink::g_pBoardLink;
-  boardlink::g_pBoardLink = nullptr;
-  // What the capture buffer still holds is written out at a clean end instead of being lost.
-  if (record::g_pCaptureLog && model::g_pReceiverState && model::g_pReceiverState->logEnabled)
-    record::g_pCaptureLog->Flush();
-  // The other workers are stopped too, so none of them runs on while the process takes its
-  // objects apart.
-  if (irlink::g_pIrLink) irlink::g_pIrLink->Stop();
-  if (audio::g_pClickGenerator) audio::g_pClickGenerator->Stop();
-}
+// The process objects go before the frame's windows do, in the reverse of their start-up order.
+CMainFrame::~CMainFrame() = default;
 
 int CMainFrame::OnCreate() {
   if (window::FrameWnd::OnCreate() == -1) return -1;
   FillToolTipTable();
   if (!CreateCommandBar()) return -1;
-  CreateProcessObjects();
+  processObjects_ = std::make_unique<ProcessObjects>(CurrentRunSettings(), *this);
   return 0;
 }
 
@@ -72,36 +57,6 @@ bool CMainFrame::CreateCommandBar() {
   if (!bar.LoadToolBar(IDR_MAINFRAME)) return false;
   bar.AddToolTips({m_toolTips.begin() + 2, m_toolTips.begin() + 2 + kCommandBarToolTips});
   return true;
-}
-
-void CMainFrame::CreateProcessObjects() {
-  const RunSettings& settings = CurrentRunSettings();
-
-  record::g_pCaptureLog = new (std::nothrow) record::CaptureLog(1);
-  model::g_pReceiverState = new (std::nothrow) model::ReceiverState(this);
-  ui::g_pScreenKit = new (std::nothrow) ui::ScreenKit;
-
-  boardlink::BoardLinkSettings linkSettings;
-  linkSettings.portPath = settings.portPath;
-  linkSettings.discoveryRoots = settings.discoveryRoots;
-  linkSettings.closePauseMs = settings.boardClosePauseMs;
-  boardlink::g_pBoardLink = new (std::nothrow) boardlink::BoardLink(linkSettings);
-
-  if (boardlink::g_pBoardLink && model::g_pReceiverState) {
-    g_pReceiveThread = new (std::nothrow) ReceiveThread(*boardlink::g_pBoardLink, *model::g_pReceiverState);
-    if (g_pReceiveThread && g_pReceiveThread->Create()) g_pReceiveThread->Resume();
-  }
-
-  // The board needs a moment after the line opens; nothing is handled meanwhile.
-  sys::Event neverSignalled(sys::ResetMode::Manual);
-  neverSignalled.Wait(settings.startPauseMs);
-
-  if (model::g_pReceiverState) model::g_pReceiverState->RequestFirmwareVersion();
-
-  irlink::IrLinkSettings irSettings;
-  irSettings.companion = settings.companion;
-  irlink::g_pIrLink = new (std::nothrow) irlink::IrLink(std::move(irSettings));
-  audio::g_pClickGenerator = new (std::nothrow) audio::ClickGenerator();
 }
 
 void CMainFrame::OnSize(unsigned type, int cx, int cy) {

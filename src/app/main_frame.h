@@ -5,12 +5,15 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "model/app_messages.h"
 #include "screens/screen_frame.h"
 
 namespace app {
+
+class ProcessObjects;
 
 inline constexpr char PRODUCT_TITLE[] = "Vestrel B";
 inline constexpr char UNAUTHORIZED_AP_FORMAT[] = "AP#%s is not authorized.";
@@ -23,9 +26,8 @@ inline constexpr char VERSION_TEXT[] =
 class CMainFrame : public screens::ScreenFrame, public model::AppMessageTarget {
  public:
   CMainFrame();
-  // Stops the receive thread, then deletes the board link (its one-second pause, the port
-  // closed) and writes out capture data still buffered. The other process-wide objects live on
-  // until the process ends.
+  // Takes the process objects apart in the reverse of their start-up order: the workers stopped,
+  // the board link's one-second pause and closed port, capture data still buffered written out.
   ~CMainFrame() override;
 
   int OnCreate() override;
@@ -43,7 +45,6 @@ class CMainFrame : public screens::ScreenFrame, public model::AppMessageTarget {
  private:
   void FillToolTipTable();
   bool CreateCommandBar();
-  void CreateProcessObjects();
 
   // The four application messages from the receive thread.
   void OnRefresh();
@@ -53,6 +54,8 @@ class CMainFrame : public screens::ScreenFrame, public model::AppMessageTarget {
 
   // Slot 0 stays empty; slots 1 to 7 hold the tooltip strings.
   std::array<std::string, 8> m_toolTips;
+  // Made in OnCreate after the command bar; null for a frame whose creation failed before.
+  std::unique_ptr<ProcessObjects> processObjects_;
 };
 
 }  // namespace app
