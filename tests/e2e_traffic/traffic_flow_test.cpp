@@ -2,6 +2,7 @@
 // point picked on the station list, its echoes seen on the multipath screen's correlation profile
 // and in the delay spread; and the usage screen counting the scene's traffic.
 #include "support/analyzer_process.h"
+#include "support/polling.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,9 @@
 #include "platform/png/png_file.h"
 
 namespace {
+
+// The slowest scene of this suite takes longer than most to come about.
+constexpr std::chrono::milliseconds kStateLimit{40000};
 
 using kq3test::AnalyzerProcess;
 using kq3test::TempFolder;
@@ -76,16 +80,9 @@ class TrafficFlow : public ::testing::Test {
   void Key(const char* key) { Do({{"cmd", "key"}, {"key", key}}); }
   json State() { return analyzer_->Ask({{"cmd", "state"}}); }
 
-  // Polls the program's state until the condition holds; the last state, or null after the deadline.
-  json WaitForState(const std::function<bool(const json&)>& holds, int timeoutMs = 40000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-      json state = State();
-      if (state.is_null()) return nullptr;
-      if (holds(state)) return state;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return nullptr;
+  // The program's state once the condition holds in it, or null after the deadline.
+  json WaitForState(const std::function<bool(const json&)>& holds) {
+    return kq3test::StateWhen(*analyzer_, holds, kStateLimit);
   }
 
   Picture Screenshot(const std::string& name) {
