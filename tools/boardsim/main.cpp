@@ -1,9 +1,5 @@
 // kq3-boardsim: the virtual receiver board. It opens a pseudo-terminal, prints its device path as
 // the first line on stdout, and then behaves on that line as the board would.
-#include <sys/prctl.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
@@ -11,7 +7,7 @@
 #include "board_options.h"
 #include "engine/board_engine.h"
 #include "engine/log_replay_board.h"
-#include "line/board_runner.h"
+#include "line/board_program.h"
 #include "replay/log_replay.h"
 #include "replay/pcap_replay.h"
 #include "scene/default_scenario.h"
@@ -22,60 +18,15 @@ namespace {
 constexpr int EXIT_BAD_INPUT = 2;
 constexpr const char* PROGRAM = "kq3-boardsim";
 
-volatile std::sig_atomic_t g_stop = 0;
-
-void OnStopSignal(int) { g_stop = 1; }
-
 int Fail(const std::string& line) {
   std::cerr << PROGRAM << ": " << line << "\n";
   return EXIT_BAD_INPUT;
 }
 
-void InstallSignals() {
-  struct sigaction sa{};
-  sa.sa_handler = OnStopSignal;
-  sigemptyset(&sa.sa_mask);
-  sigset_t stops;
-  sigemptyset(&stops);
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-    sigaction(signal, &sa, nullptr);
-    sigaddset(&stops, signal);
-  }
-  // A child inherits its parent's blocked signals; an analyzer that blocks them in its threads
-  // would otherwise leave a board that no stop request reaches.
-  sigprocmask(SIG_UNBLOCK, &stops, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
-}
-
-// A board started by the analyzer must not outlive it.
-void StopWithParent() {
-  const pid_t parent = getppid();
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
-  if (getppid() != parent) g_stop = 1;  // the parent died before the request took effect
-}
-
 // Puts the board on a pseudo-terminal and runs it there until a stop signal.
 int RunOnLine(const boardsim::BoardOptions& o, boardsim::BoardBehaviour& board) {
-  using namespace boardsim;
-  InstallSignals();
-  StopWithParent();
-
-  std::string error;
-  std::optional<PseudoTerminal> line = PseudoTerminal::Open(error);
-  if (!line) return Fail(error);
-  HostLog log;
-  if (!log.Open(o.hostLogPath, error)) return Fail(error);
-  if (!o.linkPath.empty() && !CreateDeviceLink(o.linkPath, line->DevicePath(), error)) return Fail(error);
-
-  std::cout << line->DevicePath() << std::endl;
-
-  PacedOutput output(o.unpaced ? 0.0 : LINE_BYTES_PER_SECOND * o.speed);
-  BoardRunner runner(*line, board, output, log, o.speed);
-  const int rc = runner.Run(g_stop);
-
-  if (!o.linkPath.empty()) RemoveDeviceLink(o.linkPath, line->DevicePath());
-  if (rc != 0) std::cerr << PROGRAM << ": the line failed\n";
-  return rc;
+  boardsim::PrepareBoardProcess();
+  return boardsim::RunBoardOnLine(PROGRAM, {o.linkPath, o.hostLogPath, o.unpaced, o.speed}, board);
 }
 
 // --replay: a session from the analyzer's capture log.

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/board_behaviour.h"
+#include "engine/board_commands.h"
+#include "engine/board_timing.h"
 #include "engine/replay_frame.h"
 #include "engine/traffic_generator.h"
 #include "messages/board_message.h"
@@ -20,9 +22,6 @@
 #include "wire/host_message_decoder.h"
 
 namespace boardsim {
-
-// 38400 baud, 8N1: ten bit times per byte.
-constexpr double LINE_BYTES_PER_SECOND = 3840.0;
 
 struct EngineSettings {
   std::uint64_t seed = 1;
@@ -49,25 +48,16 @@ class BoardEngine : public BoardBehaviour {
   // Appends to `out` everything due by `now`. Calls must come with non-decreasing times.
   void Advance(SimMillis now, std::vector<BoardMessage>& out) override;
 
-  BoardMode Mode() const { return mode_; }
-  int Channel() const { return channel_; }
-  bool HandshakeDone() const { return handshakeDone_; }
+  BoardMode Mode() const { return commands_.Mode(); }
+  int Channel() const { return commands_.Channel(); }
+  bool HandshakeDone() const { return commands_.HandshakeDone(); }
   bool ReplayFinished() const { return replay_.frames.empty() || (!replay_.loop && replayNext_ >= replay_.frames.size()); }
 
  private:
-  struct Timer {
-    SimMillis next = 0;
-    SimMillis period = 0;
-    // True when due; then schedules the next time, without a burst of catching up after a stall.
-    bool Due(SimMillis now);
-  };
-
   bool Hopping() const;
   bool Replaying() const { return !replay_.frames.empty(); }
   void EnterMode(BoardMode mode, SimMillis now);
   void Emit(BoardMessage message, std::vector<BoardMessage>& out);
-  void AccrueLineCredit(SimMillis now);
-  bool SpendLineCredit(std::size_t payloadBytes);
 
   void DwellTick(SimMillis now, std::vector<BoardMessage>& out);
   void Hop(SimMillis now, std::vector<BoardMessage>& out);
@@ -84,25 +74,18 @@ class BoardEngine : public BoardBehaviour {
   EngineSettings settings_;
   ReplaySettings replay_;
 
-  BoardMode mode_ = BoardMode::Idle;
-  int channel_ = 1;       // the channel the host chose for dwelling
+  BoardCommands commands_;
   int hopChannel_ = 1;    // the channel the board is on while hopping
-  bool handshakeDone_ = false;
   std::vector<BoardMessage> answers_;
   std::set<MacAddress> announced_;  // access points whose first beacon here went out as a beacon capture
 
-  double lineCredit_ = 0;  // bytes of line time the captures may still use
-  SimMillis creditTime_ = 0;
+  LineBudget line_;
   bool corruptNext_ = false;
 
-  Timer dwell_;
-  Timer hop_;
-  Timer report_;
-  Timer request_;
-  Timer sweep_;
-  Timer gps_;
-  Timer unusedType_;
-  Timer badChecksum_;
+  ModeSchedule schedule_;
+  BoardTimer gps_;
+  BoardTimer unusedType_;
+  BoardTimer badChecksum_;
 
   bool replayStarted_ = false;
   std::size_t replayNext_ = 0;

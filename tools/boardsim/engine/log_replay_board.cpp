@@ -1,7 +1,5 @@
 #include "engine/log_replay_board.h"
 
-#include "messages/identity_messages.h"
-
 namespace boardsim {
 namespace {
 
@@ -14,31 +12,19 @@ constexpr SimMillis PAUSE_BETWEEN_ROUNDS_MS = 1000;
 
 LogReplayBoard::LogReplayBoard(std::unique_ptr<LogReplay> log, LogReplaySettings settings,
                                std::function<void(const std::string&)> notice)
-    : log_(std::move(log)), settings_(std::move(settings)), notice_(std::move(notice)) {}
+    : log_(std::move(log)),
+      settings_(std::move(settings)),
+      notice_(std::move(notice)),
+      commands_(settings_.firmwareVersion, settings_.serialNumber) {}
 
 void LogReplayBoard::OnHostMessage(const HostMessage& message, SimMillis now) {
   if (!started_) {
     started_ = true;
     roundStart_ = now;
   }
-  switch (static_cast<HostMessageType>(message.type)) {
-    case HostMessageType::RequestFirmware:
-      answers_.push_back(BuildFirmwareVersionMessage(settings_.firmwareVersion));
-      return;
-    case HostMessageType::RequestSerial:
-      answers_.push_back(BuildSerialNumberMessage(settings_.serialNumber));
-      return;
-    case HostMessageType::HandshakeDone:
-      handshakeDone_ = true;
-      return;
-    case HostMessageType::SetMode:
-      if (!message.data.empty() && IsKnownMode(message.data[0])) mode_ = static_cast<BoardMode>(message.data[0]);
-      return;
-    case HostMessageType::SetChannel:
-      // No channel report in answer: the recording's own reports say where the board listened.
-      if (!message.data.empty() && IsChannel(message.data[0])) channel_ = message.data[0];
-      return;
-  }
+  // Modes and channels are noted but not followed, and a channel command gets no report in
+  // answer: the recording's own reports say where the board listened.
+  commands_.OnHostMessage(message, answers_);
 }
 
 bool LogReplayBoard::EndOfLog(SimMillis now) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/board_behaviour.h"
+#include "engine/board_commands.h"
 #include "replay/log_replay.h"
 #include "wire/message_types.h"
 
@@ -34,9 +35,9 @@ class LogReplayBoard : public BoardBehaviour {
   void OnHostMessage(const HostMessage& message, SimMillis now) override;
   void Advance(SimMillis now, std::vector<BoardMessage>& out) override;
 
-  BoardMode Mode() const { return mode_; }
-  int Channel() const { return channel_; }
-  bool HandshakeDone() const { return handshakeDone_; }
+  BoardMode Mode() const { return commands_.Mode(); }
+  int Channel() const { return commands_.Channel(); }
+  bool HandshakeDone() const { return commands_.HandshakeDone(); }
   bool Finished() const { return finished_; }
 
  private:
@@ -47,9 +48,7 @@ class LogReplayBoard : public BoardBehaviour {
   LogReplaySettings settings_;
   std::function<void(const std::string&)> notice_;
   std::vector<BoardMessage> answers_;
-  BoardMode mode_ = BoardMode::Idle;
-  int channel_ = FIRST_CHANNEL;
-  bool handshakeDone_ = false;
+  BoardCommands commands_;
 
   bool started_ = false;
   SimMillis roundStart_ = 0;  // when the current round's time 0 was

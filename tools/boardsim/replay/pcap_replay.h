@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/replay_frame.h"
+#include "replay/captured_packet.h"  // ChannelOfFrequency
 
 namespace boardsim {
 
@@ -33,8 +34,5 @@ PcapLoad LoadPcapReplay(const std::string& path, std::uint64_t seed);
 
 // The same from an open stream, which it closes; `name` is what messages call it.
 PcapLoad LoadPcapReplayFromStream(std::FILE* stream, const std::string& name, std::uint64_t seed);
-
-// The 2.4 GHz channel of a centre frequency, or empty when it is not one.
-std::optional<int> ChannelOfFrequency(unsigned mhz);
 
 }  // namespace boardsim

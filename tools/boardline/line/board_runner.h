@@ -1,11 +1,14 @@
-// The board's run loop: reads and decodes what the host sends, lets the board act on it and on
-// the passing time, and writes the board's messages out at the line's pace.
+// The board's run loop: reads and decodes what the host sends, lets the board act on it, on what
+// its sources hear and on the passing time, and writes the board's messages out at the line's pace.
 #pragma once
 
 #include <csignal>
 #include <cstddef>
+#include <functional>
+#include <vector>
 
 #include "engine/board_behaviour.h"
+#include "line/board_source.h"
 #include "line/host_log.h"
 #include "line/paced_output.h"
 #include "line/pseudo_terminal.h"
@@ -18,6 +21,11 @@ class BoardRunner {
   // `speed`: the board's clock runs that many times as fast as the wall's (1 is real time).
   BoardRunner(const PseudoTerminal& line, BoardBehaviour& board, PacedOutput& output, HostLog& log, double speed = 1.0);
 
+  // Adds a source the loop waits on beside the line (it must outlive the runner's Run). Without
+  // pacing, sources are read only while the line's queue is short, so a reader that falls behind
+  // holds them back rather than the queue growing without end.
+  void AddSource(BoardSource& source) { sources_.push_back(&source); }
+
   // Runs until `stop` becomes nonzero (set from a signal handler). Returns 0, or 1 when the line
   // failed.
   int Run(const volatile std::sig_atomic_t& stop);
@@ -25,6 +33,9 @@ class BoardRunner {
  private:
   SimMillis BoardTimeAt(double wallSeconds) const;
   void AdvanceBoardTo(SimMillis target);
+  void Encode();
+  // Waits up to `waitMs` for the line, the sources or room on the line; true when a source read.
+  bool WaitAndReadSources(int waitMs, const std::function<double()>& elapsed);
   bool ReadHost(double now);
   void OnHostByte(std::uint8_t byte, double now);
   void LogDropped(double now);
@@ -39,6 +50,7 @@ class BoardRunner {
   SimMillis boardNow_ = 0;  // how far the board has been advanced
   HostMessageDecoder decoder_;
   std::vector<BoardMessage> messages_;
+  std::vector<BoardSource*> sources_;
 };
 
 }  // namespace boardsim

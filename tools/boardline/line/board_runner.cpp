@@ -78,25 +78,67 @@ SimMillis BoardRunner::BoardTimeAt(double wallSeconds) const {
   return static_cast<SimMillis>(wallSeconds * speed_ * MILLIS_PER_SECOND);
 }
 
+void BoardRunner::Encode() {
+  Bytes encoded;
+  for (const BoardMessage& m : messages_) {
+    encoded.clear();
+    EncodeBoardFrame(m.type, m.payload, encoded, m.corruptChecksum);
+    output_.Queue(encoded);
+  }
+  messages_.clear();
+}
+
 void BoardRunner::AdvanceBoardTo(SimMillis target) {
   const auto maxLag = static_cast<SimMillis>(MAX_LAG_WALL_SECONDS * speed_ * MILLIS_PER_SECOND);
   boardNow_ = std::max(boardNow_, target - maxLag);
-  Bytes encoded;
   while (boardNow_ < target && output_.Pending() < queueLowWater_) {
     boardNow_ = std::min(target, boardNow_ + MAX_STEP_MS);
-    messages_.clear();
     board_.Advance(boardNow_, messages_);
-    for (const BoardMessage& m : messages_) {
-      encoded.clear();
-      EncodeBoardFrame(m.type, m.payload, encoded, m.corruptChecksum);
-      output_.Queue(encoded);
+    Encode();
+  }
+}
+
+bool BoardRunner::WaitAndReadSources(int waitMs, const std::function<double()>& elapsed) {
+  // Room on the line is worth waking for only when nothing holds the bytes back but the reader.
+  const bool waitForRoom = output_.Pending() > 0 && output_.Unpaced();
+  std::vector<pollfd> fds{{line_.MasterFd(), static_cast<short>(POLLIN | (waitForRoom ? POLLOUT : 0)), 0}};
+  // On a line without pacing the reader's pace holds the sources back: they are heard only while
+  // the queue is short. A paced line is kept short by the board's own budget of line time.
+  const bool sourcesMayRead = !output_.Unpaced() || output_.Pending() < queueLowWater_;
+  std::vector<BoardSource*> polled;
+  if (sourcesMayRead) {
+    const double now = elapsed();
+    for (BoardSource* source : sources_) {
+      if (const int wait = source->WaitMs(now); wait >= 0) waitMs = std::min(waitMs, wait);
+      if (const int fd = source->Fd(); fd >= 0) {
+        fds.push_back({fd, POLLIN, 0});
+        polled.push_back(source);
+      }
     }
   }
+  // An interrupting signal ends the wait early, which is what it should.
+  poll(fds.data(), fds.size(), waitMs);
+  if (!sourcesMayRead) return false;
+
+  bool read = false;
+  const double now = elapsed();
+  for (BoardSource* source : sources_) {
+    bool ready = source->WaitMs(now) == 0;
+    for (std::size_t i = 0; i < polled.size() && !ready; ++i) {
+      ready = polled[i] == source && (fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    }
+    if (!ready) continue;
+    source->ReadReady(now);
+    read = true;
+  }
+  return read;
 }
 
 int BoardRunner::Run(const volatile std::sig_atomic_t& stop) {
   const auto start = std::chrono::steady_clock::now();
-  auto elapsed = [&start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  const std::function<double()> elapsed = [&start] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
   while (!stop) {
     double now = elapsed();
     if (!ReadHost(now)) return 1;
@@ -107,9 +149,15 @@ int BoardRunner::Run(const volatile std::sig_atomic_t& stop) {
     int waitMs = idleWaitMs_;
     if (output_.Pending() > 0) {
       waitMs = std::clamp(static_cast<int>(std::ceil(output_.SecondsUntilNextByte(now) * 1000.0)), 1, idleWaitMs_);
+      if (output_.Unpaced()) waitMs = idleWaitMs_;  // the wait ends as soon as the line has room
     }
-    pollfd fd{line_.MasterFd(), POLLIN, 0};
-    poll(&fd, 1, waitMs);  // an interrupting signal ends the wait early, which is what it should
+    if (WaitAndReadSources(waitMs, elapsed)) {
+      // What the sources heard goes out now, not at the board's next tick.
+      if (output_.Pending() < queueLowWater_) {
+        board_.Advance(boardNow_, messages_);
+        Encode();
+      }
+    }
   }
   return 0;
 }

@@ -18,6 +18,7 @@ class PacedOutput {
 
   void Queue(const Bytes& bytes) { queue_.insert(queue_.end(), bytes.begin(), bytes.end()); }
   std::size_t Pending() const { return queue_.size(); }
+  bool Unpaced() const { return rate_ <= 0; }
 
   // Writes what the line allows by `nowSeconds` to `fd` (non-blocking). False on a write error
   // other than a full buffer.

@@ -1,0 +1,53 @@
+#include "golden_scene.h"
+
+#include "model/dispatcher.h"
+#include "platform/window/messages.h"
+
+namespace golden {
+
+Canvas::Canvas() {
+  dc.CreateCompatibleDC(nullptr);
+  bitmap.CreateBitmap(240, 270);
+  dc.SelectObject(&bitmap);
+}
+
+Scene::Scene() {
+  model::g_pReceiverState = &state_;
+  ui::g_pScreenKit = &kit_;
+  frame_.Create();
+}
+
+Scene::~Scene() {
+  ui::g_pScreenKit = nullptr;
+  model::g_pReceiverState = nullptr;
+}
+
+window::View* Scene::Show(std::string_view viewClass) {
+  window::View* view = frame_.FindView(viewClass);
+  if (view == nullptr) {
+    view = frame_.CreateView(viewClass, window::AFX_IDW_PANE_FIRST);
+    if (view == nullptr) return nullptr;
+    view->InitialUpdate();
+  }
+  frame_.SetActiveView(view, true);
+  frame_.RecalcLayout(true);
+  return view;
+}
+
+void Scene::Send(std::uint8_t type, const Bytes& payloadWithoutChecksum) {
+  Bytes payload = payloadWithoutChecksum;
+  std::uint8_t check = type;
+  for (std::uint8_t b : payload) check = static_cast<std::uint8_t>(check ^ b);
+  payload.push_back(check);  // type XOR payload XOR checksum is zero
+  model::DispatchFrame(&state_, type, payload.data(), static_cast<std::uint16_t>(payload.size()));
+}
+
+void Scene::Tune(std::uint8_t channel) { Send(model::BOARD_CHANNEL, {channel}); }
+
+void Scene::BeaconOn(std::uint8_t channel, const MacAddress& ap, const std::string& ssid, bool privacy,
+                     const Reception& reception) {
+  Tune(channel);
+  Send(model::BOARD_CAPTURE, BeaconCapture(ap, ssid, channel, privacy, reception));
+}
+
+}  // namespace golden
