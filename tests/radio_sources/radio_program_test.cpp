@@ -183,6 +183,36 @@ TEST(RadioSweepEndToEnd, TheSpectrumScreenGetsTheSweepFilesPeak) {
   EXPECT_EQ(analyzer.Quit(), 0);
 }
 
+TEST(RadioSweepEndToEnd, TheChannelScreenGetsItsChannelsPartOfTheSweep) {
+  TempFolder folder;
+  AnalyzerProcess analyzer(folder.Path() / "root",
+                           {"--radio", "--pcap " + CAPTURE + " --sweep " + radiotest::SweepFile("hackrf_sweep.csv")});
+  ASSERT_TRUE(analyzer.Started());
+  ASSERT_TRUE(WaitFor([&] { return Handshaken(analyzer); })) << analyzer.Stderr();
+  Tap(analyzer, SPLASH_X, SPLASH_Y);
+  Tap(analyzer, SPECTRUM_X, SPECTRUM_Y);
+  for (int i = 0; i < 5; ++i) {  // shade channel 1 -> 6
+    EXPECT_EQ(analyzer.Ask({{"cmd", "key"}, {"key", "RIGHT"}})["ok"], true);
+  }
+  EXPECT_EQ(analyzer.Ask({{"cmd", "key"}, {"key", "UP"}})["ok"], true);  // "SINGLE": channel 6, board mode 2
+  ASSERT_TRUE(analyzer.Idle(8000));
+  json sweep;
+  ASSERT_TRUE(WaitFor([&] {
+    sweep = State(analyzer)["receiver"]["channelSweep"];
+    return sweep["channel"] == 6;
+  })) << analyzer.Stderr();
+  std::vector<double> levels;
+  for (const json& raw : sweep["samples"]) levels.push_back(raw.get<int>() / 256.0);
+  ASSERT_EQ(levels.size(), 64u);
+  const std::size_t peak = radiotest::PeakIndex(levels);
+  EXPECT_DOUBLE_EQ(levels[peak], -22.5);
+  const double mhz = radiotest::ChannelSampleMhz(2437.0, peak);
+  EXPECT_GT(mhz + radiotest::CHANNEL_SPACING_MHZ / 2, 2437.0);
+  EXPECT_LT(mhz - radiotest::CHANNEL_SPACING_MHZ / 2, 2437.5);
+  EXPECT_EQ(State(analyzer)["view"], "SpectrumCh");
+  EXPECT_EQ(analyzer.Quit(), 0);
+}
+
 TEST(RadioSweepEndToEnd, NoSweepSourceNoSweeps) {
   // A board without a sweep source on the band spectrum screen: the GPS records that it sends
   // meanwhile show it at work, and no sweep comes with them.
