@@ -96,5 +96,18 @@ TEST(GpsdReport, LinesWithoutAFixGiveNothing) {
   EXPECT_EQ(reader.Fixes(), 0u);
 }
 
+TEST(GpsdReport, ReportsThatNeverEndInGpsUnpackReturnAtOnce) {
+  // libgps's own gps_unpack loops for ever on these; the reader must come back, with nothing.
+  const char* lines[] = {
+      R"({"class":"TPV","mode":3,"x":[{"class":"SKY"}]})",
+      R"({"class":"WATCH","devices":[{"class":"TPV"}]})",
+      R"({"class":"DEVICES","devices":[{"class":"TPV","mode":3}]})",
+      R"({"class":"SKY","satellites":[{"PRN":14,"az":60.0,"el":41.0,"ss":46.0,"used":true},{"class":"TPV","mode":3,)"
+      R"("time":"2005-06-09T14:34:44.280Z","lat":46.498287177,"lon":7.567411672}])",
+  };
+  GpsdReportReader reader;
+  for (const char* line : lines) EXPECT_FALSE(reader.Read(line)) << line;
+}
+
 }  // namespace
 }  // namespace radio

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board/extra_sources.h"
 #include "board/radio_board.h"
 #include "capture/capture_file_source.h"
 #include "capture/live_capture_source.h"
@@ -55,12 +56,17 @@ int main(int argc, char** argv) {
     source = CaptureFileSource::Open(o.pcapPath, o.fast, board, Say, error);
   }
   if (!source) return Fail(error);
+  const std::unique_ptr<ExtraSources> extra = ExtraSources::Open(o, board, Say, error);
+  if (!extra) return Fail(error);
+  std::vector<boardsim::BoardSource*> sources = extra->Sources();
+  sources.insert(sources.begin(), source.get());
 
-  const int rc = boardsim::RunBoardOnLine(PROGRAM, {o.linkPath, o.hostLogPath, o.unpaced, 1.0}, board, {source.get()});
+  const int rc = boardsim::RunBoardOnLine(PROGRAM, {o.linkPath, o.hostLogPath, o.unpaced, 1.0}, board, sources);
   const RadioCounts& c = board.Counts();
   Say(std::to_string(c.heard) + " frames heard, " + std::to_string(c.sent) + " sent; not sent: " +
       std::to_string(c.notListening) + " in modes without captures, " + std::to_string(c.otherChannel) +
       " on another channel, " + std::to_string(c.outOfBand) + " above 2.4 GHz, " + std::to_string(c.lineFull) +
       " with the line full");
+  for (const std::string& line : extra->Summary()) Say(line);
   return rc;
 }

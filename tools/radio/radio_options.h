@@ -1,9 +1,13 @@
 // kq3-radio's command line.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "sources/battery_monitor.h"
+#include "sources/gpsd_source.h"
 
 namespace radio {
 
@@ -14,6 +18,11 @@ struct RadioOptions {
   std::string interface;    // --interface: capture this monitor interface live
   std::string pcapPath;     // --pcap: a capture file, or "-" for a stream on standard input
   bool fast = false;        // --fast: a capture file without its pauses
+  std::optional<GpsdAddress> gpsd;  // --gpsd [HOST:PORT]: fixes from gpsd
+  std::string sweepPath;            // --sweep: sweep lines from a file, or "-" for standard input
+  std::string sweepCommand;         // --sweep-command: sweep lines from this program's output
+  // --power-supply-root: where the battery is read; for tests, so not in the usage text.
+  std::string powerSupplyRoot = POWER_SUPPLY_ROOT;
 };
 
 enum class RadioAction { Run, Help, Fail };

@@ -8,6 +8,13 @@
 #include <ctime>
 #include <string>
 
+// libgps's parser of one JSON report. libgps exports it but declares it only in gpsd's own
+// gps_json.h, which Debian does not install. Its public wrapper, gps_unpack, loops over the
+// reports of a buffer and never returns when a report holds, inside an array, an object with a
+// "class" of its own ({"class":"TPV","x":[{"class":"SKY"}]}): one line from anything that answers
+// on gpsd's port would stop kq3-radio. gpsd sends one report per line, so one call per line it is.
+extern "C" int libgps_json_unpack(const char* buf, struct gps_data_t* gpsdata, const char** end);
+
 namespace radio {
 namespace {
 
@@ -28,11 +35,11 @@ GpsdReportReader::GpsdReportReader() : data_(std::make_unique<gps_data_t>()) {
 GpsdReportReader::~GpsdReportReader() = default;
 
 std::optional<boardsim::GpsFix> GpsdReportReader::Read(std::string_view line) {
-  // gps_unpack wants a writable, terminated string; it reads nothing that is not JSON.
   if (line.empty() || line.front() != '{') return std::nullopt;
-  std::string text(line);
+  const std::string text(line);  // terminated, as libgps wants it
   data_->set = 0;
-  if (gps_unpack(text.data(), data_.get()) != 0) {
+  const char* end = nullptr;
+  if (libgps_json_unpack(text.c_str(), data_.get(), &end) != 0) {
     ++unparsed_;
     return std::nullopt;
   }

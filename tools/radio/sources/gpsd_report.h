@@ -1,4 +1,4 @@
-// Reads gpsd's JSON reports, one line each, through libgps's own parser (gps_unpack), and turns
+// Reads gpsd's JSON reports, one line each, through libgps's own parser, and turns
 // a position report (class TPV) with a fix into the board's GPS record.
 //
 // Only a 2D or 3D fix with a time and a finite position in range makes a record, its status code
