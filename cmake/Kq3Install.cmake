@@ -10,6 +10,7 @@ set(KQ3_PROGRAMS
   kq3
   kq3-boardsim
   kq3-companion
+  kq3-radio
   kq3log
   kq3snap)
 

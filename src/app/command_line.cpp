@@ -92,6 +92,13 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args) {
       o.demo = true;
       // The scenario is optional: a following word that is not an option names it.
       if (hasValue && !args[i + 1].starts_with("--")) o.demoScenario = value();
+    } else if (arg == "--radio") {
+      if (!hasValue) return fail("option --radio needs kq3-radio's arguments, e.g. --radio \"--interface mon0\"");
+      std::string error;
+      std::optional<std::vector<std::string>> words = SplitWords(value(), error);
+      if (!words) return fail("--radio: " + error);
+      o.radio = true;
+      o.radioArgs = std::move(*words);
     } else if (arg == "--port" || arg == "--root" || arg == "--control" || arg == "--scale" ||
                arg == "--clock" || arg == "--companion" || arg == "--audio") {
       if (!hasValue) return fail("option " + std::string(arg) + " needs a value");
@@ -121,6 +128,7 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args) {
     }
   }
   if (o.demo && !o.port.empty()) return fail("--demo and --port cannot be used together");
+  if (o.radio && (o.demo || !o.port.empty())) return fail("--radio goes with neither --demo nor --port");
   return result;
 }
 
@@ -140,6 +148,46 @@ std::string CheckPaths(const Options& o) {
   return {};
 }
 
+std::optional<std::vector<std::string>> SplitWords(std::string_view text, std::string& error) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false;
+  char quote = 0;  // the quote being inside of, or 0
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote == '\'') {
+      if (c == '\'') quote = 0;
+      else word += c;
+    } else if (c == '\\') {
+      if (i + 1 == text.size()) {
+        error = "a backslash at the end of the arguments";
+        return std::nullopt;
+      }
+      word += text[++i];
+      inWord = true;
+    } else if (quote == '"') {
+      if (c == '"') quote = 0;
+      else word += c;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+      inWord = true;
+    } else if (c == ' ' || c == '\t' || c == '\n') {
+      if (inWord) words.push_back(std::move(word));
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (quote != 0) {
+    error = std::string("an unterminated ") + quote + " in the arguments";
+    return std::nullopt;
+  }
+  if (inWord) words.push_back(std::move(word));
+  return words;
+}
+
 std::string DefaultRoot() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/kq3";
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/kq3";
@@ -150,6 +198,7 @@ std::string UsageText() {
   return "Usage: kq3 [options]\n"
          "  --port PATH              the board's serial device (default: discovery)\n"
          "  --demo [SCENARIO]        run against the built-in virtual board\n"
+         "  --radio \"ARGS\"          run against kq3-radio ARGS, a board made of a real radio\n"
          "  --root DIR               the device's root folder (default $XDG_DATA_HOME/kq3)\n"
          "  --headless               no window; draw off-screen only\n"
          "  --control PATH           serve the automation protocol on a Unix socket\n"

@@ -21,6 +21,8 @@ struct Options {
   std::string port;                     // --port: the board's serial device; empty means discovery
   bool demo = false;                    // --demo: run the built-in virtual board
   std::string demoScenario;             // --demo SCENARIO: its scenario file, empty for the built-in scene
+  bool radio = false;                   // --radio "ARGS": run kq3-radio, the board made of a real radio
+  std::vector<std::string> radioArgs;   // its arguments, split into words
   std::string root;                     // --root: the device's root folder; empty means the default
   bool headless = false;                // --headless
   std::string controlPath;              // --control: the automation socket; empty means none
@@ -54,5 +56,10 @@ std::string UsageText();
 
 // One line for --version: the program, the project's version and the device it stands for.
 std::string VersionText();
+
+// Splits a command's arguments into words as a shell would, without any shell: blanks part words,
+// 'single' quotes keep everything, "double" quotes and a backslash keep the next character. Empty
+// with `error` set on an unterminated quote or a trailing backslash.
+std::optional<std::vector<std::string>> SplitWords(std::string_view text, std::string& error);
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "app/demo_board.h"
 
+#include "app/command_line.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -29,10 +31,46 @@ bool WaitForExit(pid_t pid, int timeoutMs) {
   return false;
 }
 
-std::filesystem::path BoardProgram() {
+std::filesystem::path BoardProgram(const std::string& name) {
   std::error_code ec;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return (ec ? std::filesystem::path(".") : self.parent_path()) / "kq3-boardsim";
+  return (ec ? std::filesystem::path(".") : self.parent_path()) / name;
+}
+
+// What a board that ended at start-up said: its last non-empty line, read to the end.
+std::string LastLine(int fd) {
+  std::string text;
+  char buffer[512];
+  ssize_t n;
+  while (text.size() < 65536 && ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))) {
+    if (n > 0) text.append(buffer, static_cast<size_t>(n));
+  }
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  const auto start = text.rfind('\n');
+  return start == std::string::npos ? text : text.substr(start + 1);
+}
+
+// Copies both of the board's outputs to our standard error until the board ends.
+void ForwardToStderr(int output, int errors) {
+  pollfd fds[2] = {{output, POLLIN, 0}, {errors, POLLIN, 0}};
+  int open = 2;
+  char buffer[512];
+  while (open > 0) {
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    for (pollfd& p : fds) {
+      if (p.fd < 0 || p.revents == 0) continue;
+      const ssize_t n = read(p.fd, buffer, sizeof buffer);
+      if (n > 0) {
+        [[maybe_unused]] ssize_t ignored = write(STDERR_FILENO, buffer, static_cast<size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        p.fd = -1;  // poll() skips it from now on
+        --open;
+      }
+    }
+  }
 }
 
 // Reads the board's first line, which names its device, within the time-out.
@@ -53,23 +91,36 @@ std::string ReadFirstLine(int fd) {
 
 }  // namespace
 
+BoardCommand BoardCommandFor(const Options& options) {
+  if (options.radio) return {"--radio", "kq3-radio", options.radioArgs};
+  BoardCommand command{"--demo", "kq3-boardsim", {}};
+  if (!options.demoScenario.empty()) command.args = {"--scenario", options.demoScenario};
+  return command;
+}
+
 DemoBoard::~DemoBoard() { Stop(); }
 
-std::string DemoBoard::Start(const std::string& scenario) {
-  const auto program = BoardProgram();
-  if (access(program.c_str(), X_OK) != 0) return "kq3: --demo: cannot run " + program.string();
+std::string DemoBoard::Start(const BoardCommand& command) {
+  const std::string what = "kq3: " + command.option + ": ";
+  const auto program = BoardProgram(command.program);
+  if (access(program.c_str(), X_OK) != 0) return what + "cannot run " + program.string();
 
   int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return std::string("kq3: --demo: ") + std::strerror(errno);
+  int err[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return what + std::strerror(errno);
+  if (pipe2(err, O_CLOEXEC) != 0) {
+    close(out[0]);
+    close(out[1]);
+    return what + std::strerror(errno);
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
 
+  // The arguments go to the program as they are, one word each: no shell sees them.
   std::vector<std::string> args = {program.string()};
-  if (!scenario.empty()) {
-    args.push_back("--scenario");
-    args.push_back(scenario);
-  }
+  args.insert(args.end(), command.args.begin(), command.args.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -87,29 +138,38 @@ std::string DemoBoard::Start(const std::string& scenario) {
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
+  close(err[1]);
   if (spawned != 0) {
     close(out[0]);
+    close(err[0]);
     pid_ = -1;
-    return "kq3: --demo: cannot start " + program.string() + ": " + std::strerror(spawned);
+    return what + "cannot start " + program.string() + ": " + std::strerror(spawned);
   }
   output_ = out[0];
+  errors_ = err[0];
   devicePath_ = ReadFirstLine(output_);
-  // Whatever the board prints later still has somewhere to go, so it never blocks on a full pipe.
-  forwarder_ = std::thread([fd = output_] {
-    char buffer[512];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof(buffer))) > 0 || (n < 0 && errno == EINTR)) {
-      if (n > 0) [[maybe_unused]] ssize_t ignored = write(STDERR_FILENO, buffer, static_cast<size_t>(n));
-    }
-  });
   if (devicePath_.empty()) {
+    // A board that gave up at start said why on its standard error, then ended; its line is ours.
+    EndProcess();
+    const std::string said = LastLine(errors_);
     Stop();
-    return "kq3: --demo: the virtual board did not start (see its message above)";
+    return said.empty() ? what + command.program + " did not start" : said;
   }
+  // Whatever the board prints later still has somewhere to go, so it never blocks on a full pipe.
+  forwarder_ = std::thread(ForwardToStderr, output_, errors_);
   return {};
 }
 
 void DemoBoard::Stop() {
+  EndProcess();
+  if (forwarder_.joinable()) forwarder_.join();  // the pipes end with the board
+  if (output_ >= 0) close(output_);
+  if (errors_ >= 0) close(errors_);
+  output_ = -1;
+  errors_ = -1;
+}
+
+void DemoBoard::EndProcess() {
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
     if (!WaitForExit(pid_, kStopTimeoutMs)) {
@@ -118,9 +178,6 @@ void DemoBoard::Stop() {
     }
     pid_ = -1;
   }
-  if (forwarder_.joinable()) forwarder_.join();  // the pipe ends with the board
-  if (output_ >= 0) close(output_);
-  output_ = -1;
 }
 
 }  // namespace app

@@ -1,11 +1,25 @@
-// `kq3 --demo`: the virtual board as a child process on a pseudo-terminal of its own.
+// `kq3 --demo` and `kq3 --radio`: a board program (the virtual board, or the board made of a real
+// radio) as a child process on a pseudo-terminal of its own.
 #pragma once
 
 #include <string>
 #include <sys/types.h>
 #include <thread>
+#include <vector>
 
 namespace app {
+
+struct Options;
+
+// Which board program to start, with which arguments, and the option that asked for it.
+struct BoardCommand {
+  std::string option;             // "--demo" or "--radio", for messages
+  std::string program;            // its name beside this program: "kq3-boardsim" or "kq3-radio"
+  std::vector<std::string> args;  // without the program's name
+};
+
+// The board program the options ask for: --demo's virtual board with its scenario, or --radio's.
+BoardCommand BoardCommandFor(const Options& options);
 
 class DemoBoard {
  public:
@@ -14,10 +28,10 @@ class DemoBoard {
   DemoBoard(const DemoBoard&) = delete;
   DemoBoard& operator=(const DemoBoard&) = delete;
 
-  // Starts kq3-boardsim from the folder of this program (with the scenario file, or its built-in
-  // scene when it is empty) and waits for it to name its device. Returns an empty string on
-  // success, else a one-line reason.
-  std::string Start(const std::string& scenario);
+  // Starts the program from the folder of this program and waits for it to name its device.
+  // Returns an empty string on success, else one line: the program's own reason when it said one
+  // before it ended.
+  std::string Start(const BoardCommand& command);
 
   const std::string& DevicePath() const { return devicePath_; }
 
@@ -25,9 +39,12 @@ class DemoBoard {
   void Stop();
 
  private:
+  void EndProcess();
+
   pid_t pid_ = -1;
   std::string devicePath_;
   int output_ = -1;          // the board's standard output, after its first line
+  int errors_ = -1;          // the board's standard error
   std::thread forwarder_;    // copies what the board says later to our standard error
 };
 

@@ -114,8 +114,8 @@ int main(int argc, char** argv) {
   app::RunSettings& settings = app::CurrentRunSettings();
   settings.portPath = options.port;
   settings.companion = options.companion;
-  if (options.demo) {
-    if (const std::string error = demoBoard.Start(options.demoScenario); !error.empty()) return Fail(error);
+  if (options.demo || options.radio) {
+    if (const std::string error = demoBoard.Start(app::BoardCommandFor(options)); !error.empty()) return Fail(error);
     settings.portPath = demoBoard.DevicePath();
   }
 

@@ -102,8 +102,9 @@ bool BoardRunner::WaitAndReadSources(int waitMs, const std::function<double()>& 
   // Room on the line is worth waking for only when nothing holds the bytes back but the reader.
   const bool waitForRoom = output_.Pending() > 0 && output_.Unpaced();
   std::vector<pollfd> fds{{line_.MasterFd(), static_cast<short>(POLLIN | (waitForRoom ? POLLOUT : 0)), 0}};
-  // A source is heard only while the queue is short: the reader's pace holds it back.
-  const bool sourcesMayRead = output_.Pending() < queueLowWater_;
+  // On a line without pacing the reader's pace holds the sources back: they are heard only while
+  // the queue is short. A paced line is kept short by the board's own budget of line time.
+  const bool sourcesMayRead = !output_.Unpaced() || output_.Pending() < queueLowWater_;
   std::vector<BoardSource*> polled;
   if (sourcesMayRead) {
     const double now = elapsed();

@@ -21,9 +21,9 @@ class BoardRunner {
   // `speed`: the board's clock runs that many times as fast as the wall's (1 is real time).
   BoardRunner(const PseudoTerminal& line, BoardBehaviour& board, PacedOutput& output, HostLog& log, double speed = 1.0);
 
-  // Adds a source the loop waits on beside the line (it must outlive the runner's Run). Sources
-  // are read only while the line's queue is short, so a reader that falls behind holds them back
-  // rather than the queue growing without end.
+  // Adds a source the loop waits on beside the line (it must outlive the runner's Run). Without
+  // pacing, sources are read only while the line's queue is short, so a reader that falls behind
+  // holds them back rather than the queue growing without end.
   void AddSource(BoardSource& source) { sources_.push_back(&source); }
 
   // Runs until `stop` becomes nonzero (set from a signal handler). Returns 0, or 1 when the line

@@ -13,11 +13,11 @@ class BoardSource {
   virtual ~BoardSource() = default;
 
   // The descriptor to wait on for reading; -1 while there is nothing to wait for.
-  virtual int Fd() const = 0;
+  virtual int Fd() = 0;
 
   // Milliseconds from `nowSeconds` until the source wants a call whatever its descriptor says (a
   // capture file that keeps its own pace); -1 when only the descriptor matters.
-  virtual int WaitMs(double nowSeconds) const {
+  virtual int WaitMs(double nowSeconds) {
     (void)nowSeconds;
     return -1;
   }

@@ -1,0 +1,197 @@
+#include "board/radio_board.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "dot11/plcp.h"
+#include "messages/capture_message.h"
+#include "messages/channel_messages.h"
+#include "messages/rate_counter_message.h"
+
+namespace radio {
+namespace {
+
+using boardsim::BoardMessageType;
+
+constexpr std::size_t MAX_MPDU_BYTES = boardsim::CAPTURE_MAX_FRAME_BYTES - boardsim::PLCP_HEADER_BYTES;
+// A frame without a measured level (a plain 802.11 capture) gets a middling one, as on the
+// virtual board.
+constexpr double UNKNOWN_LEVEL_DBM = -60.0;
+// Rate counters are ten times the bytes heard at a rate in this time, the unit of the host's
+// own per-capture sums.
+constexpr SimMillis COUNTER_WINDOW_MS = 100;
+
+// The analyzer's rate rows: 1, 2, 5.5 and 11 Mbit/s; every other rate is none of them.
+int RateRow(std::uint8_t plcpSignal) {
+  switch (plcpSignal) {
+    case 0x0A: return 0;
+    case 0x14: return 1;
+    case 0x37: return 2;
+    case 0x6E: return 3;
+    default: return -1;
+  }
+}
+
+bool PassesCaptures(BoardMode mode) {
+  return mode == BoardMode::OneChannel || mode == BoardMode::ScanAll || mode == BoardMode::Usage;
+}
+
+}  // namespace
+
+RadioBoard::RadioBoard(RadioSettings settings, ChannelTuner* tuner, std::function<void(const std::string&)> warn)
+    : settings_(std::move(settings)),
+      tuner_(tuner),
+      warn_(std::move(warn)),
+      commands_(settings_.firmwareVersion, settings_.serialNumber) {}
+
+void RadioBoard::OnHostMessage(const boardsim::HostMessage& message, SimMillis now) {
+  switch (commands_.OnHostMessage(message, pending_)) {
+    case boardsim::HostCommand::Other:
+    case boardsim::HostCommand::HandshakeDone:
+      return;
+    case boardsim::HostCommand::SetMode:
+      EnterMode(commands_.Mode(), now);
+      return;
+    case boardsim::HostCommand::SetChannel:
+      // While hopping the channel waits for the next dwelling mode; otherwise the board tunes at
+      // once and says so, which completes the host's channel change.
+      if (boardsim::IsHoppingMode(Mode())) return;
+      Tune(Channel());
+      Report(DwellReportChannel(), false);
+      return;
+  }
+}
+
+void RadioBoard::EnterMode(BoardMode mode, SimMillis now) {
+  schedule_ = boardsim::ModeSchedule::For(mode, now);
+  if (mode != BoardMode::Idle) measuring_ = true;
+  hopChannel_ = boardsim::LAST_CHANNEL;  // so that the first hop lands on channel 1
+  hopped_ = false;
+  if (mode == BoardMode::OneChannel || mode == BoardMode::ChannelSpectrum) {
+    Tune(Channel());
+    Report(DwellReportChannel(), false);
+  }
+  for (int c = boardsim::FIRST_CHANNEL; c <= boardsim::LAST_CHANNEL; ++c) ResetAirtime(c, now);
+}
+
+void RadioBoard::Tune(int channel) {
+  if (!tuner_ || listening_ == channel) return;
+  const std::string error = tuner_->SetChannel(channel);
+  if (error.empty()) {
+    listening_ = channel;
+    return;
+  }
+  tuner_ = nullptr;  // said once; the radio stays where it is and the frames say where that is
+  if (warn_) warn_(error);
+}
+
+int RadioBoard::DwellReportChannel() const {
+  if (tuner_) return listening_;
+  return lastArrival_ != 0 ? lastArrival_ : Channel();
+}
+
+void RadioBoard::Report(int channel, bool hopping) {
+  reported_ = channel;
+  pending_.push_back(boardsim::BuildChannelReport(static_cast<std::uint8_t>(channel), hopping));
+}
+
+bool RadioBoard::LineFull(SimMillis now) {
+  if (settings_.unpaced) return false;
+  line_.Accrue(now);
+  return line_.Spent();
+}
+
+void RadioBoard::Advance(SimMillis now, std::vector<BoardMessage>& out) {
+  // Answers and captures in the order they came; the host waits for the answers.
+  for (BoardMessage& m : pending_) out.push_back(std::move(m));
+  pending_.clear();
+
+  if (schedule_.request.Due(now)) out.push_back(boardsim::BuildCommandRequest(Mode()));
+  if (schedule_.report.Due(now)) {
+    reported_ = DwellReportChannel();
+    out.push_back(boardsim::BuildChannelReport(static_cast<std::uint8_t>(reported_), false));
+  }
+  if (schedule_.hop.Due(now)) {
+    if (Mode() == BoardMode::Utilization) UtilizationHop(now);
+    else Hop(now);
+  }
+  for (BoardMessage& m : pending_) out.push_back(std::move(m));
+  pending_.clear();
+}
+
+void RadioBoard::Hop(SimMillis now) {
+  (void)now;
+  hopChannel_ = boardsim::NextHopChannel(hopChannel_);
+  Tune(hopChannel_);
+  // A radio that stays where it is does not pretend to hop: its frames name their channel.
+  if (tuner_) Report(hopChannel_, true);
+}
+
+void RadioBoard::UtilizationHop(SimMillis now) {
+  // The counters of the dwell that ends go out while the host still counts them to its channel.
+  if (hopped_) {
+    Airtime& heard = airtime_[hopChannel_];
+    const SimMillis window = std::max<SimMillis>(1, now - heard.since);
+    boardsim::RateCounters counters{};
+    for (std::size_t r = 0; r < counters.size(); ++r) {
+      const std::uint64_t perWindow = heard.tenBytes[r] * COUNTER_WINDOW_MS / static_cast<std::uint64_t>(window);
+      counters[r] = static_cast<std::uint32_t>(std::min<std::uint64_t>(perWindow, std::numeric_limits<std::uint32_t>::max()));
+    }
+    pending_.push_back(boardsim::BuildRateCounterMessage(counters));
+    ResetAirtime(hopChannel_, now);
+  }
+  hopped_ = true;
+  hopChannel_ = boardsim::NextHopChannel(hopChannel_);
+  Tune(hopChannel_);
+  // A tuned radio hears the new channel from now on; one that stays put has heard every channel
+  // all along, so each channel's counters cover the time since its last report.
+  if (tuner_) ResetAirtime(hopChannel_, now);
+  Report(hopChannel_, true);
+}
+
+void RadioBoard::OnPacket(const boardsim::CapturedPacket& packet, SimMillis now) {
+  ++counts_.heard;
+  if (packet.frequencyMhz && boardsim::IsAbove24GHz(*packet.frequencyMhz)) {
+    ++counts_.outOfBand;
+    return;
+  }
+  // A frame that names no channel (plain 802.11 traffic) is taken to be where the last one was.
+  int arrival = packet.channel.value_or(lastArrival_ != 0 ? lastArrival_ : (listening_ != 0 ? listening_ : Channel()));
+  lastArrival_ = arrival;
+
+  const std::size_t mpduBytes = std::min(packet.mpduSize, MAX_MPDU_BYTES);
+  if (const int row = RateRow(packet.plcpSignal); row >= 0) {
+    airtime_[arrival].tenBytes[row] += 10 * (boardsim::PLCP_HEADER_BYTES + mpduBytes);
+  }
+
+  if (!PassesCaptures(Mode())) {
+    ++counts_.notListening;
+    return;
+  }
+  const bool hopping = boardsim::IsHoppingMode(Mode());
+  if (tuner_ && arrival != listening_) {
+    ++counts_.otherChannel;
+    return;
+  }
+
+  boardsim::CaptureHeader header;
+  header.channel = static_cast<std::uint8_t>(arrival);
+  header.rssiDbm = boardsim::ClampRssi(packet.levelDbm.value_or(UNKNOWN_LEVEL_DBM));
+  header.frameValid = packet.valid;
+  const boardsim::Bytes frame =
+      boardsim::WithPlcpHeader(packet.plcpSignal, boardsim::Bytes(packet.mpdu, packet.mpdu + mpduBytes));
+  boardsim::Bytes payload = boardsim::BuildCapturePayload(header, frame);
+  if (!settings_.unpaced) {
+    line_.Accrue(now);
+    if (!line_.Spend(payload.size())) {
+      ++counts_.lineFull;
+      return;
+    }
+  }
+  if (!tuner_ && arrival != reported_) Report(arrival, hopping);
+  const BoardMessageType type = hopping ? BoardMessageType::ScanCapture : BoardMessageType::Capture;
+  pending_.push_back(boardsim::MakeMessage(type, std::move(payload)));
+  ++counts_.sent;
+}
+
+}  // namespace radio

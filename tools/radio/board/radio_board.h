@@ -1,0 +1,110 @@
+// The receiver board made of a real radio: it follows the host's modes and channel commands as
+// the board does, and sends what the radio really heard.
+//
+// Captures go out as they are heard, in the modes in which the board passes captures on (one
+// channel: type 6; scan all and usage: type 18), each frame on the channel it arrived on. A radio
+// that can be tuned is tuned by the board's modes (the host's channel while dwelling, a hop through
+// 1 to 14 while scanning) and only frames on that channel are passed on; one that cannot (a
+// capture file, a driver that refuses) hears what it hears, and the board reports the channel
+// each frame arrived on before it. The utilization mode hops and sends, for each channel, rate
+// counters of what was heard there. No correlation profile is measured: every profile is zero.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/board_behaviour.h"
+#include "engine/board_commands.h"
+#include "engine/board_timing.h"
+#include "replay/captured_packet.h"
+
+namespace radio {
+
+using boardsim::BoardMessage;
+using boardsim::BoardMode;
+using boardsim::SimMillis;
+
+// Sets the radio's channel. Empty on success, else why it cannot be done.
+class ChannelTuner {
+ public:
+  virtual ~ChannelTuner() = default;
+  virtual std::string SetChannel(int channel) = 0;
+};
+
+struct RadioSettings {
+  std::string firmwareVersion;  // the handshake's texts
+  std::string serialNumber;
+  bool unpaced = false;  // no line budget: every capture goes out, however many
+};
+
+// What became of the frames heard; each frame is counted once, under the first reason that held.
+struct RadioCounts {
+  std::uint64_t heard = 0;         // every packet handed to the board
+  std::uint64_t sent = 0;          // went out as a capture
+  std::uint64_t notListening = 0;  // the mode passes no captures on (idle, spectra, utilization)
+  std::uint64_t otherChannel = 0;  // the radio was tuned elsewhere (in flight while it retuned)
+  std::uint64_t outOfBand = 0;     // 5 GHz and above: the board never hears it
+  std::uint64_t lineFull = 0;      // did not fit on the 38400-baud line
+};
+
+class RadioBoard : public boardsim::BoardBehaviour {
+ public:
+  // `tuner` may be null (nothing to tune); `warn` gets the one line said when tuning fails.
+  RadioBoard(RadioSettings settings, ChannelTuner* tuner, std::function<void(const std::string&)> warn);
+
+  void OnHostMessage(const boardsim::HostMessage& message, SimMillis now) override;
+  void Advance(SimMillis now, std::vector<BoardMessage>& out) override;
+
+  // A packet the radio heard at `now` (the same clock as Advance's).
+  void OnPacket(const boardsim::CapturedPacket& packet, SimMillis now);
+
+  // A board message from another source (a GPS record, a sweep), sent with the next Advance.
+  void Queue(BoardMessage message) { pending_.push_back(std::move(message)); }
+
+  // True once the host chose a mode that measures (any but idle): a capture file begins then, so
+  // that nothing is lost while the analyzer starts and shows its menu.
+  bool Measuring() const { return measuring_; }
+  // True while captures would find the line's budget spent (never when unpaced).
+  bool LineFull(SimMillis now);
+  bool Tuned() const { return tuner_ != nullptr; }
+  BoardMode Mode() const { return commands_.Mode(); }
+  int Channel() const { return commands_.Channel(); }
+  const RadioCounts& Counts() const { return counts_; }
+
+ private:
+  // Ten times the bytes heard at each 802.11b rate on one channel since `since`.
+  struct Airtime {
+    std::array<std::uint64_t, 4> tenBytes{};
+    SimMillis since = 0;
+  };
+
+  void EnterMode(BoardMode mode, SimMillis now);
+  void Tune(int channel);
+  int DwellReportChannel() const;
+  void Report(int channel, bool hopping);
+  void Hop(SimMillis now);
+  void UtilizationHop(SimMillis now);
+  void ResetAirtime(int channel, SimMillis now) { airtime_[channel] = {{}, now}; }
+
+  RadioSettings settings_;
+  ChannelTuner* tuner_;  // null once tuning has failed: from then on the radio hears what it hears
+  std::function<void(const std::string&)> warn_;
+  boardsim::BoardCommands commands_;
+  boardsim::ModeSchedule schedule_;
+  boardsim::LineBudget line_;
+  std::vector<BoardMessage> pending_;
+  RadioCounts counts_;
+
+  bool measuring_ = false;
+  int listening_ = 0;     // the channel the radio is tuned to; 0 before the first tuning
+  int reported_ = 0;      // the channel the host was last told; 0 before the first report
+  int lastArrival_ = 0;   // the channel of the latest frame heard
+  int hopChannel_ = boardsim::LAST_CHANNEL;
+  bool hopped_ = false;   // utilization: a dwell has begun whose counters are due at the next hop
+  std::array<Airtime, boardsim::LAST_CHANNEL + 1> airtime_{};
+};
+
+}  // namespace radio

@@ -1,0 +1,110 @@
+#include "capture/live_capture_source.h"
+
+#include <net/if.h>
+#include <pcap/pcap.h>
+
+#include <fstream>
+
+#include "replay/captured_packet.h"
+
+namespace radio {
+namespace {
+
+constexpr int SNAPSHOT_BYTES = 65535;
+constexpr int BUFFER_BYTES = 4 << 20;  // room for a busy channel while the loop writes to the line
+constexpr int PACKETS_PER_CALL = 64;   // the host's messages are read between batches
+constexpr int ARPHRD_IEEE80211_RADIOTAP = 803;
+
+struct Delivery {
+  RadioBoard* board;
+  boardsim::SimMillis now;
+};
+
+void OnPacket(u_char* user, const pcap_pkthdr* header, const u_char* data) {
+  const auto* delivery = reinterpret_cast<const Delivery*>(user);
+  const std::optional<boardsim::CapturedPacket> heard =
+      boardsim::ReadCapturedPacket(boardsim::LINKTYPE_IEEE802_11_RADIOTAP, data, header->caplen, header->len);
+  if (heard) delivery->board->OnPacket(*heard, delivery->now);
+}
+
+// The interface already delivers radiotap (a monitor interface) when its hardware type says so.
+bool IsMonitorInterface(const std::string& interface) {
+  std::ifstream type("/sys/class/net/" + interface + "/type");
+  int arphrd = 0;
+  return type >> arphrd && arphrd == ARPHRD_IEEE80211_RADIOTAP;
+}
+
+std::string ActivationError(const std::string& interface, int status, pcap_t* pcap) {
+  switch (status) {
+    case PCAP_ERROR_NO_SUCH_DEVICE:
+      return interface + ": no such interface (ip link lists them)";
+    case PCAP_ERROR_PERM_DENIED:
+      return interface + ": capturing needs CAP_NET_RAW and CAP_NET_ADMIN: run as root, or once "
+             "`setcap cap_net_raw,cap_net_admin+eip kq3-radio`";
+    case PCAP_ERROR_RFMON_NOTSUP:
+      return interface + ": cannot be put in monitor mode; " + MonitorInterfaceHint();
+    default:
+      return interface + ": cannot capture (" + pcap_geterr(pcap) + ")";
+  }
+}
+
+}  // namespace
+
+std::string MonitorInterfaceHint() {
+  return "make a monitor interface first, e.g. `iw dev wlan0 interface add mon0 type monitor && ip link set mon0 up`";
+}
+
+std::unique_ptr<LiveCaptureSource> LiveCaptureSource::Open(const std::string& interface, RadioBoard& board,
+                                                           std::function<void(const std::string&)> notice,
+                                                           std::string& error) {
+  if (interface.empty() || interface.size() >= IF_NAMESIZE || if_nametoindex(interface.c_str()) == 0) {
+    error = interface + ": no such interface (ip link lists them)";
+    return nullptr;
+  }
+  char errbuf[PCAP_ERRBUF_SIZE] = {};
+  pcap_t* pcap = pcap_create(interface.c_str(), errbuf);
+  if (!pcap) {
+    error = interface + ": cannot capture (" + errbuf + ")";
+    return nullptr;
+  }
+  pcap_set_snaplen(pcap, SNAPSHOT_BYTES);
+  pcap_set_immediate_mode(pcap, 1);
+  pcap_set_buffer_size(pcap, BUFFER_BYTES);
+  // A managed interface that can be put in monitor mode is; a monitor interface already is one.
+  if (!IsMonitorInterface(interface) && pcap_can_set_rfmon(pcap) == 1) pcap_set_rfmon(pcap, 1);
+  const int status = pcap_activate(pcap);
+  if (status < 0) {
+    error = ActivationError(interface, status, pcap);
+    pcap_close(pcap);
+    return nullptr;
+  }
+  if (pcap_datalink(pcap) != DLT_IEEE802_11_RADIO && pcap_set_datalink(pcap, DLT_IEEE802_11_RADIO) != 0) {
+    const int linkType = pcap_datalink(pcap);
+    const char* name = pcap_datalink_val_to_name(linkType);
+    error = interface + ": link type " + std::to_string(linkType) + (name ? std::string(" (") + name + ")" : "") +
+            " is not 802.11 with radiotap (127); " + MonitorInterfaceHint();
+    pcap_close(pcap);
+    return nullptr;
+  }
+  // Frames the interface sends were never heard on the air.
+  pcap_setdirection(pcap, PCAP_D_IN);
+  if (pcap_setnonblock(pcap, 1, errbuf) != 0 || pcap_get_selectable_fd(pcap) < 0) {
+    error = interface + ": cannot capture without blocking (" + errbuf + ")";
+    pcap_close(pcap);
+    return nullptr;
+  }
+  return std::unique_ptr<LiveCaptureSource>(
+      new LiveCaptureSource(pcap, pcap_get_selectable_fd(pcap), interface, board, std::move(notice)));
+}
+
+LiveCaptureSource::~LiveCaptureSource() { pcap_close(pcap_); }
+
+void LiveCaptureSource::ReadReady(double nowSeconds) {
+  Delivery delivery{&board_, static_cast<boardsim::SimMillis>(nowSeconds * 1000.0)};
+  if (pcap_dispatch(pcap_, PACKETS_PER_CALL, OnPacket, reinterpret_cast<u_char*>(&delivery)) >= 0) return;
+  // The interface went away (unplugged, deleted): said once; the line stays up without frames.
+  failed_ = true;
+  if (notice_) notice_(interface_ + ": the capture stopped (" + pcap_geterr(pcap_) + ")");
+}
+
+}  // namespace radio

@@ -1,0 +1,40 @@
+// kq3-radio's command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sources/battery_monitor.h"
+#include "sources/gpsd_source.h"
+
+namespace radio {
+
+struct RadioOptions {
+  std::string linkPath;     // --link: a symbolic link to the pseudo-terminal's device
+  std::string hostLogPath;  // --host-log: JSON lines of every host message
+  bool unpaced = false;     // --unpaced: no 38400-baud budget, as fast as the reader takes bytes
+  std::string interface;    // --interface: capture this monitor interface live
+  std::string pcapPath;     // --pcap: a capture file, or "-" for a stream on standard input
+  bool fast = false;        // --fast: a capture file without its pauses
+  std::optional<GpsdAddress> gpsd;  // --gpsd [HOST:PORT]: fixes from gpsd
+  std::string sweepPath;            // --sweep: sweep lines from a file, or "-" for standard input
+  std::string sweepCommand;         // --sweep-command: sweep lines from this program's output
+  // --power-supply-root: where the battery is read; for tests, so not in the usage text.
+  std::string powerSupplyRoot = POWER_SUPPLY_ROOT;
+};
+
+enum class RadioAction { Run, Help, Version, Fail };
+
+struct RadioCommandLine {
+  RadioAction action = RadioAction::Run;
+  RadioOptions options;
+  std::string error;  // one line when action is Fail
+};
+
+RadioCommandLine ParseRadioCommandLine(const std::vector<std::string_view>& args);
+
+std::string RadioUsageText();
+
+}  // namespace radio

@@ -1,0 +1,43 @@
+// Reads gpsd's JSON reports, one line each, through libgps's own parser, and turns
+// a position report (class TPV) with a fix into the board's GPS record.
+//
+// Only a 2D or 3D fix with a time and a finite position in range makes a record, its status code
+// 2D fix or 3D fix. Every other line (a report of another class, a TPV without a fix, a line
+// libgps cannot parse) gives nothing: the analyzer then keeps what it showed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "messages/gps_record_message.h"
+
+struct gps_data_t;
+
+namespace radio {
+
+// The ID tag in the records kq3-radio sends.
+inline constexpr const char* GPSD_ID_TAG = "GPSD";
+
+class GpsdReportReader {
+ public:
+  GpsdReportReader();
+  ~GpsdReportReader();
+  GpsdReportReader(const GpsdReportReader&) = delete;
+  GpsdReportReader& operator=(const GpsdReportReader&) = delete;
+
+  // One line from gpsd, without its '\n'.
+  std::optional<boardsim::GpsFix> Read(std::string_view line);
+
+  std::uint64_t Fixes() const { return fixes_; }
+  std::uint64_t Unparsed() const { return unparsed_; }  // lines libgps refused
+
+ private:
+  // libgps keeps what it has read (the sky view's satellite counts among it) from line to line.
+  std::unique_ptr<gps_data_t> data_;
+  std::uint64_t fixes_ = 0;
+  std::uint64_t unparsed_ = 0;
+};
+
+}  // namespace radio

@@ -1,0 +1,209 @@
+#include "sources/sweep_source.h"
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <thread>
+
+#include "sources/command_words.h"
+
+namespace radio {
+namespace {
+
+// A hackrf_sweep line at its finest resolution is some 16 KiB; rtl_power's longest are larger.
+constexpr std::size_t MAX_SWEEP_LINE_BYTES = 1u << 20;
+constexpr std::size_t READ_CHUNK_BYTES = 1u << 16;
+constexpr auto CHILD_GRACE = std::chrono::seconds(2);
+constexpr auto CHILD_POLL = std::chrono::milliseconds(10);
+
+std::string DescribeWait(int status) {
+  if (WIFEXITED(status)) return "exited with status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return std::string("ended by signal ") + strsignal(WTERMSIG(status));
+  return "ended";
+}
+
+}  // namespace
+
+SweepSource::SweepSource(int fd, bool ownsFd, pid_t child, std::string name)
+    : fd_(fd), ownsFd_(ownsFd), child_(child), name_(std::move(name)), splitter_(MAX_SWEEP_LINE_BYTES) {}
+
+std::unique_ptr<SweepSource> SweepSource::OpenFile(const std::string& path, std::string& error) {
+  if (path == "-") return std::unique_ptr<SweepSource>(new SweepSource(STDIN_FILENO, false, -1, "standard input"));
+  // Non-blocking, so that a FIFO with no writer yet does not hold up the start.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  return std::unique_ptr<SweepSource>(new SweepSource(fd, true, -1, path));
+}
+
+std::unique_ptr<SweepSource> SweepSource::RunCommand(const std::string& commandLine, std::string& error) {
+  std::string why;
+  const std::optional<std::vector<std::string>> words = SplitCommandWords(commandLine, why);
+  if (!words) {
+    error = "\"" + commandLine + "\" " + why;
+    return nullptr;
+  }
+  std::vector<char*> argv;
+  for (const std::string& w : *words) argv.push_back(const_cast<char*>(w.c_str()));
+  argv.push_back(nullptr);
+
+  int out[2];
+  int status[2];  // the child writes its errno here when exec fails; closed by a successful exec
+  if (pipe2(out, O_CLOEXEC) != 0) {
+    error = std::string("cannot make a pipe: ") + std::strerror(errno);
+    return nullptr;
+  }
+  if (pipe2(status, O_CLOEXEC) != 0) {
+    error = std::string("cannot make a pipe: ") + std::strerror(errno);
+    close(out[0]);
+    close(out[1]);
+    return nullptr;
+  }
+  const pid_t parent = getpid();
+  const pid_t child = fork();
+  if (child < 0) {
+    error = std::string("cannot start ") + argv[0] + ": " + std::strerror(errno);
+    for (int fd : {out[0], out[1], status[0], status[1]}) close(fd);
+    return nullptr;
+  }
+  if (child == 0) {
+    // Only async-signal-safe calls from here to exec.
+    const int devNull = open("/dev/null", O_RDONLY);
+    if (devNull >= 0) dup2(devNull, STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    signal(SIGPIPE, SIG_DFL);
+    // The sweep program ends with the radio, even when the radio is killed.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
+    execvp(argv[0], argv.data());
+    const int e = errno;
+    const ssize_t ignored = write(status[1], &e, sizeof e);
+    (void)ignored;
+    _exit(127);
+  }
+  close(out[1]);
+  close(status[1]);
+  int childErrno = 0;
+  ssize_t n;
+  do {
+    n = read(status[0], &childErrno, sizeof childErrno);
+  } while (n < 0 && errno == EINTR);
+  close(status[0]);
+  if (n == static_cast<ssize_t>(sizeof childErrno)) {
+    error = std::string("cannot run ") + argv[0] + ": " + std::strerror(childErrno);
+    close(out[0]);
+    int ignored;
+    waitpid(child, &ignored, 0);
+    return nullptr;
+  }
+  fcntl(out[0], F_SETFL, fcntl(out[0], F_GETFL) | O_NONBLOCK);
+  return std::unique_ptr<SweepSource>(new SweepSource(out[0], true, child, (*words)[0]));
+}
+
+SweepSource::~SweepSource() {
+  if (ownsFd_ && fd_ >= 0) close(fd_);
+  ReapChild(true);
+}
+
+int SweepSource::ReadReady() {
+  if (fd_ < 0) return 0;
+  char buffer[READ_CHUNK_BYTES];
+  const ssize_t n = read(fd_, buffer, sizeof buffer);
+  int completed = 0;
+  if (n > 0) {
+    std::vector<std::string> lines;
+    splitter_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), lines);
+    Take(lines, completed);
+  } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+    EndOfStream(completed);
+  }
+  return completed;
+}
+
+void SweepSource::Take(std::vector<std::string>& lines, int& completed) {
+  for (const std::string& line : lines) {
+    if (std::optional<Sweep> sweep = assembler_.AddLine(line)) Keep(*sweep, completed);
+  }
+  for (; overlongCounted_ < splitter_.OverlongLines(); ++overlongCounted_) assembler_.CountBadLine();
+}
+
+void SweepSource::Keep(const Sweep& sweep, int& completed) {
+  ++completed;
+  if (std::optional<boardsim::BandSweep> band = ResampleBand(sweep)) {
+    band_ = band;
+    ++bandSweeps_;
+  }
+  for (int c = boardsim::FIRST_CHANNEL; c <= boardsim::LAST_CHANNEL; ++c) {
+    if (std::optional<boardsim::ChannelSweep> samples = ResampleChannel(sweep, c)) channels_[c] = samples;
+  }
+}
+
+void SweepSource::EndOfStream(int& completed) {
+  std::vector<std::string> lines;
+  splitter_.Finish(lines);
+  Take(lines, completed);
+  if (std::optional<Sweep> sweep = assembler_.Finish()) Keep(*sweep, completed);
+  if (ownsFd_) close(fd_);
+  fd_ = -1;
+  ReapChild(false);
+}
+
+void SweepSource::ReapChild(bool force) {
+  if (child_ <= 0) return;
+  int status = 0;
+  if (force) {
+    if (waitpid(child_, &status, WNOHANG) == 0) {
+      kill(child_, SIGTERM);
+      const auto deadline = std::chrono::steady_clock::now() + CHILD_GRACE;
+      pid_t done = 0;
+      while ((done = waitpid(child_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(CHILD_POLL);
+      }
+      if (done == 0) {
+        kill(child_, SIGKILL);
+        waitpid(child_, &status, 0);
+      }
+    }
+    child_ = -1;
+    return;
+  }
+  // The stream ended; the program usually follows within moments.
+  const auto deadline = std::chrono::steady_clock::now() + CHILD_GRACE;
+  pid_t done = 0;
+  while ((done = waitpid(child_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(CHILD_POLL);
+  }
+  if (done == child_) {
+    childEnd_ = DescribeWait(status);
+    child_ = -1;
+  }
+}
+
+std::optional<boardsim::BoardMessage> SweepSource::BandSweepMessage() const {
+  if (!band_) return std::nullopt;
+  return boardsim::BuildBandSweepMessage(*band_);
+}
+
+std::optional<boardsim::BoardMessage> SweepSource::ChannelSweepMessage(int channel) const {
+  if (!boardsim::IsChannel(channel) || !channels_[channel]) return std::nullopt;
+  return boardsim::BuildChannelSweepMessage(static_cast<std::uint8_t>(channel), *channels_[channel]);
+}
+
+std::string SweepSource::Summary() const {
+  const SweepCounts& c = assembler_.Counts();
+  std::string s = "sweeps from " + name_ + ": " + std::to_string(c.lines) + " lines, " + std::to_string(c.badLines) +
+                  " skipped (malformed or cut short), " + std::to_string(c.sweeps) + " sweeps (" + std::to_string(bandSweeps_) + " of the whole band)";
+  if (c.droppedBins) s += ", " + std::to_string(c.droppedBins) + " bins beyond the per-sweep limit dropped";
+  if (!childEnd_.empty()) s += "; " + name_ + " " + childEnd_;
+  return s;
+}
+
+}  // namespace radio
