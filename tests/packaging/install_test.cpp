@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -126,6 +127,15 @@ TEST(Package, DebianPackageHoldsTheFilesAndDependsOnTheRuntimeLibraries) {
   EXPECT_NE(fields.out.find(std::string("Version: ") + KQ3_PROJECT_VERSION), std::string::npos) << fields.out;
   for (const char* library : {"libsdl2-2.0-0", "libpng16-16", "libpcap0.8", "libc6", "libstdc++6"})
     EXPECT_NE(fields.out.find(library), std::string::npos) << library << " missing from " << fields.out;
+  // Every dependency is a Debian package of this machine, the one that ships the library.
+  const std::string depends = fields.out.substr(fields.out.find("Depends: ") + 9);
+  static const std::regex name(R"((^|, )([a-z0-9][a-z0-9.+-]+))");
+  int named = 0;
+  for (auto it = std::sregex_iterator(depends.begin(), depends.end(), name); it != std::sregex_iterator(); ++it, ++named) {
+    const auto query = RunProgram("/usr/bin/dpkg-query", {"--show", (*it)[2].str()});
+    EXPECT_EQ(query.exitCode, 0) << (*it)[2] << " is no installed Debian package";
+  }
+  EXPECT_GE(named, 5) << depends;
 
   const auto contents = RunProgram("/usr/bin/dpkg-deb", {"--contents", deb.string()});
   ASSERT_EQ(contents.exitCode, 0) << contents.err;
