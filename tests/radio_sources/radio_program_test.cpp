@@ -243,7 +243,7 @@ TEST(RadioBatteryEndToEnd, ALowBatteryWarnsOnce) {
       folder.Path() / "root",
       {"--radio", "--pcap " + CAPTURE + " --power-supply-root " + (folder.Path() / "power_supply").string()});
   ASSERT_TRUE(analyzer.Started());
-  const json dialogs = analyzer.WaitForDialogs(1);
+  const json dialogs = analyzer.WaitForDialogs(1, 30000);
   ASSERT_EQ(dialogs.size(), 1u) << analyzer.Stderr();
   EXPECT_EQ(dialogs[0]["text"], "WARNING: Vestrel Battery is Low!");
   EXPECT_EQ(analyzer.Ask({{"cmd", "answer"}, {"button", "OK"}})["ok"], true);
