@@ -1,4 +1,4 @@
-// What one OnDraw of each screen costs, drawn by the real screen inside the real main frame into a
+// What one OnDraw of each screen costs, drawn by the real screen inside the screens' own frame into a
 // 240 x 270 memory context, with the model as a busy office leaves it: a full page of access
 // points and stations, sweeps with peaks on three channels, a selected access point with an echo
 // in its profile, and rate counters.
@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/main_frame.h"
-#include "app/screen_numbers.h"
 #include "model/ap_table.h"
 #include "model/board_mode.h"
 #include "model/byte_reader.h"
@@ -26,8 +24,10 @@
 #include "platform/gdi/dc.h"
 #include "platform/sound/audio_backend.h"
 #include "platform/window/app.h"
+#include "screens/screen_frame.h"
 #include "ui/screen_classes.h"
 #include "ui/screen_kit.h"
+#include "ui/screen_numbers.h"
 
 namespace {
 
@@ -35,19 +35,12 @@ constexpr int CLIENT_WIDTH = 240;
 constexpr int CLIENT_HEIGHT = 270;
 constexpr int ACCESS_POINTS = 14;
 constexpr int STATIONS = 10;
-constexpr int CHILD_ID = 11;
 
 // The board stays unconnected: whatever a screen would send it is dropped.
 class UnconnectedState : public model::ReceiverState {
  public:
   explicit UnconnectedState(model::ApTable* table) : model::ReceiverState(nullptr, table) {}
   int SendToBoard(std::uint8_t, const std::uint8_t*, std::uint16_t) override { return 0; }
-};
-
-// The real frame's screen switch, without the command bar and the process objects.
-class FrameWithoutBoard : public app::CMainFrame {
- public:
-  int OnCreate() override { return window::FrameWnd::OnCreate(); }
 };
 
 void PutLe16(std::vector<std::uint8_t>& bytes, std::size_t at, std::int16_t value) {
@@ -125,7 +118,7 @@ struct Setting {
   model::ApTable table;
   UnconnectedState state{&table};
   ui::ScreenKit kit;
-  FrameWithoutBoard frame;
+  screens::ScreenFrame frame;
   gdi::Dc dc;
   gdi::Bitmap bitmap;
 };
@@ -137,7 +130,7 @@ Setting& TheSetting() {
 
 void BM_ScreenOnDraw(benchmark::State& benchmarkState, const char* viewClass, int screenNumber) {
   Setting& setting = TheSetting();
-  setting.frame.SwitchScreen(viewClass, CHILD_ID, screenNumber);
+  setting.frame.SwitchScreen(viewClass, ui::NAVIGATION_VIEW_ID, screenNumber);
   setting.app.RunUntilIdle();
   window::View* view = setting.frame.GetActiveView();
   if (!view || view->ClassName() != viewClass) {
@@ -152,19 +145,19 @@ void BM_ScreenOnDraw(benchmark::State& benchmarkState, const char* viewClass, in
   }
 }
 
-BENCHMARK_CAPTURE(BM_ScreenOnDraw, Main, ui::MAIN_CLASS, app::SCREEN_MAIN)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScreenOnDraw, Spectrum, ui::SPECTRUM_CLASS, app::SCREEN_SPECTRUM)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScreenOnDraw, SpectrumCh, ui::SPECTRUM_CH_CLASS, app::SCREEN_SPECTRUM_CH)
+BENCHMARK_CAPTURE(BM_ScreenOnDraw, Main, ui::MAIN_CLASS, ui::SCREEN_MAIN)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScreenOnDraw, Spectrum, ui::SPECTRUM_CLASS, ui::SCREEN_SPECTRUM)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScreenOnDraw, SpectrumCh, ui::SPECTRUM_CH_CLASS, ui::SCREEN_SPECTRUM_CH)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScreenOnDraw, Stations, ui::STATIONS_CLASS, app::SCREEN_STATIONS)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScreenOnDraw, Multipath, ui::MULTIPATH_CLASS, app::SCREEN_MULTIPATH)
+BENCHMARK_CAPTURE(BM_ScreenOnDraw, Stations, ui::STATIONS_CLASS, ui::SCREEN_STATIONS)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScreenOnDraw, Multipath, ui::MULTIPATH_CLASS, ui::SCREEN_MULTIPATH)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScreenOnDraw, DelaySpread, ui::DELAY_SPREAD_CLASS, app::SCREEN_DELAY_SPREAD)
+BENCHMARK_CAPTURE(BM_ScreenOnDraw, DelaySpread, ui::DELAY_SPREAD_CLASS, ui::SCREEN_DELAY_SPREAD)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScreenOnDraw, Geiger, ui::GEIGER_CLASS, app::SCREEN_GEIGER)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScreenOnDraw, Security, ui::SECURITY_CLASS, app::SCREEN_SECURITY)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScreenOnDraw, Usage, ui::USAGE_CLASS, app::SCREEN_USAGE)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScreenOnDraw, Utilize, ui::UTILIZE_CLASS, app::SCREEN_UTILIZE)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScreenOnDraw, Options, ui::OPTIONS_CLASS, app::SCREEN_OPTIONS)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScreenOnDraw, Geiger, ui::GEIGER_CLASS, ui::SCREEN_GEIGER)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScreenOnDraw, Security, ui::SECURITY_CLASS, ui::SCREEN_SECURITY)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScreenOnDraw, Usage, ui::USAGE_CLASS, ui::SCREEN_USAGE)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScreenOnDraw, Utilize, ui::UTILIZE_CLASS, ui::SCREEN_UTILIZE)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScreenOnDraw, Options, ui::OPTIONS_CLASS, ui::SCREEN_OPTIONS)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

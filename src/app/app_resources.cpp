@@ -1,7 +1,7 @@
 #include "app/app_resources.h"
 
-#include "app/command_ids.h"
 #include "platform/res/resources.h"
+#include "ui/command_ids.h"
 
 #include <mutex>
 
@@ -27,10 +27,10 @@ void RegisterAppResources() {
     res::RegisterStrings(kStrings);
     res::RegisterToolBar(IDR_MAINFRAME,
                          {IDB_TOOLBAR_STRIP, 22, 16,
-                          {static_cast<int>(ID_SOFT_LEFT), static_cast<int>(ID_MAIN_MENU),
-                           static_cast<int>(ID_SOFT_UP), static_cast<int>(ID_SNAPSHOT),
-                           static_cast<int>(ID_SOFT_DOWN), static_cast<int>(ID_VERSION),
-                           static_cast<int>(ID_SOFT_RIGHT)}});
+                          {static_cast<int>(ui::ID_SOFT_LEFT), static_cast<int>(ui::ID_MAIN_MENU),
+                           static_cast<int>(ui::ID_SOFT_UP), static_cast<int>(ui::ID_SNAPSHOT),
+                           static_cast<int>(ui::ID_SOFT_DOWN), static_cast<int>(ui::ID_VERSION),
+                           static_cast<int>(ui::ID_SOFT_RIGHT)}});
     res::RegisterDialog(IDD_KQ3_FORM, res::DialogTemplate{});
   });
 }

@@ -1,13 +1,13 @@
 // The start-up picture: the first view of the frame, shown until the first tap opens the main menu.
 #pragma once
 
-#include "platform/window/form_view.h"
+#include "ui/screen_view.h"
 
 namespace app {
 
 inline constexpr char KQ3_VIEW_CLASS[] = "CKq3View";
 
-class CKq3View : public window::FormView {
+class CKq3View : public ui::ScreenView {
  public:
   CKq3View();
 

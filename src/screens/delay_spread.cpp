@@ -3,15 +3,12 @@
 #include <memory>
 #include <optional>
 
-#include "app/main_frame.h"
-#include "app/play_wave_resource.h"
-#include "app/screen_numbers.h"
 #include "model/selected_ap.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/pen.h"
 #include "platform/res/resources.h"
-#include "platform/window/messages.h"
 #include "platform/window/view_factory.h"
+#include "screens/navigation.h"
 #include "screens/selected_ap_panel.h"
 #include "ui/bitmap_ids.h"
 #include "ui/buffered_paint.h"
@@ -21,6 +18,7 @@
 #include "ui/screen_classes.h"
 #include "ui/screen_fonts.h"
 #include "ui/screen_kit.h"
+#include "ui/screen_numbers.h"
 #include "ui/soft_key_layout.h"
 
 namespace screens {
@@ -28,8 +26,6 @@ namespace {
 
 const window::ViewClassRegistrar registrar(ui::DELAY_SPREAD_CLASS, [] { return std::make_unique<DelaySpread>(); });
 const bool formRegistered = res::RegisterDialog(IDD_DELAY_SPREAD_FORM, res::DialogTemplate{});
-
-constexpr int kChildId = 11;
 
 constexpr int kBackgroundSize = 240;
 constexpr gdi::Rect kHeartRect{90, 90, 115, 115};
@@ -66,7 +62,7 @@ bool IsOnClearData(gdi::Point p) {
 
 }  // namespace
 
-DelaySpread::DelaySpread() : window::FormView(IDD_DELAY_SPREAD_FORM) {
+DelaySpread::DelaySpread() : ui::ScreenView(IDD_DELAY_SPREAD_FORM) {
   static_cast<void>(formRegistered);
   delaySpreadHistory.fill(EMPTY_DELAY_SPREAD);
 }
@@ -150,7 +146,7 @@ void DelaySpread::DrawTrace(gdi::Dc& dc) {
 
 void DelaySpread::OnLButtonDown(unsigned flags, gdi::Point point) {
   if (IsOnClearData(point)) {
-    app::PlayWaveResource("ping");
+    Host().PlaySound(ui::Sound::Ping);
     // The next slot stays where it is: the history simply starts empty from there.
     delaySpreadHistory.fill(EMPTY_DELAY_SPREAD);
     Invalidate(false);
@@ -161,12 +157,9 @@ void DelaySpread::OnLButtonDown(unsigned flags, gdi::Point point) {
 }
 
 void DelaySpread::OnKeyUp(unsigned virtualKey, unsigned repeatCount, unsigned flags) {
-  if (virtualKey == window::VK_RIGHT) {
-    app::PlayWaveResource("ping");
-    if (auto* frame = dynamic_cast<app::CMainFrame*>(GetParentFrame()))
-      frame->SwitchScreen(ui::MULTIPATH_CLASS, kChildId, app::SCREEN_MULTIPATH);
-  }
-  window::FormView::OnKeyUp(virtualKey, repeatCount, flags);
+  // Where the arrows lead is the navigation table's, shared with the command bar's soft keys.
+  if (!NavigateByKey(Host(), ui::SCREEN_DELAY_SPREAD, virtualKey))
+    window::FormView::OnKeyUp(virtualKey, repeatCount, flags);
 }
 
 }  // namespace screens

@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/window/form_view.h"
 #include "screens/delay_spread_math.h"
+#include "ui/screen_view.h"
 
 namespace screens {
 
@@ -19,7 +19,7 @@ inline constexpr int DELAY_SPREAD_SLOTS = 90;
 // A slot that holds no spread: never filled, cleared, or taken from a profile without one.
 inline constexpr std::int16_t EMPTY_DELAY_SPREAD = -1;
 
-class DelaySpread : public window::FormView {
+class DelaySpread : public ui::ScreenView {
  public:
   DelaySpread();
   ~DelaySpread() override;

@@ -4,20 +4,18 @@
 #include <memory>
 #include <optional>
 
-#include "app/main_frame.h"
-#include "app/play_wave_resource.h"
-#include "app/screen_numbers.h"
 #include "audio/click_generator.h"
 #include "model/receiver_state.h"
 #include "platform/gdi/font.h"
 #include "platform/res/resources.h"
-#include "platform/window/messages.h"
 #include "platform/window/view_factory.h"
+#include "screens/navigation.h"
 #include "ui/buffered_paint.h"
 #include "ui/colors.h"
 #include "ui/footer.h"
 #include "ui/screen_classes.h"
 #include "ui/screen_fonts.h"
+#include "ui/screen_numbers.h"
 #include "ui/soft_key_layout.h"
 
 namespace screens {
@@ -25,8 +23,6 @@ namespace {
 
 const window::ViewClassRegistrar registrar(ui::GEIGER_CLASS, [] { return std::make_unique<Geiger>(); });
 const bool formRegistered = res::RegisterDialog(IDD_GEIGER_FORM, res::DialogTemplate{});
-
-constexpr int kMultipathChildId = 11;
 
 constexpr gdi::Rect kNameBand{0, 21, 240, 46};
 constexpr gdi::Rect kMacLabel{5, 22, 30, 32};
@@ -91,11 +87,9 @@ model::SelectedAp CurrentSelectedAp() {
   return {};
 }
 
-app::CMainFrame* FrameOf(const window::View& view) { return dynamic_cast<app::CMainFrame*>(view.GetParentFrame()); }
-
 }  // namespace
 
-Geiger::Geiger() : window::FormView(IDD_GEIGER_FORM) { static_cast<void>(formRegistered); }
+Geiger::Geiger() : ui::ScreenView(IDD_GEIGER_FORM) { static_cast<void>(formRegistered); }
 
 Geiger::~Geiger() = default;
 
@@ -190,14 +184,8 @@ void Geiger::OnLButtonDown(unsigned flags, gdi::Point point) {
 }
 
 void Geiger::OnKeyUp(unsigned virtualKey, unsigned repeatCount, unsigned flags) {
-  if (virtualKey == window::VK_LEFT) {
-    app::PlayWaveResource("ping");
-    if (app::CMainFrame* frame = FrameOf(*this))
-      frame->SwitchScreen(ui::MULTIPATH_CLASS, kMultipathChildId, app::SCREEN_MULTIPATH);
-    // Leaving stops the clicks; the block already written plays out.
-    if (audio::g_pClickGenerator) audio::g_pClickGenerator->GeigerClickEvent().Reset();
-  }
-  window::FormView::OnKeyUp(virtualKey, repeatCount, flags);
+  // Where the arrows lead is the navigation table's, shared with the command bar's soft keys.
+  if (!NavigateByKey(Host(), ui::SCREEN_GEIGER, virtualKey)) window::FormView::OnKeyUp(virtualKey, repeatCount, flags);
 }
 
 }  // namespace screens

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/window/form_view.h"
+#include "ui/screen_view.h"
 #include "ui/view_palette.h"
 
 namespace screens {
@@ -19,7 +19,7 @@ inline constexpr int IDD_GEIGER_FORM = 146;  // a form without controls
 inline constexpr std::int16_t GEIGER_LEVEL_FLOOR = -90;
 inline constexpr std::int16_t GEIGER_LEVEL_CEILING = -30;
 
-class Geiger : public window::FormView {
+class Geiger : public ui::ScreenView {
  public:
   Geiger();
   ~Geiger() override;

@@ -3,19 +3,18 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/main_frame.h"
-#include "app/play_wave_resource.h"
-#include "app/screen_numbers.h"
 #include "model/receiver_state.h"
 #include "platform/res/resources.h"
-#include "platform/window/messages.h"
 #include "platform/window/view_factory.h"
 #include "screens/main_menu_buttons.h"
+#include "screens/navigation.h"
+#include "screens/screen_frame.h"
 #include "ui/buffered_paint.h"
 #include "ui/colors.h"
 #include "ui/footer.h"
 #include "ui/screen_classes.h"
 #include "ui/screen_fonts.h"
+#include "ui/screen_numbers.h"
 #include "ui/soft_key_layout.h"
 
 namespace screens {
@@ -26,7 +25,6 @@ const bool formRegistered = res::RegisterDialog(IDD_MAIN_FORM, res::DialogTempla
 
 constexpr gdi::Rect kFirmwareRect{5, 13, 115, 28};
 constexpr gdi::Rect kSerialRect{5, 33, 115, 48};
-constexpr int kOptionsChildId = 11;
 
 void DrawBoardIdentity(gdi::Dc& dc) {
   char firmware[model::BOARD_TEXT_SIZE] = {};
@@ -47,7 +45,7 @@ void DrawBoardIdentity(gdi::Dc& dc) {
 
 }  // namespace
 
-Main::Main() : window::FormView(IDD_MAIN_FORM) {
+Main::Main() : ui::ScreenView(IDD_MAIN_FORM) {
   static_cast<void>(formRegistered);
   amberBrush_.CreateSolidBrush(ui::AMBER);
 }
@@ -68,7 +66,7 @@ void Main::OnDraw(gdi::Dc& target) {
 
   for (const MenuButton& button : MENU_BUTTONS_IN_DRAWING_ORDER) {
     const gdi::Rect& r = button.pictureRect;
-    app::CMainFrame::DrawBitmapTransparent(dc, button.bitmapId, &target, r.left, r.top, r.right, r.bottom,
+    ScreenFrame::DrawBitmapTransparent(dc, button.bitmapId, &target, r.left, r.top, r.right, r.bottom,
                                            ui::TRANSPARENT_KEY);
     dc.DrawText(button.label, button.labelRect, 0);
   }
@@ -88,10 +86,9 @@ void Main::OnLButtonDown(unsigned flags, gdi::Point point) {
       break;
     case ui::IncTap::Outside:
       if (const MenuButton* button = MenuButtonAt(point)) {
-        app::PlayWaveResource("ping");
+        Host().PlaySound(ui::Sound::Ping);
         if (model::g_pReceiverState) model::g_pReceiverState->SetBoardMode(button->boardMode);
-        if (auto* frame = dynamic_cast<app::CMainFrame*>(GetParentFrame()))
-          frame->SwitchScreen(button->viewClass, button->childId, button->screenNumber);
+        Host().SwitchScreen(button->viewClass, button->childId, button->screenNumber);
       }
       break;
   }
@@ -99,13 +96,8 @@ void Main::OnLButtonDown(unsigned flags, gdi::Point point) {
 }
 
 void Main::OnKeyUp(unsigned virtualKey, unsigned repeatCount, unsigned flags) {
-  if (virtualKey == window::VK_RIGHT) {
-    app::PlayWaveResource("ping");
-    if (auto* frame = dynamic_cast<app::CMainFrame*>(GetParentFrame()))
-      frame->SwitchScreen(ui::OPTIONS_CLASS, kOptionsChildId, app::SCREEN_OPTIONS);
-    return;
-  }
-  window::FormView::OnKeyUp(virtualKey, repeatCount, flags);
+  // Where the arrows lead is the navigation table's, shared with the command bar's soft keys.
+  if (!NavigateByKey(Host(), ui::SCREEN_MAIN, virtualKey)) window::FormView::OnKeyUp(virtualKey, repeatCount, flags);
 }
 
 }  // namespace screens

@@ -3,13 +3,13 @@
 #pragma once
 
 #include "platform/gdi/brush.h"
-#include "platform/window/form_view.h"
+#include "ui/screen_view.h"
 
 namespace screens {
 
 inline constexpr int IDD_MAIN_FORM = 107;  // a form without controls
 
-class Main : public window::FormView {
+class Main : public ui::ScreenView {
  public:
   Main();
   ~Main() override;

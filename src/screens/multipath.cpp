@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/main_frame.h"
-#include "app/play_wave_resource.h"
-#include "app/screen_numbers.h"
-#include "audio/click_generator.h"
-#include "model/board_mode.h"
 #include "model/receiver_state.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/pen.h"
 #include "platform/res/resources.h"
-#include "platform/window/messages.h"
 #include "platform/window/view_factory.h"
+#include "screens/navigation.h"
 #include "screens/selected_ap_panel.h"
 #include "ui/bitmap_ids.h"
 #include "ui/buffered_paint.h"
@@ -23,6 +18,7 @@
 #include "ui/screen_classes.h"
 #include "ui/screen_fonts.h"
 #include "ui/screen_kit.h"
+#include "ui/screen_numbers.h"
 #include "ui/soft_key_layout.h"
 
 namespace screens {
@@ -30,8 +26,6 @@ namespace {
 
 const window::ViewClassRegistrar registrar(ui::MULTIPATH_CLASS, [] { return std::make_unique<Multipath>(); });
 const bool formRegistered = res::RegisterDialog(IDD_MULTIPATH_FORM, res::DialogTemplate{});
-
-constexpr int kChildId = 11;
 
 // The background is 240 x 215 and drawn stretched over the whole body.
 constexpr int kBackgroundSize = 240;
@@ -58,11 +52,9 @@ ui::Heartbeat& ScreenHeartbeat() {
   return heartbeat;
 }
 
-app::CMainFrame* FrameOf(window::View& view) { return dynamic_cast<app::CMainFrame*>(view.GetParentFrame()); }
-
 }  // namespace
 
-Multipath::Multipath() : window::FormView(IDD_MULTIPATH_FORM) {
+Multipath::Multipath() : ui::ScreenView(IDD_MULTIPATH_FORM) {
   static_cast<void>(formRegistered);
   rssiHistory.fill(RSSI_HISTORY_INITIAL_DBM);
 }
@@ -134,28 +126,9 @@ void Multipath::OnLButtonDown(unsigned flags, gdi::Point point) {
 }
 
 void Multipath::OnKeyUp(unsigned virtualKey, unsigned repeatCount, unsigned flags) {
-  app::CMainFrame* frame = FrameOf(*this);
-  switch (virtualKey) {
-    case window::VK_LEFT:
-      app::PlayWaveResource("ping");
-      if (frame) frame->SwitchScreen(ui::DELAY_SPREAD_CLASS, kChildId, app::SCREEN_DELAY_SPREAD);
-      break;
-    case window::VK_RIGHT:
-      app::PlayWaveResource("ping");
-      if (frame) frame->SwitchScreen(ui::GEIGER_CLASS, kChildId, app::SCREEN_GEIGER);
-      // Only a geiger screen that is really shown may click: nothing else would stop the clicks.
-      if (frame && frame->m_currentScreen == app::SCREEN_GEIGER && audio::g_pClickGenerator)
-        audio::g_pClickGenerator->GeigerClickEvent().Set();
-      break;
-    case window::VK_DOWN:
-      app::PlayWaveResource("ping");
-      if (model::g_pReceiverState) model::g_pReceiverState->SetBoardMode(model::MODE_SCAN_ALL);
-      if (frame) frame->SwitchScreen(ui::STATIONS_CLASS, kChildId, app::SCREEN_STATIONS);
-      break;
-    default:
-      break;
-  }
-  window::FormView::OnKeyUp(virtualKey, repeatCount, flags);
+  // Where the arrows lead is the navigation table's, shared with the command bar's soft keys.
+  if (!NavigateByKey(Host(), ui::SCREEN_MULTIPATH, virtualKey))
+    window::FormView::OnKeyUp(virtualKey, repeatCount, flags);
 }
 
 }  // namespace screens

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "model/selected_ap.h"
-#include "platform/window/form_view.h"
+#include "ui/screen_view.h"
 
 namespace screens {
 
@@ -18,7 +18,7 @@ inline constexpr int IDD_MULTIPATH_FORM = 116;  // a form without controls
 inline constexpr int RSSI_HISTORY_SLOTS = 99;
 inline constexpr std::int16_t RSSI_HISTORY_INITIAL_DBM = -90;
 
-class Multipath : public window::FormView {
+class Multipath : public ui::ScreenView {
  public:
   Multipath();
   ~Multipath() override;

@@ -35,7 +35,7 @@ void Flip(std::atomic<std::uint8_t>& flag) { flag = flag ? 0 : 1; }
 
 }  // namespace
 
-Options::Options() : window::FormView(IDD_OPTIONS_FORM) { static_cast<void>(formRegistered); }
+Options::Options() : ui::ScreenView(IDD_OPTIONS_FORM) { static_cast<void>(formRegistered); }
 
 Options::~Options() = default;
 

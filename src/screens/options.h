@@ -3,11 +3,11 @@
 // the log on the device.
 #pragma once
 
-#include "platform/window/form_view.h"
+#include "ui/screen_view.h"
 
 namespace screens {
 
-class Options : public window::FormView {
+class Options : public ui::ScreenView {
  public:
   Options();
   ~Options() override;

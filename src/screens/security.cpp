@@ -3,10 +3,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/main_frame.h"
-#include "app/play_wave_resource.h"
-#include "app/screen_numbers.h"
-#include "model/board_mode.h"
 #include "model/receiver_state.h"
 #include "platform/res/resources.h"
 #include "platform/sys/file_root.h"
@@ -15,10 +11,12 @@
 #include "platform/window/messages.h"
 #include "platform/window/view_factory.h"
 #include "screens/mac_list_file.h"
+#include "screens/navigation.h"
 #include "screens/security_form.h"
 #include "ui/colors.h"
 #include "ui/footer.h"
 #include "ui/screen_classes.h"
+#include "ui/screen_numbers.h"
 
 namespace screens {
 namespace {
@@ -29,7 +27,6 @@ const bool formRegistered = res::RegisterDialog(IDD_SECURITY_FORM, SecurityFormT
 constexpr gdi::Rect kAuthorizedCountRect{10, 40, 170, 55};
 constexpr gdi::Rect kUnauthorizedCountRect{10, 120, 170, 135};
 constexpr gdi::Rect kMainLabelRect{113, 257, 163, 267};
-constexpr int kMainChildId = 11;
 // Room the list boxes reserve for each entry: an address and its terminator, with some to spare.
 constexpr std::size_t kListBoxEntryBytes = 16;
 
@@ -73,7 +70,7 @@ std::filesystem::path HostPath(const char* devicePath) { return sys::FileRoot::I
 
 }  // namespace
 
-Security::Security() : window::FormView(IDD_SECURITY_FORM) { static_cast<void>(formRegistered); }
+Security::Security() : ui::ScreenView(IDD_SECURITY_FORM) { static_cast<void>(formRegistered); }
 
 Security::~Security() = default;
 
@@ -109,14 +106,9 @@ void Security::RefillChangedLists() {
 }
 
 void Security::OnKeyUp(unsigned virtualKey, unsigned repeatCount, unsigned flags) {
-  if (virtualKey != window::VK_DOWN) {
+  // Where the arrows lead is the navigation table's, shared with the command bar's soft keys.
+  if (!NavigateByKey(Host(), ui::SCREEN_SECURITY, virtualKey))
     window::FormView::OnKeyUp(virtualKey, repeatCount, flags);
-    return;
-  }
-  app::PlayWaveResource("ping");
-  if (model::g_pReceiverState) model::g_pReceiverState->SetBoardMode(model::MODE_IDLE);
-  if (auto* frame = dynamic_cast<app::CMainFrame*>(GetParentFrame()))
-    frame->SwitchScreen(ui::MAIN_CLASS, kMainChildId, app::SCREEN_MAIN);
 }
 
 void Security::OnLButtonDown(unsigned flags, gdi::Point point) {
@@ -209,7 +201,7 @@ void Security::OnClearUnauthorized() {
 }
 
 void Security::OnGenerate() {
-  app::PlayWaveResource("ping");
+  Host().PlaySound(ui::Sound::Ping);
   window::ListBox* box = AuthListBox();
   if (box) box->ResetContent();
   model::ReceiverState* state = model::g_pReceiverState;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/window/form_view.h"
+#include "ui/screen_view.h"
 
 namespace window {
 class EditBox;
@@ -14,7 +14,7 @@ class ListBox;
 
 namespace screens {
 
-class Security : public window::FormView {
+class Security : public ui::ScreenView {
  public:
   Security();
   ~Security() override;

@@ -3,17 +3,14 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/main_frame.h"
-#include "app/play_wave_resource.h"
-#include "app/screen_numbers.h"
 #include "model/board_mode.h"
 #include "model/receiver_state.h"
 #include "platform/gdi/brush.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/pen.h"
 #include "platform/res/resources.h"
-#include "platform/window/messages.h"
 #include "platform/window/view_factory.h"
+#include "screens/navigation.h"
 #include "screens/spectrum_panel.h"
 #include "ui/bitmap_ids.h"
 #include "ui/buffered_paint.h"
@@ -22,6 +19,7 @@
 #include "ui/screen_classes.h"
 #include "ui/screen_fonts.h"
 #include "ui/screen_kit.h"
+#include "ui/screen_numbers.h"
 #include "ui/soft_key_layout.h"
 
 namespace screens {
@@ -30,7 +28,6 @@ namespace {
 const window::ViewClassRegistrar registrar(ui::SPECTRUM_CLASS, [] { return std::make_unique<Spectrum>(); });
 const bool formRegistered = res::RegisterDialog(IDD_SPECTRUM_FORM, res::DialogTemplate{});
 
-constexpr int kSwitchChildId = 11;
 constexpr int kShadeHalfWidth = 24;
 constexpr int kPlotTop = 40;
 constexpr int kPlotBottom = 180;
@@ -48,13 +45,9 @@ gdi::Pen* TracePen(int t, gdi::Pen& skyBlue, gdi::Pen& darkRed, gdi::Pen& yellow
   return t == 1 ? &skyBlue : t == 2 ? &darkRed : &yellow;
 }
 
-app::CMainFrame* FrameOf(const window::View& view) {
-  return dynamic_cast<app::CMainFrame*>(view.GetParentFrame());
-}
-
 }  // namespace
 
-Spectrum::Spectrum() : window::FormView(IDD_SPECTRUM_FORM) { static_cast<void>(formRegistered); }
+Spectrum::Spectrum() : ui::ScreenView(IDD_SPECTRUM_FORM) { static_cast<void>(formRegistered); }
 
 Spectrum::~Spectrum() = default;
 
@@ -145,20 +138,20 @@ void Spectrum::OnLButtonDown(unsigned flags, gdi::Point point) {
   const PanelTap tap = PanelTapAt(point);
   switch (tap.what) {
     case PanelSwitch::PeakSearch:
-      app::PlayWaveResource("ping");
+      Host().PlaySound(ui::Sound::Ping);
       peakSearchPending = true;
       break;
     case PanelSwitch::Live:
       SelectLiveTrace(tap.row);
-      app::PlayWaveResource("ping");
+      Host().PlaySound(ui::Sound::Ping);
       break;
     case PanelSwitch::Visible:
       ToggleTraceVisible(tap.row);
-      app::PlayWaveResource("ping");
+      Host().PlaySound(ui::Sound::Ping);
       break;
     case PanelSwitch::PeakHold:
       ToggleTracePeakHold(tap.row);
-      app::PlayWaveResource("ping");
+      Host().PlaySound(ui::Sound::Ping);
       break;
     case PanelSwitch::None:
       ui::HandleIncTap(point);
@@ -168,32 +161,9 @@ void Spectrum::OnLButtonDown(unsigned flags, gdi::Point point) {
 }
 
 void Spectrum::OnKeyUp(unsigned virtualKey, unsigned repeatCount, unsigned flags) {
-  switch (virtualKey) {
-    case window::VK_LEFT:
-      app::PlayWaveResource("ping");
-      ChannelDown();
-      return;
-    case window::VK_RIGHT:
-      app::PlayWaveResource("ping");
-      ChannelUp();
-      return;
-    case window::VK_UP:
-      app::PlayWaveResource("ping");
-      // The board tunes to the shaded channel when it next asks for a command.
-      if (model::g_pReceiverState)
-        model::g_pReceiverState->RequestChannelChange(ShadeChannel(), model::MODE_CHANNEL_SPECTRUM);
-      if (app::CMainFrame* frame = FrameOf(*this))
-        frame->SwitchScreen(ui::SPECTRUM_CH_CLASS, kSwitchChildId, app::SCREEN_SPECTRUM_CH);
-      return;
-    case window::VK_DOWN:
-      app::PlayWaveResource("ping");
-      if (model::g_pReceiverState) model::g_pReceiverState->SetBoardMode(model::MODE_IDLE);
-      if (app::CMainFrame* frame = FrameOf(*this))
-        frame->SwitchScreen(ui::MAIN_CLASS, kSwitchChildId, app::SCREEN_MAIN);
-      return;
-    default:
-      window::FormView::OnKeyUp(virtualKey, repeatCount, flags);
-  }
+  // Where the arrows lead is the navigation table's, shared with the command bar's soft keys.
+  if (!NavigateByKey(Host(), ui::SCREEN_SPECTRUM, virtualKey))
+    window::FormView::OnKeyUp(virtualKey, repeatCount, flags);
 }
 
 void Spectrum::ChannelDown() {

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "platform/window/form_view.h"
 #include "screens/spectrum_traces.h"
 #include "ui/heartbeat.h"
 #include "ui/screen_controls.h"
+#include "ui/screen_view.h"
 
 namespace screens {
 
@@ -22,7 +22,7 @@ constexpr int BandMarkerMhz(int index) { return 2401 + index * 94 / 273; }
 constexpr int ChannelCentreMhz(int channel) { return channel == 14 ? 2484 : 2407 + 5 * channel; }
 constexpr int FrequencyX(int mhz) { return (mhz - 2400) * 22 / 10 + 20; }
 
-class Spectrum : public window::FormView, public ui::SpectrumControls {
+class Spectrum : public ui::ScreenView, public ui::SpectrumControls {
  public:
   Spectrum();
   ~Spectrum() override;

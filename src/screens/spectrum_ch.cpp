@@ -3,15 +3,12 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/main_frame.h"
-#include "app/play_wave_resource.h"
-#include "app/screen_numbers.h"
 #include "model/board_mode.h"
 #include "model/receiver_state.h"
 #include "platform/gdi/font.h"
 #include "platform/res/resources.h"
-#include "platform/window/messages.h"
 #include "platform/window/view_factory.h"
+#include "screens/navigation.h"
 #include "screens/spectrum.h"
 #include "screens/spectrum_panel.h"
 #include "ui/bitmap_ids.h"
@@ -21,6 +18,7 @@
 #include "ui/screen_classes.h"
 #include "ui/screen_fonts.h"
 #include "ui/screen_kit.h"
+#include "ui/screen_numbers.h"
 #include "ui/soft_key_layout.h"
 
 namespace screens {
@@ -28,8 +26,6 @@ namespace {
 
 const window::ViewClassRegistrar registrar(ui::SPECTRUM_CH_CLASS, [] { return std::make_unique<SpectrumCh>(); });
 const bool formRegistered = res::RegisterDialog(IDD_SPECTRUM_CH_FORM, res::DialogTemplate{});
-
-constexpr int kSwitchChildId = 11;
 
 constexpr gdi::Rect kHeartRect{210, 0, 230, 20};
 constexpr gdi::Rect kGraticuleRect{0, 20, 240, 200};
@@ -43,13 +39,9 @@ constexpr gdi::Rect kCentreText{0, 185, 240, 200};
 constexpr gdi::Rect kMarkerFrequencyText{0, 20, 119, 35};
 constexpr gdi::Rect kMarkerLevelText{120, 20, 240, 35};
 
-app::CMainFrame* FrameOf(const window::View& view) {
-  return dynamic_cast<app::CMainFrame*>(view.GetParentFrame());
-}
-
 }  // namespace
 
-SpectrumCh::SpectrumCh() : window::FormView(IDD_SPECTRUM_CH_FORM) { static_cast<void>(formRegistered); }
+SpectrumCh::SpectrumCh() : ui::ScreenView(IDD_SPECTRUM_CH_FORM) { static_cast<void>(formRegistered); }
 
 SpectrumCh::~SpectrumCh() = default;
 
@@ -132,20 +124,20 @@ void SpectrumCh::OnLButtonDown(unsigned flags, gdi::Point point) {
   const int t = CHANNEL_TRACE_FIRST + tap.row - 1;
   switch (tap.what) {
     case PanelSwitch::PeakSearch:
-      app::PlayWaveResource("ping");
+      Host().PlaySound(ui::Sound::Ping);
       peakSearchPending = true;
       break;
     case PanelSwitch::Live:
       SelectLiveTrace(t);
-      app::PlayWaveResource("ping");
+      Host().PlaySound(ui::Sound::Ping);
       break;
     case PanelSwitch::Visible:
       ToggleTraceVisible(t);
-      app::PlayWaveResource("ping");
+      Host().PlaySound(ui::Sound::Ping);
       break;
     case PanelSwitch::PeakHold:
       ToggleTracePeakHold(t);
-      app::PlayWaveResource("ping");
+      Host().PlaySound(ui::Sound::Ping);
       break;
     case PanelSwitch::None:
       ui::HandleIncTap(point);
@@ -155,14 +147,9 @@ void SpectrumCh::OnLButtonDown(unsigned flags, gdi::Point point) {
 }
 
 void SpectrumCh::OnKeyUp(unsigned virtualKey, unsigned repeatCount, unsigned flags) {
-  if (virtualKey == window::VK_DOWN) {
-    app::PlayWaveResource("ping");
-    if (model::g_pReceiverState) model::g_pReceiverState->SetBoardMode(model::MODE_BAND_SPECTRUM);
-    if (app::CMainFrame* frame = FrameOf(*this))
-      frame->SwitchScreen(ui::SPECTRUM_CLASS, kSwitchChildId, app::SCREEN_SPECTRUM);
-    return;
-  }
-  window::FormView::OnKeyUp(virtualKey, repeatCount, flags);
+  // Where the arrows lead is the navigation table's, shared with the command bar's soft keys.
+  if (!NavigateByKey(Host(), ui::SCREEN_SPECTRUM_CH, virtualKey))
+    window::FormView::OnKeyUp(virtualKey, repeatCount, flags);
 }
 
 }  // namespace screens

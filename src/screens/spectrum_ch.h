@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "platform/window/form_view.h"
 #include "screens/spectrum_traces.h"
 #include "ui/heartbeat.h"
+#include "ui/screen_view.h"
 #include "ui/view_palette.h"
 
 namespace screens {
@@ -20,7 +20,7 @@ constexpr int ChannelSampleX(int i) { return 22 + i * 209 / 64; }
 // Sample i of a sweep centred on centreMhz lies at centreMhz - 11 + i * 22 / 64 MHz.
 constexpr int ChannelMarkerMhz(int centreMhz, int index) { return centreMhz - 11 + index * 22 / 64; }
 
-class SpectrumCh : public window::FormView {
+class SpectrumCh : public ui::ScreenView {
  public:
   SpectrumCh();
   ~SpectrumCh() override;

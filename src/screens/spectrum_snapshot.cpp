@@ -2,15 +2,15 @@
 
 #include <cstdio>
 
-#include "app/play_wave_resource.h"
-#include "app/screen_numbers.h"
 #include "gps/gps_format.h"
 #include "gps/gps_state.h"
 #include "model/receiver_state.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/file_root.h"
 #include "platform/window/message_box.h"
+#include "screens/screen_frame.h"
 #include "ui/screen_classes.h"
+#include "ui/screen_numbers.h"
 
 namespace screens {
 namespace {
@@ -45,12 +45,12 @@ record::SpectrumSnapshot TakeSpectrumSnapshot(const Spectrum& spectrum) {
   return snapshot;
 }
 
-void OnSnapshotCommand(window::FrameWnd& frame, int currentScreen) {
-  if (currentScreen != app::SCREEN_SPECTRUM) return;
+void OnSnapshotCommand(ScreenFrame& frame, int currentScreen) {
+  if (currentScreen != ui::SCREEN_SPECTRUM) return;
   const auto* spectrum = dynamic_cast<const Spectrum*>(frame.FindView(ui::SPECTRUM_CLASS));
   if (spectrum == nullptr) return;
 
-  app::PlayWaveResource("CAMERA");
+  frame.PlaySound(ui::Sound::Camera);
   const record::SnapshotOutcome outcome = record::SaveSnapshot(sys::FileRoot::Instance(), TakeSpectrumSnapshot(*spectrum));
   if (!outcome.written) return;
   char text[96];

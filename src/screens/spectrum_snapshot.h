@@ -2,11 +2,12 @@
 // marker with a GPS or clock stamp into the next numbered snapshot file, and says where.
 #pragma once
 
-#include "platform/window/frame_wnd.h"
 #include "record/snapshot_file.h"
 #include "screens/spectrum.h"
 
 namespace screens {
+
+class ScreenFrame;
 
 // What a snapshot of the band spectrum saves now: the screen's traces 1 to 3 and marker, the
 // GPS receiver's stamp while one reports, else the local clock and the marker number.
@@ -15,6 +16,6 @@ record::SpectrumSnapshot TakeSpectrumSnapshot(const Spectrum& spectrum);
 // The frame's snapshot command, given the screen it shows. On any screen but the band spectrum
 // it does nothing at all; there it plays "CAMERA", saves the snapshot (the counter advances even
 // when the file cannot be written) and names the file in a message box owned by the frame.
-void OnSnapshotCommand(window::FrameWnd& frame, int currentScreen);
+void OnSnapshotCommand(ScreenFrame& frame, int currentScreen);
 
 }  // namespace screens

@@ -3,16 +3,13 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/main_frame.h"
-#include "app/play_wave_resource.h"
-#include "app/screen_numbers.h"
 #include "model/board_mode.h"
 #include "model/receiver_state.h"
 #include "model/text_field.h"
 #include "platform/gdi/font.h"
 #include "platform/res/resources.h"
-#include "platform/window/messages.h"
 #include "platform/window/view_factory.h"
+#include "screens/navigation.h"
 #include "screens/station_taps.h"
 #include "ui/buffered_paint.h"
 #include "ui/colors.h"
@@ -20,6 +17,7 @@
 #include "ui/screen_classes.h"
 #include "ui/screen_fonts.h"
 #include "ui/screen_kit.h"
+#include "ui/screen_numbers.h"
 #include "ui/soft_key_layout.h"
 
 namespace screens {
@@ -28,9 +26,9 @@ namespace {
 const window::ViewClassRegistrar registrar(ui::STATIONS_CLASS, [] { return std::make_unique<Stations>(); });
 const bool formRegistered = res::RegisterDialog(IDD_STATIONS_FORM, res::DialogTemplate{});
 
-constexpr int kChannelCellWidth = 17;
-constexpr int kMainChildId = 11;
+// A row opens the multipath screen under its own child-window identifier.
 constexpr int kMultipathChildId = 10;
+constexpr int kChannelCellWidth = 17;
 
 constexpr gdi::Rect kStripOutline{1, 22, 238, 44};
 constexpr gdi::Rect kLeftSideBar{0, 20, 1, 67};
@@ -67,13 +65,9 @@ gdi::Rect ChannelCell(int channel) {
   return {kChannelCellWidth * channel - 16, 22, kChannelCellWidth * channel + 1, 44};
 }
 
-app::CMainFrame* FrameOf(const window::View& view) {
-  return dynamic_cast<app::CMainFrame*>(view.GetParentFrame());
-}
-
 }  // namespace
 
-Stations::Stations() : window::FormView(IDD_STATIONS_FORM) { static_cast<void>(formRegistered); }
+Stations::Stations() : ui::ScreenView(IDD_STATIONS_FORM) { static_cast<void>(formRegistered); }
 
 Stations::~Stations() = default;
 
@@ -228,7 +222,7 @@ void Stations::RememberRow(int row, const StationRow& record) {
 
 void Stations::OnLButtonDown(unsigned flags, gdi::Point point) {
   if (const std::optional<StationTap> tap = StationTapAt(point)) {
-    app::PlayWaveResource("ping");
+    Host().PlaySound(ui::Sound::Ping);
     if (tap->area == StationTap::Area::Channel) {
       SelectChannel(tap->number);
     } else {
@@ -241,23 +235,9 @@ void Stations::OnLButtonDown(unsigned flags, gdi::Point point) {
 }
 
 void Stations::OnKeyUp(unsigned virtualKey, unsigned repeatCount, unsigned flags) {
-  switch (virtualKey) {
-    case window::VK_LEFT:
-      app::PlayWaveResource("ping");
-      if (model::g_pReceiverState) model::g_pReceiverState->SetBoardMode(model::MODE_IDLE);
-      if (app::CMainFrame* frame = FrameOf(*this)) frame->SwitchScreen(ui::MAIN_CLASS, kMainChildId, app::SCREEN_MAIN);
-      return;
-    case window::VK_UP:
-      app::PlayWaveResource("ping");
-      PreviousPage();
-      return;
-    case window::VK_DOWN:
-      app::PlayWaveResource("ping");
-      NextPage();
-      return;
-    default:
-      window::FormView::OnKeyUp(virtualKey, repeatCount, flags);
-  }
+  // Where the arrows lead is the navigation table's, shared with the command bar's soft keys.
+  if (!NavigateByKey(Host(), ui::SCREEN_STATIONS, virtualKey))
+    window::FormView::OnKeyUp(virtualKey, repeatCount, flags);
 }
 
 void Stations::PreviousPage() {
@@ -299,8 +279,7 @@ void Stations::SelectRow(int row) {
     state->SetBoardMode(model::MODE_ONE_CHANNEL);
   }
   state->SelectAp(rowMac[row].data(), rowSsid[row].data());
-  if (app::CMainFrame* frame = FrameOf(*this))
-    frame->SwitchScreen(ui::MULTIPATH_CLASS, kMultipathChildId, app::SCREEN_MULTIPATH);
+  Host().SwitchScreen(ui::MULTIPATH_CLASS, kMultipathChildId, ui::SCREEN_MULTIPATH);
 }
 
 }  // namespace screens

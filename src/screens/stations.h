@@ -7,16 +7,16 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/window/form_view.h"
 #include "screens/station_page.h"
 #include "ui/screen_controls.h"
+#include "ui/screen_view.h"
 #include "ui/view_palette.h"
 
 namespace screens {
 
 inline constexpr int IDD_STATIONS_FORM = 114;  // a form without controls
 
-class Stations : public window::FormView, public ui::PagedList {
+class Stations : public ui::ScreenView, public ui::PagedList {
  public:
   Stations();
   ~Stations() override;

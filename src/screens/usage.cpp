@@ -5,21 +5,19 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/main_frame.h"
-#include "app/play_wave_resource.h"
-#include "app/screen_numbers.h"
 #include "model/board_mode.h"
 #include "model/receiver_state.h"
 #include "platform/gdi/font.h"
 #include "platform/res/resources.h"
-#include "platform/window/messages.h"
 #include "platform/window/view_factory.h"
+#include "screens/navigation.h"
 #include "screens/usage_graphs.h"
 #include "ui/buffered_paint.h"
 #include "ui/colors.h"
 #include "ui/footer.h"
 #include "ui/screen_classes.h"
 #include "ui/screen_fonts.h"
+#include "ui/screen_numbers.h"
 #include "ui/soft_key_layout.h"
 
 namespace screens {
@@ -28,7 +26,6 @@ namespace {
 const window::ViewClassRegistrar registrar(ui::USAGE_CLASS, [] { return std::make_unique<Usage>(); });
 const bool formRegistered = res::RegisterDialog(IDD_USAGE_FORM, res::DialogTemplate{});
 
-constexpr int kMainChildId = 11;
 constexpr int kChannelFontTenths = 100;
 
 struct Counter {
@@ -95,7 +92,7 @@ void DrawGrid(gdi::Dc& dc, ui::ViewPalette& palette, int top, int bottom) {
 
 }  // namespace
 
-Usage::Usage() : window::FormView(IDD_USAGE_FORM) { static_cast<void>(formRegistered); }
+Usage::Usage() : ui::ScreenView(IDD_USAGE_FORM) { static_cast<void>(formRegistered); }
 
 Usage::~Usage() = default;
 
@@ -226,13 +223,8 @@ void Usage::OnLButtonDown(unsigned flags, gdi::Point point) {
 }
 
 void Usage::OnKeyUp(unsigned virtualKey, unsigned repeatCount, unsigned flags) {
-  if (virtualKey == window::VK_DOWN) {
-    app::PlayWaveResource("ping");
-    if (model::g_pReceiverState) model::g_pReceiverState->SetBoardMode(model::MODE_IDLE);
-    if (auto* frame = dynamic_cast<app::CMainFrame*>(GetParentFrame()))
-      frame->SwitchScreen(ui::MAIN_CLASS, kMainChildId, app::SCREEN_MAIN);
-  }
-  window::FormView::OnKeyUp(virtualKey, repeatCount, flags);
+  // Where the arrows lead is the navigation table's, shared with the command bar's soft keys.
+  if (!NavigateByKey(Host(), ui::SCREEN_USAGE, virtualKey)) window::FormView::OnKeyUp(virtualKey, repeatCount, flags);
 }
 
 }  // namespace screens

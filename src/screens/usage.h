@@ -4,14 +4,14 @@
 // Down returns to the main menu.
 #pragma once
 
-#include "platform/window/form_view.h"
+#include "ui/screen_view.h"
 #include "ui/view_palette.h"
 
 namespace screens {
 
 inline constexpr int IDD_USAGE_FORM = 120;  // a form without controls
 
-class Usage : public window::FormView {
+class Usage : public ui::ScreenView {
  public:
   Usage();
   ~Usage() override;

@@ -4,21 +4,19 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/main_frame.h"
-#include "app/play_wave_resource.h"
-#include "app/screen_numbers.h"
 #include "model/board_mode.h"
 #include "model/rate_index.h"
 #include "model/receiver_state.h"
 #include "platform/gdi/font.h"
 #include "platform/res/resources.h"
-#include "platform/window/messages.h"
 #include "platform/window/view_factory.h"
+#include "screens/navigation.h"
 #include "ui/buffered_paint.h"
 #include "ui/colors.h"
 #include "ui/footer.h"
 #include "ui/screen_classes.h"
 #include "ui/screen_fonts.h"
+#include "ui/screen_numbers.h"
 #include "ui/soft_key_layout.h"
 
 namespace screens {
@@ -27,7 +25,6 @@ namespace {
 const window::ViewClassRegistrar registrar(ui::UTILIZE_CLASS, [] { return std::make_unique<Utilize>(); });
 const bool formRegistered = res::RegisterDialog(IDD_UTILIZE_FORM, res::DialogTemplate{});
 
-constexpr int kSwitchChildId = 11;
 constexpr int kShownRates = 4;  // 1, 2, 5.5 and 11 Mb/s; the "other" row is not shown
 
 // The plot: 0 at y 210, full scale at y 60, channel k's column 15 pixels wide from x 25.
@@ -55,10 +52,6 @@ constexpr gdi::Rect kTitleRect{20, 45, 230, 58};
 
 constexpr int ColumnLeft(int channel) { return kPlotLeft + kColumnWidth * (channel - 1); }
 
-app::CMainFrame* FrameOf(const window::View& view) {
-  return dynamic_cast<app::CMainFrame*>(view.GetParentFrame());
-}
-
 }  // namespace
 
 std::int64_t AirtimeUnits(std::uint32_t count, int rateRow, std::int16_t scaleMode) {
@@ -67,7 +60,7 @@ std::int64_t AirtimeUnits(std::uint32_t count, int rateRow, std::int16_t scaleMo
   return std::int64_t{count} * 800 / divisor;
 }
 
-Utilize::Utilize() : window::FormView(IDD_UTILIZE_FORM) { static_cast<void>(formRegistered); }
+Utilize::Utilize() : ui::ScreenView(IDD_UTILIZE_FORM) { static_cast<void>(formRegistered); }
 
 Utilize::~Utilize() = default;
 
@@ -191,21 +184,15 @@ void Utilize::DrawLegend(gdi::Dc& dc) {
 
 void Utilize::OnLButtonDown(unsigned flags, gdi::Point point) {
   if (ui::HandleIncTap(point) == ui::IncTap::Outside) {
-    app::PlayWaveResource("ping");
+    Host().PlaySound(ui::Sound::Ping);
     scaleMode = scaleMode == SCALE_FULL ? SCALE_TENTH : SCALE_FULL;
   }
   window::FormView::OnLButtonDown(flags, point);
 }
 
 void Utilize::OnKeyUp(unsigned virtualKey, unsigned repeatCount, unsigned flags) {
-  if (virtualKey == window::VK_DOWN) {
-    app::PlayWaveResource("ping");
-    if (model::g_pReceiverState) model::g_pReceiverState->SetBoardMode(model::MODE_IDLE);
-    if (app::CMainFrame* frame = FrameOf(*this))
-      frame->SwitchScreen(ui::MAIN_CLASS, kSwitchChildId, app::SCREEN_MAIN);
-    return;
-  }
-  window::FormView::OnKeyUp(virtualKey, repeatCount, flags);
+  // Where the arrows lead is the navigation table's, shared with the command bar's soft keys.
+  if (!NavigateByKey(Host(), ui::SCREEN_UTILIZE, virtualKey)) window::FormView::OnKeyUp(virtualKey, repeatCount, flags);
 }
 
 }  // namespace screens

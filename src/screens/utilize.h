@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/window/form_view.h"
+#include "ui/screen_view.h"
 #include "ui/view_palette.h"
 
 namespace screens {
@@ -21,7 +21,7 @@ std::int64_t AirtimeUnits(std::uint32_t count, int rateRow, std::int16_t scaleMo
 // 150 pixels for 100 units.
 constexpr std::int64_t SegmentHeight(std::int64_t units) { return units * 3 / 2; }
 
-class Utilize : public window::FormView {
+class Utilize : public ui::ScreenView {
  public:
   Utilize();
   ~Utilize() override;

@@ -5,6 +5,7 @@
 // quits cleanly.
 #include "e2e_faults/virtual_board.h"
 #include "support/analyzer_process.h"
+#include "support/polling.h"
 #include "support/pseudo_terminal.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@
 #include <vector>
 
 namespace {
+
+using kq3test::WaitForState;
 
 using kq3test::AnalyzerProcess;
 using kq3test::ProgramPath;
@@ -66,18 +69,6 @@ class Faults : public ::testing::Test {
     ASSERT_TRUE(analyzer.Started());
     ASSERT_TRUE(analyzer.Idle(10000));
     ASSERT_EQ(analyzer.Ask({{"cmd", "dialogs"}})["dialogs"], json::array()) << "a box is open at start-up";
-  }
-
-  static bool WaitForState(AnalyzerProcess& analyzer, const std::function<bool(const json&)>& holds,
-                           int timeoutMs = kStateTimeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-      const json state = analyzer.Ask({{"cmd", "state"}});
-      if (state.is_null()) return false;
-      if (holds(state)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
   }
 
   // Past the start-up picture to the access point list, which sets the board scanning.
@@ -323,7 +314,7 @@ TEST_F(Faults, CompanionHangingUpOnEveryConnectionIsSearchedForAgain) {
       analyzer.Ask({{"cmd", "answer"}, {"button", "OK"}});
     }
     return companion.Accepted() >= 3;
-  }, 60000)) << "connections: " << companion.Accepted();
+  }, std::chrono::seconds(60))) << "connections: " << companion.Accepted();
   for (const std::string& text : boxes) EXPECT_EQ(text, "Device Not Found.");
   ExpectStillServing(analyzer);
   EXPECT_EQ(analyzer.Quit(), 0) << analyzer.Stderr();

@@ -2,6 +2,7 @@
 // screen's Right key, the rings and the scale for a strong signal in a screenshot, clicks in the
 // recording of everything played while the screen is shown, and none after Left leads back.
 #include "support/analyzer_process.h"
+#include "support/polling.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@
 #include "platform/png/png_file.h"
 
 namespace {
+
+using kq3test::Eventually;
+using kq3test::WaitForState;
 
 using kq3test::AnalyzerProcess;
 using kq3test::TempFolder;
@@ -75,23 +79,6 @@ class GeigerFlow : public ::testing::Test {
   }
   void Tap(AnalyzerProcess& analyzer, int x, int y) { Do(analyzer, {{"cmd", "tap"}, {"x", x}, {"y", y}}); }
   void Key(AnalyzerProcess& analyzer, const char* key) { Do(analyzer, {{"cmd", "key"}, {"key", key}}); }
-
-  // Polls until the condition holds; false after the deadline, which is only there so that a
-  // broken program fails the test instead of hanging it.
-  static bool Eventually(const std::function<bool()>& holds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (holds()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  static bool WaitForState(AnalyzerProcess& analyzer, const std::function<bool(const json&)>& holds) {
-    return Eventually([&] {
-      const json state = analyzer.Ask({{"cmd", "state"}});
-      return state.is_object() && holds(state);
-    });
-  }
 
   png::RgbImage ClientScreenshot(AnalyzerProcess& analyzer) {
     const auto path = folder_.Path() / "geiger.png";

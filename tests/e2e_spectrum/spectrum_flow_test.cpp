@@ -21,12 +21,15 @@
 #include "platform/png/png_file.h"
 #include "serial_line_tap.h"
 #include "support/analyzer_process.h"
+#include "support/polling.h"
 #include "support/pseudo_terminal.h"
 
 extern char** environ;
 
 namespace spectrum_e2e {
 namespace {
+
+using kq3test::Eventually;
 
 using kq3test::AnalyzerProcess;
 using kq3test::TempFolder;
@@ -121,16 +124,6 @@ class SpectrumFlow : public ::testing::Test {
     return best;
   }
 
-  // Polls until the condition holds; false after the deadline.
-  static bool WaitFor(const std::function<bool()>& holds, int timeoutMs = 30000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (holds()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
-
   TempFolder folder_;
 };
 
@@ -150,7 +143,7 @@ TEST_F(SpectrumFlow, TracesShowTheSceneAndSingleTunesTheBoardToTheShadedChannel)
   Tap(analyzer, kSplashX, kSplashY);
   Tap(analyzer, kSpectrumX, kSpectrumY);
   ASSERT_EQ(analyzer.Ask({{"cmd", "state"}})["view"], "Spectrum");
-  EXPECT_TRUE(WaitFor([&] { return FindSent(line.Bytes(), Side::Host, {0x11, 0x12, 0x03, 0x06, 0x11, 0x13}).has_value(); }));
+  EXPECT_TRUE(Eventually([&] { return FindSent(line.Bytes(), Side::Host, {0x11, 0x12, 0x03, 0x06, 0x11, 0x13}).has_value(); }));
 
   // The first sweeps: far from every channel the trace lies near the floor. Around 2490 MHz
   // nothing transmits and the nearest access point (channel 11) is 28 MHz away.
@@ -158,7 +151,7 @@ TEST_F(SpectrumFlow, TracesShowTheSceneAndSingleTunesTheBoardToTheShadedChannel)
   const auto quietAtTheTop = [&] {
     return Screenshot(analyzer, image) && TraceTop(image, FrequencyX(2490)) > LevelY(-85);
   };
-  ASSERT_TRUE(WaitFor(quietAtTheTop)) << "trace at y " << TraceTop(image, FrequencyX(2490));
+  ASSERT_TRUE(Eventually(quietAtTheTop)) << "trace at y " << TraceTop(image, FrequencyX(2490));
 
   // With peak hold on, trace 1 keeps each sample's highest level while the sweeps come in, until
   // every access point has been caught transmitting.
@@ -167,7 +160,7 @@ TEST_F(SpectrumFlow, TracesShowTheSceneAndSingleTunesTheBoardToTheShadedChannel)
     return Screenshot(analyzer, image) && PeakY(image, 2412) < LevelY(-70) && PeakY(image, 2437) < LevelY(-70) &&
            PeakY(image, 2462) < LevelY(-70);
   };
-  ASSERT_TRUE(WaitFor(standOut)) << "peaks at y " << PeakY(image, 2412) << ", " << PeakY(image, 2437) << ", "
+  ASSERT_TRUE(Eventually(standOut)) << "peaks at y " << PeakY(image, 2412) << ", " << PeakY(image, 2437) << ", "
                                  << PeakY(image, 2462);
   EXPECT_GT(TraceTop(image, FrequencyX(2490)), LevelY(-85));
   // The strongest access point stands highest, the weakest lowest.
@@ -179,7 +172,7 @@ TEST_F(SpectrumFlow, TracesShowTheSceneAndSingleTunesTheBoardToTheShadedChannel)
   Key(analyzer, "UP");
   ASSERT_EQ(analyzer.Ask({{"cmd", "state"}})["view"], "SpectrumCh");
   std::optional<std::size_t> mode, channel;
-  WaitFor([&] {
+  Eventually([&] {
     const auto bytes = line.Bytes();
     mode = FindSent(bytes, Side::Host, {0x11, 0x12, 0x03, 0x02, 0x11, 0x13});
     if (mode) channel = FindSent(bytes, Side::Host, {0x11, 0x12, 0x04, 0x06, 0x11, 0x13}, *mode);
@@ -197,7 +190,7 @@ TEST_F(SpectrumFlow, TracesShowTheSceneAndSingleTunesTheBoardToTheShadedChannel)
                         Side::Host, {0x11, 0x12, 0x04}, *mode));
 
   // The channel screen follows the board once it has switched.
-  EXPECT_TRUE(WaitFor([&] { return analyzer.Ask({{"cmd", "state"}})["receiver"]["tunedChannel"] == 6; }));
+  EXPECT_TRUE(Eventually([&] { return analyzer.Ask({{"cmd", "state"}})["receiver"]["tunedChannel"] == 6; }));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // screen and silenced on the security screen, and the capture log written while it is switched on
 // and cleared from the options screen.
 #include "support/analyzer_process.h"
+#include "support/polling.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace {
+
+using kq3test::WaitForState;
 
 using kq3test::AnalyzerProcess;
 using kq3test::TempFolder;
@@ -52,18 +55,6 @@ class SurveyFlow : public ::testing::Test {
   void Key(AnalyzerProcess& analyzer, const char* key) { Do(analyzer, {{"cmd", "key"}, {"key", key}}); }
   void Control(AnalyzerProcess& analyzer, int id) { Do(analyzer, {{"cmd", "control"}, {"id", id}}); }
 
-  // Polls the program's state until the condition holds; false after the deadline.
-  static bool WaitForState(AnalyzerProcess& analyzer, const std::function<bool(const json&)>& holds,
-                           int timeoutMs = 30000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-      const json state = analyzer.Ask({{"cmd", "state"}});
-      if (state.is_null()) return false;
-      if (holds(state)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
   static const json* RecordOf(const json& state, const char* mac) {
     for (const json& record : state["apTable"]) {
       if (record["mac"] == mac) return &record;
@@ -215,7 +206,7 @@ TEST_F(SurveyFlow, CaptureLogIsWrittenWhileOnAndClearedFromTheOptions) {
   ASSERT_TRUE(WaitForState(analyzer, [&](const json&) {
     std::error_code ignored;
     return std::filesystem::file_size(log, ignored) > 2 * 4096 && !ignored;
-  }, 60000));
+  }, std::chrono::seconds(60)));
   std::vector<LogRecord> records;
   ASSERT_TRUE(ParseLog(ReadBytes(log), records));
   ASSERT_FALSE(records.empty());
@@ -247,7 +238,7 @@ TEST_F(SurveyFlow, CaptureLogIsWrittenWhileOnAndClearedFromTheOptions) {
   ASSERT_TRUE(WaitForState(analyzer, [&](const json&) {
     std::error_code ignored;
     return std::filesystem::file_size(log, ignored) > 4096 && !ignored;
-  }, 60000));
+  }, std::chrono::seconds(60)));
   records.clear();
   ASSERT_TRUE(ParseLog(ReadBytes(log), records));
   // The first record may be a frame whose stamp went out with the file that was deleted.

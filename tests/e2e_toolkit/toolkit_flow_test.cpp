@@ -3,6 +3,7 @@
 // and without GPS. With KQ3_DOCS_DIR set the screenshots are also written there (the README's
 // pictures in docs/ are made this way).
 #include "support/analyzer_process.h"
+#include "support/polling.h"
 #include "support/pseudo_terminal.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 #include "platform/png/png_file.h"
 
 namespace {
+
+using kq3test::WaitForState;
 
 using kq3test::AnalyzerProcess;
 using kq3test::PseudoTerminal;
@@ -77,16 +80,6 @@ class ToolkitFlow : public ::testing::Test {
     const int y = clientY + 26;  // the client area starts below the command bar
     const std::size_t at = (static_cast<std::size_t>(y) * image.width + x) * 3;
     return {image.rgb[at], image.rgb[at + 1], image.rgb[at + 2]};
-  }
-
-  static bool WaitForState(AnalyzerProcess& analyzer, const std::function<bool(const json&)>& holds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-      const json state = analyzer.Ask({{"cmd", "state"}});
-      if (state.is_object() && holds(state)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
   }
 
   std::filesystem::path WriteScenario(bool withGps) {

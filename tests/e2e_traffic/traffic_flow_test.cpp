@@ -2,6 +2,7 @@
 // point picked on the station list, its echoes seen on the multipath screen's correlation profile
 // and in the delay spread; and the usage screen counting the scene's traffic.
 #include "support/analyzer_process.h"
+#include "support/polling.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,9 @@
 #include "platform/png/png_file.h"
 
 namespace {
+
+// The slowest scene of this suite takes longer than most to come about.
+constexpr std::chrono::milliseconds kStateLimit{40000};
 
 using kq3test::AnalyzerProcess;
 using kq3test::TempFolder;
@@ -76,16 +80,9 @@ class TrafficFlow : public ::testing::Test {
   void Key(const char* key) { Do({{"cmd", "key"}, {"key", key}}); }
   json State() { return analyzer_->Ask({{"cmd", "state"}}); }
 
-  // Polls the program's state until the condition holds; the last state, or null after the deadline.
-  json WaitForState(const std::function<bool(const json&)>& holds, int timeoutMs = 40000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-      json state = State();
-      if (state.is_null()) return nullptr;
-      if (holds(state)) return state;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return nullptr;
+  // The program's state once the condition holds in it, or null after the deadline.
+  json WaitForState(const std::function<bool(const json&)>& holds) {
+    return kq3test::StateWhen(*analyzer_, holds, kStateLimit);
   }
 
   Picture Screenshot(const std::string& name) {
@@ -95,6 +92,16 @@ class TrafficFlow : public ::testing::Test {
     EXPECT_EQ(png::ReadPng(path.string(), picture.image), "") << name;
     EXPECT_EQ(picture.image.width, 240);
     EXPECT_EQ(picture.image.height, 270);
+    return picture;
+  }
+
+  // The profile fades from frame to frame, echoes most (a weak frame's echo may stand a few pixels
+  // lower), so a picture is taken again, as a person watching would look again, until it shows
+  // what the test looks for; the last picture after the deadline.
+  Picture ScreenshotShowing(const std::string& name, const std::function<bool(const Picture&)>& shows) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    Picture picture = Screenshot(name);
+    while (!shows(picture) && std::chrono::steady_clock::now() < deadline) picture = Screenshot(name);
     return picture;
   }
 
@@ -199,7 +206,9 @@ TEST_F(TrafficFlow, MultipathAndDelaySpreadFollowTheSelectedAccessPointsEchoes) 
   json state = State();
   EXPECT_EQ(state["screen"], 60);
   EXPECT_NEAR(EchoPeak(state["receiver"]["selectedAp"]["profile"]), kShortEchoSample, 1);
-  const Picture nearProfile = Screenshot("near_multipath");
+  const Picture nearProfile = ScreenshotShowing("near_multipath", [](const Picture& picture) {
+    return ProfileTopAt(picture, kShortEchoSample) < 160;
+  });
   EXPECT_LT(ProfileTopAt(nearProfile, kMainPathSample), 150) << "the direct path stands high";
   EXPECT_LT(ProfileTopAt(nearProfile, kShortEchoSample), 160) << "the short echo shows";
   EXPECT_GT(ProfileTopAt(nearProfile, kLongEchoSample), 185) << "nothing far behind";
@@ -218,7 +227,9 @@ TEST_F(TrafficFlow, MultipathAndDelaySpreadFollowTheSelectedAccessPointsEchoes) 
 
   state = State();
   EXPECT_NEAR(EchoPeak(state["receiver"]["selectedAp"]["profile"]), kLongEchoSample, 1);
-  const Picture farProfile = Screenshot("far_multipath");
+  const Picture farProfile = ScreenshotShowing("far_multipath", [](const Picture& picture) {
+    return ProfileTopAt(picture, kLongEchoSample) < 160;
+  });
   EXPECT_LT(ProfileTopAt(farProfile, kLongEchoSample), 160) << "the long echo shows";
   EXPECT_GT(ProfileTopAt(farProfile, kShortEchoSample), 185) << "nothing close behind";
   const SpreadSeen farSpread = ShowDelaySpread("far_delay_spread");

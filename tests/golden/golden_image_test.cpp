@@ -16,6 +16,7 @@
 
 #include "golden_scene.h"
 #include "ui/screen_classes.h"
+#include "ui/screen_numbers.h"
 
 namespace golden {
 namespace {
@@ -39,7 +40,7 @@ class GoldenComparison : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     Scene scene;
-    window::View* main = scene.Show(ui::MAIN_CLASS);
+    window::View* main = scene.Show(ui::MAIN_CLASS, ui::SCREEN_MAIN);
     ASSERT_NE(main, nullptr);
     Canvas canvas;
     Scene::Draw(*main, canvas);

@@ -2,6 +2,7 @@
 
 #include "model/dispatcher.h"
 #include "platform/window/messages.h"
+#include "ui/screen_numbers.h"
 
 namespace golden {
 
@@ -22,16 +23,10 @@ Scene::~Scene() {
   model::g_pReceiverState = nullptr;
 }
 
-window::View* Scene::Show(std::string_view viewClass) {
-  window::View* view = frame_.FindView(viewClass);
-  if (view == nullptr) {
-    view = frame_.CreateView(viewClass, window::AFX_IDW_PANE_FIRST);
-    if (view == nullptr) return nullptr;
-    view->InitialUpdate();
-  }
-  frame_.SetActiveView(view, true);
-  frame_.RecalcLayout(true);
-  return view;
+window::View* Scene::Show(std::string_view viewClass, int screenNumber) {
+  frame_.SwitchScreen(viewClass, ui::NAVIGATION_VIEW_ID, screenNumber);
+  window::View* view = frame_.GetActiveView();
+  return view != nullptr && view->IsKindOf(viewClass) ? view : nullptr;
 }
 
 void Scene::Send(std::uint8_t type, const Bytes& payloadWithoutChecksum) {

@@ -4,7 +4,7 @@
 //
 // The scene goes through the same doors as the program: board messages through the dispatcher,
 // views made by class name through the frame, taps and keys to the view's own handlers. It needs
-// nothing of the application shell's internals, so the frame is the window layer's own.
+// nothing of the application shell: the frame is the screens' own.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +17,8 @@
 #include "platform/gdi/dc.h"
 #include "platform/sys/clock.h"
 #include "platform/window/app.h"
-#include "platform/window/frame_wnd.h"
 #include "platform/window/view.h"
+#include "screens/screen_frame.h"
 #include "ui/screen_kit.h"
 
 namespace golden {
@@ -44,9 +44,9 @@ class Scene {
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
-  // The screen of the view class, made on first use as the frame makes it and then kept, now the
-  // active one; nullptr for a class no screen registered.
-  window::View* Show(std::string_view viewClass);
+  // The screen of the view class with its number, switched to through the screen frame as a user
+  // reaches it (made on first use and then kept); nullptr for a class no screen registered.
+  window::View* Show(std::string_view viewClass, int screenNumber);
 
   // One board message with its checksum, through the dispatcher as the receive thread hands it on.
   void Send(std::uint8_t type, const Bytes& payloadWithoutChecksum);
@@ -67,7 +67,7 @@ class Scene {
   model::ApTable table_;
   QuietState state_{&table_};
   ui::ScreenKit kit_;
-  window::FrameWnd frame_;
+  screens::ScreenFrame frame_;
 };
 
 // The moment every golden picture's status line shows.

@@ -23,6 +23,7 @@
 #include "platform/sys/clock.h"
 #include "platform/window/messages.h"
 #include "ui/screen_classes.h"
+#include "ui/screen_numbers.h"
 
 namespace golden {
 namespace {
@@ -75,7 +76,7 @@ void DrawMainMenu(png::RgbImage& picture) {
   scene.Send(model::BOARD_FIRMWARE_VERSION, TextMessage("2.17"));
   scene.Send(model::BOARD_SERIAL_NUMBER, TextMessage("104729"));
   scene.Send(model::BOARD_GPS, GpsMessage(kFix));
-  window::View* main = scene.Show(ui::MAIN_CLASS);
+  window::View* main = scene.Show(ui::MAIN_CLASS, ui::SCREEN_MAIN);
   ASSERT_NE(main, nullptr);
   Canvas canvas;
   Scene::Draw(*main, canvas);
@@ -85,7 +86,7 @@ void DrawMainMenu(png::RgbImage& picture) {
 void DrawStations(png::RgbImage& picture) {
   Scene scene;
   Survey(scene);
-  window::View* stations = scene.Show(ui::STATIONS_CLASS);
+  window::View* stations = scene.Show(ui::STATIONS_CLASS, ui::SCREEN_STATIONS);
   ASSERT_NE(stations, nullptr);
   Canvas canvas;
   Scene::Draw(*stations, canvas);
@@ -122,7 +123,7 @@ constexpr gdi::Point kIncBox{221, 248};
 // over two more; the shade on channel 6, the marker found by PEAK SEARCH, the marker number 2.
 void DrawSpectrum(png::RgbImage& picture) {
   Scene scene;
-  window::View* spectrum = scene.Show(ui::SPECTRUM_CLASS);
+  window::View* spectrum = scene.Show(ui::SPECTRUM_CLASS, ui::SCREEN_SPECTRUM);
   ASSERT_NE(spectrum, nullptr);
   Canvas canvas;
   scene.Send(model::BOARD_BAND_SWEEP, BandSweepMessage(Sweep({{1, -55}, {6, -62}, {11, -70}})));
@@ -190,7 +191,7 @@ bool ShowsRedHeart(const png::RgbImage& picture) {
 void DrawMultipath(png::RgbImage& picture) {
   Scene scene;
   Survey(scene);
-  window::View* stations = scene.Show(ui::STATIONS_CLASS);
+  window::View* stations = scene.Show(ui::STATIONS_CLASS, ui::SCREEN_STATIONS);
   ASSERT_NE(stations, nullptr);
   Canvas canvas;
   Scene::Draw(*stations, canvas);
@@ -207,7 +208,7 @@ void DrawMultipath(png::RgbImage& picture) {
   }
   ASSERT_NE(selected, nullptr) << "the tap on row 4 selected " << selectedMac;
 
-  window::View* multipath = scene.Show(ui::MULTIPATH_CLASS);
+  window::View* multipath = scene.Show(ui::MULTIPATH_CLASS, ui::SCREEN_MULTIPATH);
   ASSERT_NE(multipath, nullptr);
   scene.Tune(selected->channel);  // the board follows the channel the selection asked for
   scene.Send(model::BOARD_GPS, GpsMessage(kFix));

@@ -2,13 +2,13 @@
 // with its sound and stops the clicks; the other keys do nothing; the INC box counts the marker.
 #include <gtest/gtest.h>
 
-#include "app/screen_numbers.h"
 #include "audio/click_generator.h"
 #include "geiger_fixture.h"
 #include "gps/gps_state.h"
 #include "platform/window/messages.h"
 #include "scripted_generator.h"
 #include "ui/screen_classes.h"
+#include "ui/screen_numbers.h"
 
 namespace {
 
@@ -33,10 +33,10 @@ TEST_F(GeigerKeys, LeftPingsReturnsToMultipathAndStopsTheClicks) {
   Key(window::VK_LEFT);
   ASSERT_NE(frame.GetActiveView(), nullptr);
   EXPECT_EQ(frame.GetActiveView()->ClassName(), ui::MULTIPATH_CLASS);
-  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_MULTIPATH);
+  EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_MULTIPATH);
   EXPECT_FALSE(ClickEvent().IsSet());
   EXPECT_GT(SoundPlayedSinceLastAsk(), 0u);
-  EXPECT_TRUE(state.sentTypes.empty()) << "the board's mode stays as it is";
+  EXPECT_TRUE(state.SentTypes().empty()) << "the board's mode stays as it is";
 }
 
 class OtherKeys : public GeigerKeys, public ::testing::WithParamInterface<unsigned> {};
@@ -46,10 +46,10 @@ TEST_P(OtherKeys, DoNothing) {
   window::View* geiger = frame.GetActiveView();
   Key(GetParam());
   EXPECT_EQ(frame.GetActiveView(), geiger);
-  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_GEIGER);
+  EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_GEIGER);
   EXPECT_TRUE(ClickEvent().IsSet()) << "the clicks go on";
   EXPECT_EQ(SoundPlayedSinceLastAsk(), 0u);
-  EXPECT_TRUE(state.sentTypes.empty());
+  EXPECT_TRUE(state.SentTypes().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(UpRightDown, OtherKeys, ::testing::Values(window::VK_UP, window::VK_RIGHT, window::VK_DOWN));
@@ -58,7 +58,7 @@ TEST_F(GeigerKeys, LeftWithoutAGeneratorStillLeaves) {
   audio::g_pClickGenerator = nullptr;
   EnterGeiger();
   Key(window::VK_LEFT);
-  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_MULTIPATH);
+  EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_MULTIPATH);
 }
 
 TEST_F(GeigerTest, IncTapCountsTheMarkerWhileNoGpsReceiverReports) {
@@ -69,7 +69,7 @@ TEST_F(GeigerTest, IncTapCountsTheMarkerWhileNoGpsReceiverReports) {
   Tap({204, 248});  // just left of the box's open area
   Tap({120, 95});   // the rings
   EXPECT_EQ(state.markerNumber.load(), 8);
-  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_GEIGER);
+  EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_GEIGER);
 }
 
 TEST_F(GeigerTest, IncTapIsIgnoredOnceAGpsReceiverReports) {

@@ -4,11 +4,11 @@
 #include <system_error>
 
 #include "app/kq3_view.h"
-#include "app/screen_numbers.h"
 #include "model/board_mode.h"
 #include "platform/sound/audio_backend.h"
 #include "platform/window/messages.h"
 #include "ui/screen_classes.h"
+#include "ui/screen_numbers.h"
 
 namespace screens_test {
 
@@ -49,7 +49,7 @@ void FrameFixture::SetUp() {
   ui::g_pScreenKit = &kit;
   frame = std::make_unique<BareMainFrame>();
   ASSERT_TRUE(frame->Create());
-  frame->SwitchScreen(app::KQ3_VIEW_CLASS, window::AFX_IDW_PANE_FIRST, app::SCREEN_SPLASH);
+  frame->SwitchScreen(app::KQ3_VIEW_CLASS, window::AFX_IDW_PANE_FIRST, ui::SCREEN_SPLASH);
   Settle();
   SoundPlayedSinceLastAsk();
 }

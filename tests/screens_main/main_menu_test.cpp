@@ -5,20 +5,21 @@
 #include <cstring>
 #include <optional>
 
-#include "app/command_ids.h"
-#include "app/screen_numbers.h"
 #include "frame_fixture.h"
 #include "gps/gps_state.h"
 #include "model/byte_reader.h"
 #include "platform/window/messages.h"
 #include "stand_in_screens.h"
 #include "ui/colors.h"
+#include "ui/command_ids.h"
 #include "ui/screen_classes.h"
+#include "ui/screen_numbers.h"
 #include "ui/ui_test_support.h"
 
 namespace {
 
 using namespace app;
+using namespace ui;
 using screens_test::FrameFixture;
 using ui_test::ClientSurface;
 using ui_test::CompareText;

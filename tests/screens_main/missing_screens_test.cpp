@@ -3,16 +3,17 @@
 // every screen the main menu leads to one that cannot be made.
 #include <gtest/gtest.h>
 
-#include "app/command_ids.h"
-#include "app/screen_numbers.h"
 #include "frame_fixture.h"
 #include "platform/window/messages.h"
 #include "stand_in_screens.h"
+#include "ui/command_ids.h"
 #include "ui/screen_classes.h"
+#include "ui/screen_numbers.h"
 
 namespace {
 
 using namespace app;
+using namespace ui;
 
 class MissingScreens : public screens_test::FrameFixture {
  protected:

@@ -6,18 +6,19 @@
 #include <cstring>
 #include <thread>
 
-#include "app/command_ids.h"
-#include "app/screen_numbers.h"
 #include "frame_fixture.h"
 #include "model/app_messages.h"
 #include "platform/window/automation.h"
 #include "platform/window/messages.h"
 #include "stand_in_screens.h"
+#include "ui/command_ids.h"
 #include "ui/screen_classes.h"
+#include "ui/screen_numbers.h"
 
 namespace {
 
 using namespace app;
+using namespace ui;
 using screens_test::FrameFixture;
 using screens_test::StandInScreen;
 using screens_test::StandInSpectrum;

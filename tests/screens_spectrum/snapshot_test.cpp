@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_numbers.h"
 #include "gps/gps_state.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/file_root.h"
@@ -19,6 +18,7 @@
 #include "screens/spectrum_snapshot.h"
 #include "spectrum_fixture.h"
 #include "ui/screen_classes.h"
+#include "ui/screen_numbers.h"
 
 namespace spectrum_test {
 namespace {
@@ -43,13 +43,13 @@ class SnapshotTest : public SpectrumScreenTest {
  protected:
   void SetUp() override {
     SpectrumScreenTest::SetUp();
-    spectrum = &ShowScreen<screens::Spectrum>(ui::SPECTRUM_CLASS, app::SCREEN_SPECTRUM);
+    spectrum = &ShowScreen<screens::Spectrum>(ui::SPECTRUM_CLASS, ui::SCREEN_SPECTRUM);
   }
   void WriteCounter(const std::string& text) { std::ofstream(HostFile("kqimgcnt.cnt"), std::ios::binary) << text; }
   std::string Counter() const { return ReadText(HostFile("kqimgcnt.cnt")); }
 
   // The frame's snapshot command on the given screen; the messages it showed, answered with OK.
-  std::vector<window::MessageBoxInfo> Snapshot(int screen = app::SCREEN_SPECTRUM) {
+  std::vector<window::MessageBoxInfo> Snapshot(int screen = ui::SCREEN_SPECTRUM) {
     std::vector<window::MessageBoxInfo> shown;
     app.PostTask([&] {
       for (const auto& box : app.Boxes().Snapshot()) shown.push_back(box);
@@ -98,7 +98,7 @@ TEST_F(SnapshotTest, TheCounterNamesTheFileAndIsNeverCut) {
 
 TEST_F(SnapshotTest, OnAnyOtherScreenNothingHappens) {
   WriteCounter("5\n");
-  for (int screen : {app::SCREEN_MAIN, app::SCREEN_SPECTRUM_CH, app::SCREEN_UTILIZE, app::SCREEN_STATIONS}) {
+  for (int screen : {ui::SCREEN_MAIN, ui::SCREEN_SPECTRUM_CH, ui::SCREEN_UTILIZE, ui::SCREEN_STATIONS}) {
     EXPECT_TRUE(Snapshot(screen).empty()) << screen;
   }
   EXPECT_EQ(Counter(), "5\n");

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/screen_numbers.h"
 #include "model/board_mode.h"
 #include "platform/window/messages.h"
 #include "screens/spectrum.h"
@@ -13,6 +12,7 @@
 #include "spectrum_fixture.h"
 #include "ui/colors.h"
 #include "ui/screen_classes.h"
+#include "ui/screen_numbers.h"
 
 namespace spectrum_test {
 namespace {
@@ -31,8 +31,8 @@ class SpectrumChTest : public SpectrumScreenTest {
  protected:
   void SetUp() override {
     SpectrumScreenTest::SetUp();
-    band = &ShowScreen<screens::Spectrum>(ui::SPECTRUM_CLASS, app::SCREEN_SPECTRUM);
-    channel = &ShowScreen<screens::SpectrumCh>(ui::SPECTRUM_CH_CLASS, app::SCREEN_SPECTRUM_CH);
+    band = &ShowScreen<screens::Spectrum>(ui::SPECTRUM_CLASS, ui::SCREEN_SPECTRUM);
+    channel = &ShowScreen<screens::SpectrumCh>(ui::SPECTRUM_CH_CLASS, ui::SCREEN_SPECTRUM_CH);
   }
   void Repaint() { Draw(*channel, canvas); }
   // A sweep of the channel with one sample standing out, then a peak search onto it.
@@ -106,26 +106,26 @@ TEST_F(SpectrumChTest, RowTwoMakesTraceFiveLiveAndLeavesTheBandScreenAlone) {
 
 TEST_F(SpectrumChTest, AllChannelsReturnsToTheBandScreenAsItWasLeft) {
   StoreBandSweepOf(-66 * kDbm);
-  frame.SwitchScreen(ui::SPECTRUM_CLASS, 11, app::SCREEN_SPECTRUM);
+  frame.SwitchScreen(ui::SPECTRUM_CLASS, 11, ui::SCREEN_SPECTRUM);
   band->ChannelUp();
   Canvas bandCanvas;
   Draw(*band, bandCanvas);
-  frame.SwitchScreen(ui::SPECTRUM_CH_CLASS, 11, app::SCREEN_SPECTRUM_CH);
+  frame.SwitchScreen(ui::SPECTRUM_CH_CLASS, 11, ui::SCREEN_SPECTRUM_CH);
   state.sent.clear();
 
   channel->OnKeyUp(window::VK_DOWN, 1, 0);
   EXPECT_EQ(ModesSent(), std::vector<int>{model::MODE_BAND_SPECTRUM});
-  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_SPECTRUM);
+  EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_SPECTRUM);
   EXPECT_EQ(frame.GetActiveView(), band);
   EXPECT_EQ(band->ShadeChannel(), 2);
   EXPECT_EQ(band->Traces().traces[1][100], -66);
 
   // Other keys do nothing here.
-  frame.SwitchScreen(ui::SPECTRUM_CH_CLASS, 11, app::SCREEN_SPECTRUM_CH);
+  frame.SwitchScreen(ui::SPECTRUM_CH_CLASS, 11, ui::SCREEN_SPECTRUM_CH);
   state.sent.clear();
   for (unsigned key : {window::VK_LEFT, window::VK_RIGHT, window::VK_UP}) channel->OnKeyUp(key, 1, 0);
   EXPECT_TRUE(state.sent.empty());
-  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_SPECTRUM_CH);
+  EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_SPECTRUM_CH);
 }
 
 TEST_F(SpectrumChTest, RowsAreFramedWhole) {

@@ -1,13 +1,8 @@
 #include "spectrum_fixture.h"
 
-#include <unistd.h>
-
-#include <random>
-
 #include "model/board_mode.h"
 #include "model/byte_reader.h"
 #include "platform/gdi/font.h"
-#include "platform/sys/file_root.h"
 #include "ui/screen_fonts.h"
 
 namespace spectrum_test {
@@ -27,23 +22,6 @@ Canvas::Canvas() {
   dc.SelectObject(&bitmap);
 }
 
-void SpectrumScreenTest::SetUp() {
-  root_ = std::filesystem::temp_directory_path() /
-          ("kq3-spectrum-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
-  std::filesystem::create_directories(root_);
-  sys::FileRoot::Instance().SetRoot(root_);
-  model::g_pReceiverState = &state;
-  ui::g_pScreenKit = &kit;
-  ASSERT_TRUE(frame.Create());
-}
-
-void SpectrumScreenTest::TearDown() {
-  model::g_pReceiverState = nullptr;
-  ui::g_pScreenKit = nullptr;
-  std::error_code ignored;
-  std::filesystem::remove_all(root_, ignored);
-}
-
 void SpectrumScreenTest::StoreBandSweep(const std::vector<std::int16_t>& raw) {
   std::vector<std::uint8_t> bytes(model::BAND_SWEEP_BYTES);
   for (std::size_t i = 0; i < raw.size() && i < model::BAND_SWEEP_SAMPLES; ++i) PutLe16(bytes, 2 * i, raw[i]);
@@ -55,14 +33,6 @@ void SpectrumScreenTest::StoreChannelSweep(std::uint8_t channel, const std::vect
   bytes[0] = channel;
   for (std::size_t i = 0; i < raw.size() && i < model::CHANNEL_SWEEP_SAMPLES; ++i) PutLe16(bytes, 2 + 2 * i, raw[i]);
   state.StoreChannelSweep(model::ByteReader(bytes.data(), bytes.size()));
-}
-
-std::vector<int> SpectrumScreenTest::ModesSent() const {
-  std::vector<int> modes;
-  for (const HostMessage& m : state.sent) {
-    if (m.type == model::HOST_SET_MODE && m.data.size() == 1) modes.push_back(m.data[0]);
-  }
-  return modes;
 }
 
 ::testing::AssertionResult SpectrumScreenTest::ShowsText(const Canvas& canvas, std::string_view text,

@@ -1,6 +1,6 @@
-// What the spectrum screens' tests share: the real main frame without the board, a receiver
-// state that keeps what it would send the board, the screen kit, a root folder of its own, a
-// real 240 x 270 framebuffer to draw a screen into and probe, and the sweeps a board would send.
+// What the spectrum screens' tests share: the screens' frame without the board (a receiver state
+// that keeps what it would send the board, the screen kit, a root folder of its own), a real
+// 240 x 270 framebuffer to draw a screen into and probe, and the sweeps a board would send.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,14 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/main_frame.h"
 #include "model/ap_table.h"
 #include "model/receiver_state.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/color.h"
 #include "platform/gdi/dc.h"
-#include "platform/window/app.h"
-#include "ui/screen_kit.h"
+#include "support/frame_without_board.h"
 
 namespace gdi {
 inline std::ostream& operator<<(std::ostream& out, Color c) {
@@ -29,28 +27,7 @@ inline std::ostream& operator<<(std::ostream& out, Color c) {
 
 namespace spectrum_test {
 
-struct HostMessage {
-  std::uint8_t type = 0;
-  std::vector<std::uint8_t> data;
-  friend bool operator==(const HostMessage&, const HostMessage&) = default;
-};
-
-// Keeps the host messages instead of framing them for a board.
-class RecordingState : public model::ReceiverState {
- public:
-  explicit RecordingState(model::ApTable* table) : model::ReceiverState(nullptr, table) {}
-  int SendToBoard(std::uint8_t type, const std::uint8_t* data, std::uint16_t length) override {
-    sent.push_back({type, std::vector<std::uint8_t>(data, data + length)});
-    return 0;
-  }
-  std::vector<HostMessage> sent;
-};
-
-// The real frame's screen switch and handlers, without the command bar and process objects.
-class FrameWithoutBoard : public app::CMainFrame {
- public:
-  int OnCreate() override { return window::FrameWnd::OnCreate(); }
-};
+using kq3test::HostMessage;
 
 // A 240 x 270 memory context a screen draws into.
 struct Canvas {
@@ -69,16 +46,12 @@ struct TextLook {
   TextFont font;
 };
 
-class SpectrumScreenTest : public ::testing::Test {
+class SpectrumScreenTest : public kq3test::FrameWithoutBoardTest {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-
   // Shows the screen through the frame's own switch, as the program does.
   template <class Screen>
   Screen& ShowScreen(std::string_view viewClass, int screenNumber) {
-    frame.SwitchScreen(viewClass, 11, screenNumber);
-    auto* screen = dynamic_cast<Screen*>(frame.GetActiveView());
+    auto* screen = dynamic_cast<Screen*>(Show(viewClass, screenNumber));
     EXPECT_NE(screen, nullptr) << viewClass;
     return *screen;
   }
@@ -99,17 +72,6 @@ class SpectrumScreenTest : public ::testing::Test {
   static ::testing::AssertionResult ShowsText(const Canvas& canvas, std::string_view text, const gdi::Rect& rect,
                                               const TextLook& look);
 
-  std::filesystem::path HostFile(std::string_view name) const { return root_ / std::string(name); }
-  std::vector<int> ModesSent() const;
-
-  window::App app;
-  model::ApTable table;
-  RecordingState state{&table};
-  ui::ScreenKit kit;
-  FrameWithoutBoard frame;
-
- private:
-  std::filesystem::path root_;
 };
 
 inline constexpr int kDbm = 256;  // raw sweep units per dBm

@@ -5,8 +5,6 @@
 
 #include <vector>
 
-#include "app/command_ids.h"
-#include "app/screen_numbers.h"
 #include "gps/gps_state.h"
 #include "model/board_mode.h"
 #include "platform/window/messages.h"
@@ -14,7 +12,9 @@
 #include "screens/spectrum_ch.h"
 #include "spectrum_fixture.h"
 #include "ui/colors.h"
+#include "ui/command_ids.h"
 #include "ui/screen_classes.h"
+#include "ui/screen_numbers.h"
 
 namespace spectrum_test {
 namespace {
@@ -37,7 +37,7 @@ class SpectrumTest : public SpectrumScreenTest {
  protected:
   void SetUp() override {
     SpectrumScreenTest::SetUp();
-    spectrum = &ShowScreen<screens::Spectrum>(ui::SPECTRUM_CLASS, app::SCREEN_SPECTRUM);
+    spectrum = &ShowScreen<screens::Spectrum>(ui::SPECTRUM_CLASS, ui::SCREEN_SPECTRUM);
   }
   void Tap(gdi::Point point) { spectrum->OnLButtonDown(0, point); }
   void Key(unsigned virtualKey) { spectrum->OnKeyUp(virtualKey, 1, 0); }
@@ -252,26 +252,26 @@ TEST_F(SpectrumTest, SingleAsksForTheShadedChannelAndOpensTheChannelScreen) {
   EXPECT_EQ(state.sent, (std::vector<HostMessage>{{model::HOST_SET_MODE, {model::MODE_CHANNEL_SPECTRUM}}}));
   EXPECT_EQ(state.requestedChannel, 6);
   EXPECT_EQ(state.channelChangePending, 1);
-  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_SPECTRUM_CH);
+  EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_SPECTRUM_CH);
   EXPECT_NE(dynamic_cast<screens::SpectrumCh*>(frame.GetActiveView()), nullptr);
 }
 
 TEST_F(SpectrumTest, MainSetsTheBoardIdleAndOpensTheMainMenu) {
   Key(window::VK_DOWN);
   EXPECT_EQ(ModesSent(), std::vector<int>{model::MODE_IDLE});
-  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_MAIN);
+  EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_MAIN);
 }
 
 TEST_F(SpectrumTest, CommandBarArrowsWorkTheBandAndChannelScreens) {
-  frame.OnCommand(app::ID_SOFT_RIGHT);
-  frame.OnCommand(app::ID_SOFT_RIGHT);
-  frame.OnCommand(app::ID_SOFT_LEFT);
+  frame.OnCommand(ui::ID_SOFT_RIGHT);
+  frame.OnCommand(ui::ID_SOFT_RIGHT);
+  frame.OnCommand(ui::ID_SOFT_LEFT);
   EXPECT_EQ(spectrum->ShadeChannel(), 2);
-  frame.OnCommand(app::ID_SOFT_UP);
+  frame.OnCommand(ui::ID_SOFT_UP);
   EXPECT_EQ(ModesSent(), std::vector<int>{model::MODE_CHANNEL_SPECTRUM});
   EXPECT_EQ(state.requestedChannel, 2);
-  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_SPECTRUM_CH);
-  frame.OnCommand(app::ID_SOFT_DOWN);
+  EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_SPECTRUM_CH);
+  frame.OnCommand(ui::ID_SOFT_DOWN);
   EXPECT_EQ(ModesSent(), (std::vector<int>{model::MODE_CHANNEL_SPECTRUM, model::MODE_BAND_SPECTRUM}));
   EXPECT_EQ(frame.GetActiveView(), spectrum);
   EXPECT_EQ(spectrum->ShadeChannel(), 2);

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "app/screen_numbers.h"
 #include "gps/gps_state.h"
 #include "model/board_mode.h"
 #include "platform/window/messages.h"
@@ -12,6 +11,7 @@
 #include "spectrum_fixture.h"
 #include "ui/colors.h"
 #include "ui/screen_classes.h"
+#include "ui/screen_numbers.h"
 
 namespace spectrum_test {
 namespace {
@@ -26,7 +26,7 @@ class UtilizeTest : public SpectrumScreenTest {
  protected:
   void SetUp() override {
     SpectrumScreenTest::SetUp();
-    utilize = &ShowScreen<screens::Utilize>(ui::UTILIZE_CLASS, app::SCREEN_UTILIZE);
+    utilize = &ShowScreen<screens::Utilize>(ui::UTILIZE_CLASS, ui::SCREEN_UTILIZE);
   }
   void SetCount(int rate, int channel, std::uint32_t count) { state.airtime[rate][channel] = count; }
   void Repaint() { Draw(*utilize, canvas); }
@@ -155,7 +155,7 @@ TEST_F(UtilizeTest, MainSetsTheBoardIdleAndOpensTheMainMenu) {
   EXPECT_TRUE(state.sent.empty());
   utilize->OnKeyUp(window::VK_DOWN, 1, 0);
   EXPECT_EQ(ModesSent(), std::vector<int>{model::MODE_IDLE});
-  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_MAIN);
+  EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_MAIN);
 }
 
 }  // namespace

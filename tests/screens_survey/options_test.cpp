@@ -4,7 +4,6 @@
 
 #include <fstream>
 
-#include "app/screen_numbers.h"
 #include "platform/sys/file_root.h"
 #include "platform/window/bitmap_button.h"
 #include "platform/window/check_box.h"
@@ -16,6 +15,7 @@
 #include "survey_fixture.h"
 #include "ui/colors.h"
 #include "ui/screen_classes.h"
+#include "ui/screen_numbers.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class OptionsTest : public survey_test::SurveyScreenTest {
  protected:
   void SetUp() override {
     SurveyScreenTest::SetUp();
-    options = &ShowScreen<screens::Options>(ui::OPTIONS_CLASS, app::SCREEN_OPTIONS);
+    options = &ShowScreen<screens::Options>(ui::OPTIONS_CLASS, ui::SCREEN_OPTIONS);
   }
   window::CheckBox& Box(int id) {
     auto* box = options->GetControl<window::CheckBox>(id);

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/screen_numbers.h"
 #include "model/frame_parsers.h"
 #include "platform/window/button_control.h"
 #include "platform/window/dialog_units.h"
@@ -17,6 +16,7 @@
 #include "survey_fixture.h"
 #include "ui/colors.h"
 #include "ui/screen_classes.h"
+#include "ui/screen_numbers.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ class SecurityTest : public survey_test::SurveyScreenTest {
  protected:
   void SetUp() override {
     SurveyScreenTest::SetUp();
-    security = &ShowScreen<screens::Security>(ui::SECURITY_CLASS, app::SCREEN_SECURITY);
+    security = &ShowScreen<screens::Security>(ui::SECURITY_CLASS, ui::SCREEN_SECURITY);
     state.mainWindow = &alarm;
   }
 
@@ -278,7 +278,7 @@ TEST_F(SecurityTest, DownKeyIdlesTheBoardAndOpensTheMainMenu) {
   EXPECT_TRUE(state.sent.empty());
   security->OnKeyUp(window::VK_DOWN, 1, 0);
   EXPECT_EQ(state.sent, (std::vector<HostMessage>{{3, {0}}}));
-  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_MAIN);
+  EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_MAIN);
 }
 
 TEST_F(SecurityTest, IncTapCountsTheMarkerThoughTheBoxIsNotDrawn) {

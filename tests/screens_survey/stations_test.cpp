@@ -6,15 +6,15 @@
 #include <memory>
 #include <thread>
 
-#include "app/command_ids.h"
-#include "app/screen_numbers.h"
 #include "model/board_mode.h"
 #include "platform/window/messages.h"
 #include "platform/window/view_factory.h"
 #include "screens/stations.h"
 #include "survey_fixture.h"
 #include "ui/colors.h"
+#include "ui/command_ids.h"
 #include "ui/screen_classes.h"
+#include "ui/screen_numbers.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ class StationsTest : public survey_test::SurveyScreenTest {
  protected:
   void SetUp() override {
     SurveyScreenTest::SetUp();
-    stations = &ShowScreen<screens::Stations>(ui::STATIONS_CLASS, app::SCREEN_STATIONS);
+    stations = &ShowScreen<screens::Stations>(ui::STATIONS_CLASS, ui::SCREEN_STATIONS);
     state.boardMode = model::MODE_SCAN_ALL;
   }
 
@@ -273,7 +273,7 @@ TEST_F(StationsTest, RowTapSelectsThatAccessPointAndOpensMultipath) {
   EXPECT_STREQ(selected.mac, "02A0B1C2D302");
   EXPECT_STREQ(selected.ssid, "near");
   EXPECT_EQ(selected.rssi, -100);
-  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_MULTIPATH);
+  EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_MULTIPATH);
   EXPECT_TRUE(frame.GetActiveView()->IsKindOf(ui::MULTIPATH_CLASS));
 }
 
@@ -285,7 +285,7 @@ TEST_F(StationsTest, EmptyRowsAndTheBandBelowThemOnlyClick) {
     Tap(p.x, p.y);
   }
   EXPECT_TRUE(state.sent.empty());
-  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_STATIONS);
+  EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_STATIONS);
   EXPECT_EQ(state.CopySelectedAp().mac[0], '\0');
 }
 
@@ -293,22 +293,22 @@ TEST_F(StationsTest, EmptyRowsAndTheBandBelowThemOnlyClick) {
 TEST_F(StationsTest, CommandBarArrowsTurnThePagesAndLeaveForTheMainMenu) {
   AddAccessPoints(7);
   Repaint();
-  frame.OnCommand(app::ID_SOFT_DOWN);
+  frame.OnCommand(ui::ID_SOFT_DOWN);
   EXPECT_EQ(stations->Page(), 2);
   Repaint();
-  frame.OnCommand(app::ID_SOFT_DOWN);
+  frame.OnCommand(ui::ID_SOFT_DOWN);
   EXPECT_EQ(stations->Page(), 2);
-  frame.OnCommand(app::ID_SOFT_UP);
+  frame.OnCommand(ui::ID_SOFT_UP);
   EXPECT_EQ(stations->Page(), 1);
-  frame.OnCommand(app::ID_SOFT_LEFT);
+  frame.OnCommand(ui::ID_SOFT_LEFT);
   EXPECT_EQ(state.sent, std::vector<HostMessage>{kModeIdle});
-  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_MAIN);
+  EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_MAIN);
 }
 
 TEST_F(StationsTest, LeftKeyIdlesTheBoardAndOpensTheMainMenu) {
   Key(window::VK_LEFT);
   EXPECT_EQ(state.sent, std::vector<HostMessage>{kModeIdle});
-  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_MAIN);
+  EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_MAIN);
 }
 
 TEST_F(StationsTest, IncTapCountsTheMarkerWithoutAGpsReceiver) {

@@ -1,12 +1,7 @@
 #include "survey_fixture.h"
 
-#include <unistd.h>
-
-#include <random>
-
 #include "model/text_field.h"
 #include "platform/gdi/font.h"
-#include "platform/sys/file_root.h"
 #include "platform/window/messages.h"
 #include "ui/screen_fonts.h"
 
@@ -16,29 +11,6 @@ Canvas::Canvas() {
   dc.CreateCompatibleDC(nullptr);
   bitmap.CreateBitmap(240, 270);
   dc.SelectObject(&bitmap);
-}
-
-void SurveyScreenTest::SetUp() {
-  root_ = std::filesystem::temp_directory_path() /
-          ("kq3-survey-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
-  std::filesystem::create_directories(root_);
-  sys::FileRoot::Instance().SetRoot(root_);
-  model::g_pReceiverState = &state;
-  ui::g_pScreenKit = &kit;
-  ASSERT_TRUE(frame.Create());
-}
-
-void SurveyScreenTest::TearDown() {
-  model::g_pReceiverState = nullptr;
-  ui::g_pScreenKit = nullptr;
-  std::error_code ignored;
-  std::filesystem::remove_all(root_, ignored);
-}
-
-window::View* SurveyScreenTest::Show(std::string_view viewClass, int screenNumber) {
-  frame.SwitchScreen(viewClass, 11, screenNumber);
-  window::View* view = frame.GetActiveView();
-  return view != nullptr && view->IsKindOf(viewClass) ? view : nullptr;
 }
 
 void SurveyScreenTest::AddRecord(const RecordFields& fields) {

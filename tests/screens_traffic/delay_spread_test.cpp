@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/screen_numbers.h"
 #include "platform/window/messages.h"
 #include "screens/delay_spread.h"
 #include "traffic_fixture.h"
 #include "ui/bitmap_ids.h"
 #include "ui/colors.h"
 #include "ui/screen_classes.h"
+#include "ui/screen_numbers.h"
 
 namespace traffic_test {
 namespace {
@@ -27,7 +27,7 @@ class DelaySpreadTest : public TrafficScreenTest {
   }
 
   screens::DelaySpread& Show() {
-    return ShowScreen<screens::DelaySpread>(ui::DELAY_SPREAD_CLASS, app::SCREEN_DELAY_SPREAD);
+    return ShowScreen<screens::DelaySpread>(ui::DELAY_SPREAD_CLASS, ui::SCREEN_DELAY_SPREAD);
   }
 
   void MeasureValues(const std::vector<std::pair<int, std::uint16_t>>& values) {
@@ -162,9 +162,9 @@ TEST_F(DelaySpreadTest, RightReturnsToTheMultipathScreen) {
   EXPECT_EQ(SoundPlayedSinceLastAsk(), 0u);
   Key(window::VK_RIGHT);
   EXPECT_EQ(ActiveClass(), ui::MULTIPATH_CLASS);
-  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_MULTIPATH);
+  EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_MULTIPATH);
   EXPECT_GT(SoundPlayedSinceLastAsk(), 0u) << "ping";
-  EXPECT_TRUE(state.modesSent.empty());
+  EXPECT_TRUE(state.ModesSent().empty());
 }
 
 TEST_F(DelaySpreadTest, GaugeFollowsTheProfileAsOnTheMultipathScreen) {

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/root_folder.h"
-#include "app/screen_numbers.h"
 #include "audio/click_generator.h"
+#include "platform/res/resources.h"
 #include "platform/window/messages.h"
 #include "platform/window/view_factory.h"
 #include "screens/geiger.h"
@@ -19,6 +19,7 @@
 #include "ui/bitmap_ids.h"
 #include "ui/colors.h"
 #include "ui/screen_classes.h"
+#include "ui/screen_numbers.h"
 
 namespace traffic_test {
 namespace {
@@ -46,7 +47,7 @@ class MultipathTest : public TrafficScreenTest {
     state.SelectAp(kMac, kSsid);
   }
 
-  screens::Multipath& Show() { return ShowScreen<screens::Multipath>(ui::MULTIPATH_CLASS, app::SCREEN_MULTIPATH); }
+  screens::Multipath& Show() { return ShowScreen<screens::Multipath>(ui::MULTIPATH_CLASS, ui::SCREEN_MULTIPATH); }
 
   // The newest level stored in the history.
   static std::int16_t NewestLevel(const screens::Multipath& screen) {
@@ -266,12 +267,24 @@ TEST_F(MultipathTest, RateTableShowsUseAndErrorPercentages) {
   EXPECT_TRUE(ShowsText(canvas, "20", {40, 55, 80, 65}, ui::WHITE, ui::NAVY, {.under = &background}));
 }
 
+// The shipped click file at root/windows/spike.wav, as a new unit comes with it.
+::testing::AssertionResult WriteShippedClickFile(const std::filesystem::path& root) {
+  const res::Bytes click = res::FindWave("SPIKE");
+  if (click.empty()) return ::testing::AssertionFailure() << "the program carries no click file";
+  std::filesystem::create_directories(root / "windows");
+  std::ofstream out(root / "windows" / "spike.wav", std::ios::binary);
+  out.write(reinterpret_cast<const char*>(click.data()), static_cast<std::streamsize>(click.size()));
+  out.close();
+  if (!out) return ::testing::AssertionFailure() << "cannot write the click file";
+  return ::testing::AssertionSuccess();
+}
+
 // The keys, with a click generator whose run event the Right key sets.
 class MultipathKeysTest : public MultipathTest {
  protected:
   void SetUp() override {
     MultipathTest::SetUp();
-    ASSERT_EQ(app::PrepareNewRoot(root_.Path() / "root"), "");
+    ASSERT_TRUE(WriteShippedClickFile(root_.Path() / "root"));
     generator_ = std::make_unique<audio::ClickGenerator>(audio::ClickGenerator::Settings{
         root_.Path() / "root" / "windows" / "spike.wav", std::make_unique<NoWaveDevice>(), 1});
     audio::g_pClickGenerator = generator_.get();
@@ -292,9 +305,9 @@ TEST_F(MultipathKeysTest, LeftOpensTheDelaySpread) {
   Show();
   Key(window::VK_LEFT);
   EXPECT_EQ(ActiveClass(), ui::DELAY_SPREAD_CLASS);
-  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_DELAY_SPREAD);
+  EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_DELAY_SPREAD);
   EXPECT_GT(SoundPlayedSinceLastAsk(), 0u) << "ping";
-  EXPECT_TRUE(state.modesSent.empty());
+  EXPECT_TRUE(state.ModesSent().empty());
   EXPECT_FALSE(Clicking());
 }
 
@@ -302,7 +315,7 @@ TEST_F(MultipathKeysTest, RightOpensTheGeigerScreenAndStartsTheClicks) {
   Show();
   Key(window::VK_RIGHT);
   EXPECT_EQ(ActiveClass(), ui::GEIGER_CLASS);
-  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_GEIGER);
+  EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_GEIGER);
   EXPECT_TRUE(Clicking());
   EXPECT_GT(SoundPlayedSinceLastAsk(), 0u) << "ping";
 }
@@ -313,7 +326,7 @@ TEST_F(MultipathKeysTest, RightWithoutAGeigerScreenStaysAndDoesNotClick) {
   Key(window::VK_RIGHT);
   window::RegisterViewClass(ui::GEIGER_CLASS, [] { return std::make_unique<screens::Geiger>(); });
   EXPECT_EQ(ActiveClass(), ui::MULTIPATH_CLASS);
-  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_MULTIPATH);
+  EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_MULTIPATH);
   EXPECT_FALSE(Clicking()) << "nothing would ever stop the clicks";
 }
 
@@ -321,8 +334,8 @@ TEST_F(MultipathKeysTest, DownOpensTheStationListScanningAllChannels) {
   Show();
   Key(window::VK_DOWN);
   EXPECT_EQ(ActiveClass(), ui::STATIONS_CLASS);
-  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_STATIONS);
-  EXPECT_EQ(state.modesSent, std::vector<int>{4});
+  EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_STATIONS);
+  EXPECT_EQ(state.ModesSent(), std::vector<int>{4});
   EXPECT_GT(SoundPlayedSinceLastAsk(), 0u) << "ping";
 }
 
@@ -330,7 +343,7 @@ TEST_F(MultipathKeysTest, UpDoesNothing) {
   Show();
   Key(window::VK_UP);
   EXPECT_EQ(ActiveClass(), ui::MULTIPATH_CLASS);
-  EXPECT_TRUE(state.modesSent.empty());
+  EXPECT_TRUE(state.ModesSent().empty());
   EXPECT_EQ(SoundPlayedSinceLastAsk(), 0u);
   EXPECT_FALSE(Clicking());
 }

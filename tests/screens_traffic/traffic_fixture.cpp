@@ -1,29 +1,12 @@
 #include "traffic_fixture.h"
 
-#include <chrono>
-#include <system_error>
-
 #include "model/board_mode.h"
 #include "model/text_field.h"
 #include "platform/gdi/font.h"
 #include "platform/png/png_file.h"
-#include "platform/sound/audio_backend.h"
 #include "ui/screen_fonts.h"
 
 namespace traffic_test {
-
-std::unique_ptr<kq3test::TempFolder> TrafficScreenTest::soundFolder_;
-
-namespace {
-
-std::filesystem::path SoundFile(const kq3test::TempFolder& folder) { return folder.Path() / "played.wav"; }
-
-}  // namespace
-
-int RecordingState::SendToBoard(std::uint8_t type, const std::uint8_t* data, std::uint16_t length) {
-  if (type == model::HOST_SET_MODE && length == 1) modesSent.push_back(data[0]);
-  return 0;
-}
 
 Canvas::Canvas() {
   dc.CreateCompatibleDC(nullptr);
@@ -42,53 +25,6 @@ std::string Canvas::SavePng(const std::filesystem::path& path) const {
     }
   }
   return png::WritePng(path.string(), image);
-}
-
-void TrafficScreenTest::SetUpTestSuite() {
-  soundFolder_ = std::make_unique<kq3test::TempFolder>();
-  ASSERT_EQ(sound::SelectBackend("wav:" + SoundFile(*soundFolder_).string(), sound::Pace::Fast), "");
-}
-
-void TrafficScreenTest::TearDownTestSuite() {
-  sound::ShutdownBackend();
-  soundFolder_.reset();
-}
-
-void TrafficScreenTest::SetUp() {
-  model::g_pReceiverState = &state;
-  ui::g_pScreenKit = &kit;
-  ASSERT_TRUE(frame.Create());
-  SoundPlayedSinceLastAsk();
-}
-
-void TrafficScreenTest::TearDown() {
-  app.RunUntilIdle();
-  model::g_pReceiverState = nullptr;
-  ui::g_pScreenKit = nullptr;
-}
-
-std::string TrafficScreenTest::ActiveClass() const {
-  const window::View* view = frame.GetActiveView();
-  return view ? view->ClassName() : std::string();
-}
-
-void TrafficScreenTest::Key(unsigned virtualKey) {
-  app.PostKey(virtualKey);
-  app.RunUntilIdle();
-}
-
-void TrafficScreenTest::Tap(gdi::Point client) {
-  app.PostClientTap(client);
-  app.RunUntilIdle();
-}
-
-std::uintmax_t TrafficScreenTest::SoundPlayedSinceLastAsk() {
-  EXPECT_TRUE(sound::WaitUntilSilent(std::chrono::seconds(10)));
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(SoundFile(*soundFolder_), error);
-  const std::uintmax_t played = size - soundBytesSeen_;
-  soundBytesSeen_ = size;
-  return played;
 }
 
 void TrafficScreenTest::MeasureFrame(std::int8_t rssi, const Profile& profile) {

@@ -1,7 +1,7 @@
-// The setting the traffic screens' tests share: the real main frame without the board, a
-// receiver state that records what it would send the board, its own access point table, the
-// screen kit, sound recorded into a file (so a test hears whether "ping" played), and a real
-// 240 x 270 off-screen framebuffer to draw a screen into and probe.
+// The setting the traffic screens' tests share: the screens' frame without the board (a receiver
+// state that records what it would send the board, its own access point table, the screen kit,
+// sound recorded into a file so a test hears whether "ping" played), and a real 240 x 270
+// off-screen framebuffer to draw a screen into and probe.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,15 +15,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/main_frame.h"
 #include "model/ap_table.h"
 #include "model/receiver_state.h"
 #include "model/selected_ap.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
-#include "platform/window/app.h"
-#include "support/analyzer_process.h"
-#include "ui/screen_kit.h"
+#include "support/frame_without_board.h"
 
 namespace gdi {
 // Colours in failure messages as their three components.
@@ -33,20 +30,6 @@ inline void PrintTo(const Color& c, std::ostream* out) {
 }  // namespace gdi
 
 namespace traffic_test {
-
-// Keeps the modes it would send the board instead of framing them.
-class RecordingState : public model::ReceiverState {
- public:
-  explicit RecordingState(model::ApTable* table) : model::ReceiverState(nullptr, table) {}
-  int SendToBoard(std::uint8_t type, const std::uint8_t* data, std::uint16_t length) override;
-  std::vector<int> modesSent;
-};
-
-// The real frame's screen switch, without the command bar and the process objects.
-class FrameWithoutBoard : public app::CMainFrame {
- public:
-  int OnCreate() override { return window::FrameWnd::OnCreate(); }
-};
 
 struct Canvas {
   Canvas();
@@ -59,32 +42,18 @@ struct Canvas {
 
 using Profile = std::uint16_t[model::PROFILE_POINTS];
 
-class TrafficScreenTest : public ::testing::Test {
+class TrafficScreenTest : public kq3test::FrameWithoutBoardTest {
  protected:
-  static void SetUpTestSuite();
-  static void TearDownTestSuite();
-  void SetUp() override;
-  void TearDown() override;
-
   // Shows the screen through the frame's own switch, as the program does.
   template <class Screen>
   Screen& ShowScreen(std::string_view viewClass, int screenNumber) {
-    frame.SwitchScreen(viewClass, 11, screenNumber);
-    app.RunUntilIdle();
-    auto* screen = dynamic_cast<Screen*>(frame.GetActiveView());
+    auto* screen = dynamic_cast<Screen*>(Show(viewClass, screenNumber));
+    Settle();
     EXPECT_NE(screen, nullptr) << viewClass;
     SoundPlayedSinceLastAsk();
-    state.modesSent.clear();
+    state.sent.clear();
     return *screen;
   }
-  std::string ActiveClass() const;
-
-  // Queued like real input and handled to the end.
-  void Key(unsigned virtualKey);
-  void Tap(gdi::Point client);
-  // Bytes of sound played since the last call.
-  std::uintmax_t SoundPlayedSinceLastAsk();
-
   // One frame of the selected access point measured as the parsers do: its level and profile
   // stored, the flag set.
   void MeasureFrame(std::int8_t rssi, const Profile& profile);
@@ -113,16 +82,6 @@ class TrafficScreenTest : public ::testing::Test {
   static ::testing::AssertionResult IsSameAs(const Canvas& canvas, const Canvas& expected, const gdi::Rect& rect);
   // True when every pixel of rect has the colour.
   static ::testing::AssertionResult IsFilled(const Canvas& canvas, const gdi::Rect& rect, gdi::Color color);
-
-  window::App app;
-  model::ApTable table;
-  RecordingState state{&table};
-  ui::ScreenKit kit;
-  FrameWithoutBoard frame;
-
- private:
-  static std::unique_ptr<kq3test::TempFolder> soundFolder_;
-  std::uintmax_t soundBytesSeen_ = 0;
 };
 
 }  // namespace traffic_test

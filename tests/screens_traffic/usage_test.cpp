@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/screen_numbers.h"
 #include "platform/window/messages.h"
 #include "screens/usage.h"
 #include "traffic_fixture.h"
 #include "ui/colors.h"
 #include "ui/screen_classes.h"
+#include "ui/screen_numbers.h"
 
 namespace traffic_test {
 namespace {
@@ -20,7 +20,7 @@ int ColumnX(int channel) { return 25 + 15 * (channel - 1); }
 
 class UsageTest : public TrafficScreenTest {
  protected:
-  screens::Usage& Show() { return ShowScreen<screens::Usage>(ui::USAGE_CLASS, app::SCREEN_USAGE); }
+  screens::Usage& Show() { return ShowScreen<screens::Usage>(ui::USAGE_CLASS, ui::SCREEN_USAGE); }
 
   // All frames so far: count of them on each listed channel, the sum growing with every entry.
   void SetChannelFrames(const std::vector<std::pair<int, std::uint32_t>>& counts) {
@@ -226,8 +226,8 @@ TEST_F(UsageTest, DownReturnsToTheMainMenuWithTheBoardIdle) {
   Show();
   Key(window::VK_DOWN);
   EXPECT_EQ(ActiveClass(), ui::MAIN_CLASS);
-  EXPECT_EQ(frame.m_currentScreen, app::SCREEN_MAIN);
-  EXPECT_EQ(state.modesSent, std::vector<int>{0});
+  EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_MAIN);
+  EXPECT_EQ(state.ModesSent(), std::vector<int>{0});
   EXPECT_GT(SoundPlayedSinceLastAsk(), 0u) << "ping";
 }
 
@@ -237,7 +237,7 @@ TEST_F(UsageTest, OtherKeysDoNothing) {
     Key(key);
     EXPECT_EQ(ActiveClass(), ui::USAGE_CLASS) << key;
   }
-  EXPECT_TRUE(state.modesSent.empty());
+  EXPECT_TRUE(state.ModesSent().empty());
   EXPECT_EQ(SoundPlayedSinceLastAsk(), 0u);
 }
 

@@ -86,6 +86,8 @@ std::unique_ptr<LiveCaptureSource> LiveCaptureSource::Open(const std::string& in
     pcap_close(pcap);
     return nullptr;
   }
+  // Frames the interface sends were never heard on the air.
+  pcap_setdirection(pcap, PCAP_D_IN);
   if (pcap_setnonblock(pcap, 1, errbuf) != 0 || pcap_get_selectable_fd(pcap) < 0) {
     error = interface + ": cannot capture without blocking (" + errbuf + ")";
     pcap_close(pcap);

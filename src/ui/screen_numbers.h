@@ -1,7 +1,8 @@
-// The screens' numbers, kept by the main frame in m_currentScreen.
+// The screens' numbers, kept by the frame as the number of the screen it shows, and the
+// child-window identifier every navigation switch gives a newly made screen.
 #pragma once
 
-namespace app {
+namespace ui {
 
 inline constexpr int SCREEN_SPLASH = 10;
 inline constexpr int SCREEN_MAIN = 20;
@@ -16,4 +17,8 @@ inline constexpr int SCREEN_USAGE = 110;
 inline constexpr int SCREEN_UTILIZE = 120;
 inline constexpr int SCREEN_OPTIONS = 130;
 
-}  // namespace app
+// The commands, the keys and most taps make their screens with this identifier; the main menu's
+// pictures, the station list's rows and the start-up picture pass their own.
+inline constexpr int NAVIGATION_VIEW_ID = 11;
+
+}  // namespace ui

@@ -1,0 +1,80 @@
+#include "app/process_objects.h"
+
+#include <new>
+#include <utility>
+
+#include "app/receive_thread.h"
+#include "audio/click_generator.h"
+#include "irlink/ir_link.h"
+#include "link/board_link.h"
+#include "model/receiver_state.h"
+#include "platform/sys/event.h"
+#include "record/capture_log.h"
+#include "ui/screen_kit.h"
+
+namespace app {
+namespace {
+
+// Makes the object without throwing (null when it cannot be allocated) and publishes it.
+template <class Object, class... Args>
+std::unique_ptr<Object> Publish(Object*& pointer, Args&&... args) {
+  std::unique_ptr<Object> object(new (std::nothrow) Object(std::forward<Args>(args)...));
+  pointer = object.get();
+  return object;
+}
+
+// Unpublishes the object, then destroys it.
+template <class Object>
+void Withdraw(Object*& pointer, std::unique_ptr<Object>& object) {
+  if (pointer == object.get()) pointer = nullptr;
+  object.reset();
+}
+
+}  // namespace
+
+ProcessObjects::ProcessObjects(const RunSettings& settings, model::AppMessageTarget& frame) {
+  captureLog_ = Publish(record::g_pCaptureLog, 1);
+  receiverState_ = Publish(model::g_pReceiverState, &frame);
+  screenKit_ = Publish(ui::g_pScreenKit);
+
+  boardlink::BoardLinkSettings linkSettings;
+  linkSettings.portPath = settings.portPath;
+  linkSettings.discoveryRoots = settings.discoveryRoots;
+  linkSettings.closePauseMs = settings.boardClosePauseMs;
+  boardLink_ = Publish(boardlink::g_pBoardLink, std::move(linkSettings));
+
+  if (boardLink_ && receiverState_) {
+    receiveThread_ = Publish(g_pReceiveThread, *boardLink_, *receiverState_);
+    if (receiveThread_ && receiveThread_->Create()) receiveThread_->Resume();
+  }
+
+  // The board needs a moment after the line opens; nothing is handled meanwhile.
+  sys::Event neverSignalled(sys::ResetMode::Manual);
+  neverSignalled.Wait(settings.startPauseMs);
+
+  if (receiverState_) static_cast<void>(receiverState_->RequestFirmwareVersion());
+
+  irlink::IrLinkSettings irSettings;
+  irSettings.companion = settings.companion;
+  irLink_ = Publish(irlink::g_pIrLink, std::move(irSettings));
+  clickGenerator_ = Publish(audio::g_pClickGenerator);
+}
+
+ProcessObjects::~ProcessObjects() {
+  // The workers first, newest first: none of them may run on while the objects it reads go.
+  if (clickGenerator_) clickGenerator_->Stop();
+  Withdraw(audio::g_pClickGenerator, clickGenerator_);
+  if (irLink_) irLink_->Stop();
+  Withdraw(irlink::g_pIrLink, irLink_);
+  // The receive thread reads the link until it ends, so it ends before the link goes (with its
+  // one-second pause and the port closed).
+  if (receiveThread_) receiveThread_->Stop();
+  Withdraw(g_pReceiveThread, receiveThread_);
+  Withdraw(boardlink::g_pBoardLink, boardLink_);
+  if (captureLog_ && receiverState_ && receiverState_->logEnabled) captureLog_->Flush();
+  Withdraw(ui::g_pScreenKit, screenKit_);
+  Withdraw(model::g_pReceiverState, receiverState_);
+  Withdraw(record::g_pCaptureLog, captureLog_);
+}
+
+}  // namespace app

@@ -1,0 +1,58 @@
+// The one owner of the process-wide objects: made in the start-up order while the main frame is
+// created, taken apart in the reverse order when it goes. While they exist, the g_p pointers
+// (g_pCaptureLog, g_pReceiverState, g_pScreenKit, g_pBoardLink, g_pReceiveThread, g_pIrLink,
+// g_pClickGenerator) name them for the rest of the program to read; afterwards they are null
+// again. An object that could not be allocated stays null and start-up goes on without it.
+#pragma once
+
+#include <memory>
+
+#include "app/run_settings.h"
+#include "model/app_messages.h"
+
+namespace audio {
+class ClickGenerator;
+}
+namespace boardlink {
+class BoardLink;
+}
+namespace irlink {
+class IrLink;
+}
+namespace model {
+class ReceiverState;
+}
+namespace record {
+class CaptureLog;
+}
+namespace ui {
+class ScreenKit;
+}
+
+namespace app {
+
+class ReceiveThread;
+
+class ProcessObjects {
+ public:
+  // The capture log, the receiver state (messages to frame), the screen kit, the board link and
+  // the running receive thread; then the pause the board needs, the firmware version request,
+  // the infrared link (its thread waits for the user) and the click generator.
+  ProcessObjects(const RunSettings& settings, model::AppMessageTarget& frame);
+  // Each worker is stopped before the objects it reads go; capture data still buffered is written
+  // out at this clean end instead of being lost.
+  ~ProcessObjects();
+  ProcessObjects(const ProcessObjects&) = delete;
+  ProcessObjects& operator=(const ProcessObjects&) = delete;
+
+ private:
+  std::unique_ptr<record::CaptureLog> captureLog_;
+  std::unique_ptr<model::ReceiverState> receiverState_;
+  std::unique_ptr<ui::ScreenKit> screenKit_;
+  std::unique_ptr<boardlink::BoardLink> boardLink_;
+  std::unique_ptr<ReceiveThread> receiveThread_;
+  std::unique_ptr<irlink::IrLink> irLink_;
+  std::unique_ptr<audio::ClickGenerator> clickGenerator_;
+};
+
+}  // namespace app

@@ -1,0 +1,140 @@
+// Fuzz target for everything kq3-radio reads from outside: capture files and streams (through
+// the same reader and board as the program), single captured packets of either link type in
+// every mode, and the host's byte stream with a radio whose tuning now works, now fails.
+//
+// Built with libFuzzer under the fuzz preset; otherwise a plain program that feeds it each file
+// named on its command line, so ordinary CI replays the corpus.
+#include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "board/radio_board.h"
+#include "capture/capture_file_source.h"
+#include "replay/captured_packet.h"
+#include "wire/host_message_decoder.h"
+
+namespace {
+
+using radio::RadioBoard;
+
+enum Target : std::uint8_t { CAPTURE_STREAM, PACKET, HOST_STREAM, TARGETS };
+
+constexpr std::uint8_t MODES[] = {0, 1, 2, 4, 6, 8, 9};
+
+// Refuses every third request, so both ways through the tuning are taken.
+class FlakyTuner : public radio::ChannelTuner {
+ public:
+  std::string SetChannel(int channel) override { return ++calls_ % 3 == 0 ? "refused " + std::to_string(channel) : ""; }
+
+ private:
+  int calls_ = 0;
+};
+
+void Drain(RadioBoard& board, boardsim::SimMillis now) {
+  std::vector<boardsim::BoardMessage> out;
+  board.Advance(now, out);
+}
+
+// The bytes as a whole capture, read by the program's own source until it says the end.
+void FeedCaptureStream(const std::uint8_t* data, std::size_t size) {
+  const int fd = memfd_create("fuzz-capture", 0);
+  if (fd < 0) return;
+  if (write(fd, data, size) == static_cast<ssize_t>(size)) {
+    RadioBoard board({"fuzz", "fuzz", true}, nullptr, nullptr);
+    board.OnHostMessage(boardsim::HostMessage{3, {4}}, 0);
+    std::string error;
+    std::unique_ptr<radio::CaptureFileSource> source =
+        radio::CaptureFileSource::Open("/proc/self/fd/" + std::to_string(fd), true, board, nullptr, error);
+    for (boardsim::SimMillis t = 1; source && !source->Ended(); ++t) {
+      pollfd p{source->Fd(), POLLIN, 0};
+      poll(&p, p.fd >= 0 ? 1 : 0, 100);
+      source->ReadReady(static_cast<double>(t) / 1000.0);
+      Drain(board, t);
+    }
+  }
+  close(fd);
+}
+
+// One packet, its link type from the first byte, heard in every mode.
+void FeedPacket(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return;
+  const int linkType = data[0] & 1 ? boardsim::LINKTYPE_IEEE802_11_RADIOTAP : boardsim::LINKTYPE_IEEE802_11;
+  const std::optional<boardsim::CapturedPacket> packet = boardsim::ReadCapturedPacket(linkType, data + 1, size - 1, size - 1);
+  if (!packet) return;
+  FlakyTuner tuner;
+  RadioBoard board({"fuzz", "fuzz", false}, &tuner, nullptr);
+  boardsim::SimMillis t = 0;
+  for (std::uint8_t mode : MODES) {
+    board.OnHostMessage(boardsim::HostMessage{3, {mode}}, t);
+    for (int i = 0; i < 3; ++i, t += 150) {
+      board.OnPacket(*packet, t);
+      Drain(board, t);
+    }
+  }
+}
+
+void FeedHostStream(const std::uint8_t* data, std::size_t size) {
+  boardsim::HostMessageDecoder decoder;
+  FlakyTuner tuner;
+  RadioBoard board({"fuzz", "fuzz", false}, &tuner, nullptr);
+  for (std::size_t i = 0; i < size; ++i) {
+    const auto now = static_cast<boardsim::SimMillis>(i * 10);
+    if (decoder.Feed(data[i]) == boardsim::HostDecodeStatus::Message) board.OnHostMessage(decoder.Message(), now);
+    decoder.TakeDropped();
+    if (i % 16 == 0) Drain(board, now);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const auto target = static_cast<Target>(data[0] % TARGETS);
+  ++data, --size;
+  switch (target) {
+    case CAPTURE_STREAM:
+      FeedCaptureStream(data, size);
+      break;
+    case PACKET:
+      FeedPacket(data, size);
+      break;
+    case HOST_STREAM:
+      FeedHostStream(data, size);
+      break;
+    case TARGETS:
+      break;
+  }
+  return 0;
+}
+
+#ifndef KQ3_LIBFUZZER
+// Each file under the folders named is one input, its first byte picking the target.
+int main(int argc, char** argv) {
+  int replayed = 0;
+  for (int i = 1; i < argc; ++i) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[i], error)) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+      ++replayed;
+    }
+    if (error) {
+      std::fprintf(stderr, "cannot read %s\n", argv[i]);
+      return 2;
+    }
+  }
+  std::printf("replayed %d inputs\n", replayed);
+  return replayed > 0 ? 0 : 1;
+}
+#endif

@@ -1,0 +1,81 @@
+// The screens in-process without the board: the real screen frame (ui::ScreenHost) and the real
+// screens on the window layer's own App, a receiver state that keeps what it would send the
+// board, its own access point table, the screen kit, a root folder of its own, and sound recorded
+// into a file so a test can tell whether anything played. No application, no workers, no pause.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/ap_table.h"
+#include "model/receiver_state.h"
+#include "platform/gdi/geometry.h"
+#include "platform/window/app.h"
+#include "screens/screen_frame.h"
+#include "support/analyzer_process.h"
+#include "ui/screen_kit.h"
+
+namespace kq3test {
+
+struct HostMessage {
+  std::uint8_t type = 0;
+  std::vector<std::uint8_t> data;
+  friend bool operator==(const HostMessage&, const HostMessage&) = default;
+};
+
+// Keeps every host message instead of framing it for a serial port.
+class RecordingReceiverState : public model::ReceiverState {
+ public:
+  explicit RecordingReceiverState(model::ApTable* table) : model::ReceiverState(nullptr, table) {}
+  int SendToBoard(std::uint8_t type, const std::uint8_t* data, std::uint16_t length) override;
+
+  // The modes of the mode messages (host type 3) sent so far, in order.
+  std::vector<int> ModesSent() const;
+  // The types of every message sent so far, in order.
+  std::vector<std::uint8_t> SentTypes() const;
+
+  std::vector<HostMessage> sent;
+};
+
+class FrameWithoutBoardTest : public ::testing::Test {
+ protected:
+  // Sound goes to a WAV file of the suite's own.
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  void SetUp() override;
+  void TearDown() override;
+
+  // The screen as a user reaches it: through the frame's own switch, with the navigation
+  // identifier. The active view, or nullptr when it is not of that class.
+  window::View* Show(std::string_view viewClass, int screenNumber);
+  // Queued like real input and handled to the end.
+  void Tap(gdi::Point client);
+  void Key(unsigned virtualKey);
+  void Command(unsigned id);
+  void Settle() { app.RunUntilIdle(); }
+
+  std::string ActiveClass() const;
+  // Bytes of sound played since the last call (or since the test started).
+  std::uintmax_t SoundPlayedSinceLastAsk();
+  std::vector<int> ModesSent() const { return state.ModesSent(); }
+  std::filesystem::path HostFile(std::string_view name) const { return root_->Path() / std::string(name); }
+
+  window::App app;
+  model::ApTable table;
+  RecordingReceiverState state{&table};
+  ui::ScreenKit kit;
+  screens::ScreenFrame frame;
+
+ private:
+  static std::unique_ptr<TempFolder> soundFolder_;
+  std::unique_ptr<TempFolder> root_;
+  std::uintmax_t soundBytesSeen_ = 0;
+};
+
+}  // namespace kq3test
