@@ -67,6 +67,8 @@ class RadioBoard : public boardsim::BoardBehaviour {
   // True once the host chose a mode that measures (any but idle): a capture file begins then, so
   // that nothing is lost while the analyzer starts and shows its menu.
   bool Measuring() const { return measuring_; }
+  // True once the host has finished the handshake: it is listening from then on.
+  bool HandshakeDone() const { return commands_.HandshakeDone(); }
   // True while captures would find the line's budget spent (never when unpaced).
   bool LineFull(SimMillis now);
   bool Tuned() const { return tuner_ != nullptr; }
