@@ -1,0 +1,183 @@
+// The survey database in an SQLite file. Imports run in write-ahead-log mode with prepared
+// statements reused for every row, inside one transaction per log, so a killed import leaves the
+// file as it was before that log, and a million rows a second is within reach.
+#include <sqlite3.h>
+
+#include <array>
+#include <utility>
+
+#include "schema.h"
+#include "survey_db.h"
+
+namespace kq3db {
+
+namespace {
+
+// Pages kept in memory (negative: kibibytes); the import's memory stays within it whatever the
+// log's length, while the rest spills to the file.
+constexpr char SETTINGS[] =
+    "PRAGMA journal_mode = WAL;"
+    "PRAGMA synchronous = NORMAL;"
+    "PRAGMA cache_size = -32768;"
+    "PRAGMA busy_timeout = 10000;";
+
+class Statement {
+ public:
+  Statement() = default;
+  ~Statement() { sqlite3_finalize(statement_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  sqlite3_stmt*& Handle() { return statement_; }
+  sqlite3_stmt* Get() const { return statement_; }
+
+ private:
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+class SqliteDb : public SurveyDb {
+ public:
+  explicit SqliteDb(sqlite3* db) : db_(db) {}
+  ~SqliteDb() override {
+    for (Statement& s : bulk_) sqlite3_finalize(std::exchange(s.Handle(), nullptr));
+    sqlite3_close(db_);
+  }
+
+  bool Configure() { return Exec(SETTINGS); }
+
+  bool CreateSchema() override {
+    for (const std::string& statement : SchemaStatements(SqlDialect::Sqlite)) {
+      if (!Exec(statement.c_str())) return false;
+    }
+    return true;
+  }
+
+  // IMMEDIATE takes the write lock at once, so two imports never both start and one then fails.
+  bool Begin() override { return Exec("BEGIN IMMEDIATE"); }
+  bool Commit() override { return Exec("COMMIT"); }
+  void Rollback() override {
+    if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+
+  bool Execute(std::string_view sql, const std::vector<Value>& params, const RowCallback& onRow) override {
+    Statement statement;
+    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement.Handle(), nullptr) != SQLITE_OK) {
+      return Fail("cannot prepare a statement");
+    }
+    for (size_t i = 0; i < params.size(); ++i) {
+      if (!Bind(statement.Get(), static_cast<int>(i + 1), params[i])) return false;
+    }
+    Row row;
+    for (;;) {
+      const int step = sqlite3_step(statement.Get());
+      if (step == SQLITE_DONE) return true;
+      if (step != SQLITE_ROW) return Fail("statement failed");
+      if (!onRow) continue;
+      ReadRow(statement.Get(), row);
+      if (!onRow(row)) return true;
+    }
+  }
+
+  bool Append(BulkTable table, const Row& row) override {
+    sqlite3_stmt* insert = BulkStatement(table);
+    if (insert == nullptr) return false;
+    for (size_t i = 0; i < row.size(); ++i) {
+      if (!Bind(insert, static_cast<int>(i + 1), row[i])) return false;
+    }
+    const int step = sqlite3_step(insert);
+    sqlite3_reset(insert);
+    return step == SQLITE_DONE || Fail("cannot add a row");
+  }
+
+  bool Flush() override { return true; }
+
+  const char* Engine() const override { return "sqlite"; }
+
+ private:
+  bool Fail(const char* what) {
+    error_ = std::string(what) + ": " + sqlite3_errmsg(db_);
+    return false;
+  }
+
+  bool Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK || Fail("sqlite"); }
+
+  bool Bind(sqlite3_stmt* statement, int index, const Value& value) {
+    int result = SQLITE_OK;
+    if (std::holds_alternative<std::monostate>(value)) {
+      result = sqlite3_bind_null(statement, index);
+    } else if (const auto* i = std::get_if<int64_t>(&value)) {
+      result = sqlite3_bind_int64(statement, index, *i);
+    } else if (const auto* r = std::get_if<double>(&value)) {
+      result = sqlite3_bind_double(statement, index, *r);
+    } else if (const auto* t = std::get_if<std::string>(&value)) {
+      result = sqlite3_bind_text(statement, index, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
+    } else if (const auto* b = std::get_if<Blob>(&value)) {
+      result = sqlite3_bind_blob(statement, index, b->bytes.data(), static_cast<int>(b->bytes.size()), SQLITE_TRANSIENT);
+    }
+    return result == SQLITE_OK || Fail("cannot bind a value");
+  }
+
+  static void ReadRow(sqlite3_stmt* statement, Row& row) {
+    const int columns = sqlite3_column_count(statement);
+    row.resize(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c) {
+      Value& v = row[static_cast<size_t>(c)];
+      switch (sqlite3_column_type(statement, c)) {
+        case SQLITE_INTEGER: v = static_cast<int64_t>(sqlite3_column_int64(statement, c)); break;
+        case SQLITE_FLOAT: v = sqlite3_column_double(statement, c); break;
+        case SQLITE_TEXT: {
+          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+          v = std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, c)));
+          break;
+        }
+        case SQLITE_BLOB: {
+          const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, c));
+          v = Blob{std::string(bytes, static_cast<size_t>(sqlite3_column_bytes(statement, c)))};
+          break;
+        }
+        default: v = std::monostate{};
+      }
+    }
+  }
+
+  sqlite3_stmt* BulkStatement(BulkTable table) {
+    Statement& s = bulk_[static_cast<size_t>(table)];
+    if (s.Get() != nullptr) return s.Get();
+    const auto& columns = BulkColumns(table);
+    std::string sql = std::string("INSERT INTO ") + BulkTableName(table) + " (";
+    std::string marks;
+    for (size_t i = 0; i < columns.size(); ++i) {
+      sql += (i ? ", " : "") + std::string(columns[i]);
+      marks += i ? ", ?" : "?";
+    }
+    sql += ") VALUES (" + marks + ")";
+    if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s.Handle(), nullptr) != SQLITE_OK) {
+      Fail("cannot prepare the bulk insert");
+      return nullptr;
+    }
+    return s.Get();
+  }
+
+  sqlite3* db_;
+  std::array<Statement, 3> bulk_;
+};
+
+}  // namespace
+
+std::unique_ptr<SurveyDb> OpenSqliteDb(const std::string& path, std::string& error) {
+  sqlite3* db = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    error = path + ": cannot open the database: " + (db ? sqlite3_errmsg(db) : "out of memory");
+    sqlite3_close(db);
+    return nullptr;
+  }
+  auto survey = std::make_unique<SqliteDb>(db);
+  if (!survey->Configure() || !survey->CreateSchema()) {
+    error = path + ": " + survey->Error();
+    return nullptr;
+  }
+  return survey;
+}
+
+}  // namespace kq3db
