@@ -1,6 +1,7 @@
 #include "db_command.h"
 
 #include <cinttypes>
+#include <filesystem>
 #include <optional>
 #include <set>
 
@@ -163,7 +164,20 @@ int RunImport(SurveyDb& db, const DbLine& line, std::FILE* out, std::FILE* diagn
   return code;
 }
 
-int RunQuery(SurveyDb& db, const DbLine& line, std::FILE* out, std::FILE* diagnostics) {
+// The analyzer's own list file; a folder or a file that cannot be opened is no list.
+bool ReadAuthorizedList(const std::string& path, std::set<std::string>& authorized, std::FILE* diagnostics) {
+  std::error_code error;
+  const auto entries = std::filesystem::is_directory(path, error) ? std::nullopt : screens::ReadListFile(path);
+  if (!entries) {
+    std::fprintf(diagnostics, "kq3log: %s: cannot read the authorized list\n", path.c_str());
+    return false;
+  }
+  authorized = std::set<std::string>(entries->begin(), entries->end());
+  return true;
+}
+
+int RunQuery(SurveyDb& db, const DbLine& line, const std::set<std::string>& authorized, std::FILE* out,
+             std::FILE* diagnostics) {
   ResultTable table;
   bool ok = false;
   const std::string& question = line.words[0];
@@ -172,12 +186,7 @@ int RunQuery(SurveyDb& db, const DbLine& line, std::FILE* out, std::FILE* diagno
   } else if (question == "walks") {
     ok = QueryWalks(db, table);
   } else {
-    const auto entries = screens::ReadListFile(line.auth);
-    if (!entries) {
-      std::fprintf(diagnostics, "kq3log: %s: cannot read the authorized list\n", line.auth.c_str());
-      return EXIT_USAGE;
-    }
-    ok = QueryRogues(db, std::set<std::string>(entries->begin(), entries->end()), table);
+    ok = QueryRogues(db, authorized, table);
   }
   if (!ok) {
     std::fprintf(diagnostics, "kq3log: %s\n", db.Error().c_str());
@@ -206,19 +215,19 @@ int RunMap(SurveyDb& db, const DbLine& line, std::FILE* out, std::FILE* diagnost
 int RunDb(const std::vector<std::string>& args, std::FILE* out, std::FILE* diagnostics, bool progress) {
   DbLine line;
   if (const std::string error = ParseDbLine(args, line); !error.empty()) return Usage(diagnostics, error);
-  // The auth list is checked before the database is touched: one mistake, one line.
-  if (line.action == "query" && !line.auth.empty() && !screens::ReadListFile(line.auth)) {
-    std::fprintf(diagnostics, "kq3log: %s: cannot read the authorized list\n", line.auth.c_str());
+  // The list is read before the database is touched: one mistake, one line.
+  std::set<std::string> authorized;
+  if (line.action == "query" && !line.auth.empty() && !ReadAuthorizedList(line.auth, authorized, diagnostics)) {
     return EXIT_USAGE;
   }
   std::string error;
-  const std::unique_ptr<SurveyDb> db = OpenSurveyDb(line.db, error);
+  const std::unique_ptr<SurveyDb> db = OpenSurveyDb(line.db, error, line.action == "import");
   if (!db) {
     std::fprintf(diagnostics, "kq3log: %s\n", error.c_str());
     return EXIT_USAGE;
   }
   if (line.action == "import") return RunImport(*db, line, out, diagnostics, progress);
-  if (line.action == "query") return RunQuery(*db, line, out, diagnostics);
+  if (line.action == "query") return RunQuery(*db, line, authorized, out, diagnostics);
   return RunMap(*db, line, out, diagnostics);
 }
 

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <filesystem>
 #include <utility>
 
 #include "schema.h"
@@ -164,9 +165,14 @@ class SqliteDb : public SurveyDb {
 
 }  // namespace
 
-std::unique_ptr<SurveyDb> OpenSqliteDb(const std::string& path, std::string& error) {
+std::unique_ptr<SurveyDb> OpenSqliteDb(const std::string& path, bool create, std::string& error) {
+  std::error_code ignored;
+  if (!create && !std::filesystem::exists(path, ignored)) {
+    error = path + ": no such database (kq3log db import makes one)";
+    return nullptr;
+  }
   sqlite3* db = nullptr;
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
     error = path + ": cannot open the database: " + (db ? sqlite3_errmsg(db) : "out of memory");
     sqlite3_close(db);

@@ -71,12 +71,12 @@ std::string RedactedTarget(std::string_view target) {
   return url;
 }
 
-std::unique_ptr<SurveyDb> OpenSurveyDb(const std::string& target, std::string& error) {
+std::unique_ptr<SurveyDb> OpenSurveyDb(const std::string& target, std::string& error, bool create) {
   if (target.empty()) {
     error = "no database given (--db survey.sqlite or --db postgresql://...)";
     return nullptr;
   }
-  return IsPostgresUrl(target) ? OpenPostgresDb(target, error) : OpenSqliteDb(target, error);
+  return IsPostgresUrl(target) ? OpenPostgresDb(target, error) : OpenSqliteDb(target, create, error);
 }
 
 }  // namespace kq3db

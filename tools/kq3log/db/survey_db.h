@@ -68,10 +68,12 @@ bool IsPostgresUrl(std::string_view target);
 // The target as it may be shown: a URL's password replaced by "****".
 std::string RedactedTarget(std::string_view target);
 
-// Opens (and for SQLite creates) the database; null with one line in `error` when it cannot.
-std::unique_ptr<SurveyDb> OpenSurveyDb(const std::string& target, std::string& error);
+// Opens the database, creating the tables it lacks; null with one line in `error` when it cannot.
+// An SQLite file is made only when `create` is set (imports), so a mistyped name in a query says
+// so instead of answering from a new empty file.
+std::unique_ptr<SurveyDb> OpenSurveyDb(const std::string& target, std::string& error, bool create = true);
 
-std::unique_ptr<SurveyDb> OpenSqliteDb(const std::string& path, std::string& error);
+std::unique_ptr<SurveyDb> OpenSqliteDb(const std::string& path, bool create, std::string& error);
 std::unique_ptr<SurveyDb> OpenPostgresDb(const std::string& url, std::string& error);
 
 }  // namespace kq3db
