@@ -96,6 +96,12 @@ std::string WriteCoveragePng(const CoverageGrid& grid, const std::string& title,
   heading.CreateFontIndirect(bold);
   gdi::Brush frame;
   frame.CreateSolidBrush(BLACK);
+  // FillSolidRect leaves its colour as the text background, so every label sets its own.
+  auto write = [&dc](const std::string& text, const gdi::Rect& rect) {
+    dc.SetTextColor(BLACK);
+    dc.SetBkColor(WHITE);
+    dc.DrawText(text, rect, gdi::DT_SINGLELINE);
+  };
 
   double weakest = std::floor(grid.WeakestObserved() / LEVEL_ROUNDING_DB) * LEVEL_ROUNDING_DB;
   double strongest = std::ceil(grid.StrongestObserved() / LEVEL_ROUNDING_DB) * LEVEL_ROUNDING_DB;
@@ -150,15 +156,13 @@ std::string WriteCoveragePng(const CoverageGrid& grid, const std::string& title,
   dc.FillSolidRect({barLeft + barPixels - 1, barY - 5, barLeft + barPixels, barY + 3}, BLACK);
   char text[96];
   std::snprintf(text, sizeof text, "%g m", barMetres);
-  dc.SetTextColor(BLACK);
-  dc.SetBkColor(WHITE);
-  dc.DrawText(text, {barLeft + barPixels + 6, barY - 8, barLeft + barPixels + 68, barY + 8}, gdi::DT_SINGLELINE);
+  write(text, {barLeft + barPixels + 6, barY - 8, barLeft + barPixels + 68, barY + 8});
 
   // The legend: the ramp from strongest (top) to weakest, labelled in dBm.
   dc.SelectObject(&heading);
-  dc.DrawText("Level", {LEGEND_BAR.left - 6, LEGEND_BAR.top - 40, WIDTH - 4, LEGEND_BAR.top - 24}, gdi::DT_SINGLELINE);
+  write("Level", {LEGEND_BAR.left - 6, LEGEND_BAR.top - 40, WIDTH - 4, LEGEND_BAR.top - 24});
   dc.SelectObject(&label);
-  dc.DrawText("dBm", {LEGEND_BAR.left - 6, LEGEND_BAR.top - 22, WIDTH - 4, LEGEND_BAR.top - 8}, gdi::DT_SINGLELINE);
+  write("dBm", {LEGEND_BAR.left - 6, LEGEND_BAR.top - 22, WIDTH - 4, LEGEND_BAR.top - 8});
   for (int y = LEGEND_BAR.top; y < LEGEND_BAR.bottom; ++y) {
     const double t = 1.0 - static_cast<double>(y - LEGEND_BAR.top) / (LEGEND_BAR.Height() - 1);
     dc.FillSolidRect({LEGEND_BAR.left, y, LEGEND_BAR.right, y + 1}, RampColor(t));
@@ -170,21 +174,21 @@ std::string WriteCoveragePng(const CoverageGrid& grid, const std::string& title,
                   static_cast<int>(std::lround((strongest - level) / (strongest - weakest) * (LEGEND_BAR.Height() - 1)));
     dc.FillSolidRect({LEGEND_BAR.right, y, LEGEND_BAR.right + 5, y + 1}, BLACK);
     std::snprintf(text, sizeof text, "%d", level);
-    dc.DrawText(text, {LEGEND_BAR.right + 8, y - 7, WIDTH - 4, y + 8}, gdi::DT_SINGLELINE);
+    write(text, {LEGEND_BAR.right + 8, y - 7, WIDTH - 4, y + 8});
   }
   const int notesTop = LEGEND_BAR.bottom + 24;
   dc.FillSolidRect({LEGEND_BAR.left, notesTop, LEGEND_BAR.right, notesTop + 14}, BLANK);
   dc.FrameRect({LEGEND_BAR.left, notesTop, LEGEND_BAR.right, notesTop + 14}, &frame);
-  dc.DrawText("no data", {LEGEND_BAR.right + 8, notesTop, WIDTH - 4, notesTop + 14}, gdi::DT_SINGLELINE);
+  write("no data", {LEGEND_BAR.right + 8, notesTop, WIDTH - 4, notesTop + 14});
   dc.FillSolidRect({LEGEND_BAR.left + 10, notesTop + 28, LEGEND_BAR.left + 13, notesTop + 31}, WALKED);
-  dc.DrawText("walked", {LEGEND_BAR.right + 8, notesTop + 22, WIDTH - 4, notesTop + 37}, gdi::DT_SINGLELINE);
+  write("walked", {LEGEND_BAR.right + 8, notesTop + 22, WIDTH - 4, notesTop + 37});
 
   dc.SelectObject(&heading);
-  dc.DrawText("Coverage: " + title, {MAP.left, 12, MAP.right, 30}, gdi::DT_SINGLELINE);
+  write("Coverage: " + title, {MAP.left, 12, MAP.right, 30});
   dc.SelectObject(&label);
   std::snprintf(text, sizeof text, "strongest level per %.1f m cell, inverse-distance weighted within %.0f m",
                 grid.CellMetres(), grid.CellMetres() * BLANK_RADIUS_CELLS);
-  dc.DrawText(text, {MAP.left, MAP.bottom + 10, WIDTH - 4, MAP.bottom + 26}, gdi::DT_SINGLELINE);
+  write(text, {MAP.left, MAP.bottom + 10, WIDTH - 4, MAP.bottom + 26});
   dc.DeleteDC();
 
   png::RgbImage image;
