@@ -17,6 +17,7 @@ namespace {
 // Pages kept in memory (negative: kibibytes); the import's memory stays within it whatever the
 // log's length, while the rest spills to the file.
 constexpr char SETTINGS[] =
+    "PRAGMA page_size = 16384;"  // takes effect in a new file only; larger pages, fewer writes
     "PRAGMA journal_mode = WAL;"
     "PRAGMA synchronous = NORMAL;"
     "PRAGMA cache_size = -32768;"
@@ -171,6 +172,9 @@ std::unique_ptr<SurveyDb> OpenSqliteDb(const std::string& path, bool create, std
     error = path + ": no such database (kq3log db import makes one)";
     return nullptr;
   }
+  // The library's memory statistics take a lock on every allocation; nothing here reads them.
+  static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  (void)configured;
   sqlite3* db = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {

@@ -27,6 +27,18 @@ std::string SsidText(const std::string& bytes) {
   return kq3log::Latin1ToUtf8(kept);
 }
 
+// The instrument's MAC text, made without the cost of a formatted print: an import makes one for
+// every frame.
+std::string MacTextOf(const lr::MacAddress& mac) {
+  constexpr char HEX[] = "0123456789ABCDEF";
+  std::string text(2 * mac.size(), '0');
+  for (size_t i = 0; i < mac.size(); ++i) {
+    text[2 * i] = HEX[mac[i] >> 4];
+    text[2 * i + 1] = HEX[mac[i] & 15];
+  }
+  return text;
+}
+
 Value OptionalTime(const std::optional<int64_t>& t) { return t ? Value(*t) : Value(std::monostate{}); }
 
 int64_t GpsEpochSeconds(const lr::GpsFix& fix) {
@@ -136,14 +148,17 @@ class ImportSink : public kq3log::RecordSink {
     const lr::GpsFix* at = CurrentFix(context, now);
     observation_[0] = walkId_;
     observation_[1] = OptionalTime(now);
-    observation_[2] = lr::MacText(*frame->transmitter);
+    observation_[2] = MacTextOf(*frame->transmitter);
     observation_[3] = static_cast<int64_t>(capture->rssiDbm);
     observation_[4] = static_cast<int64_t>(channel);
     observation_[5] = at ? Value(at->latitude) : Value(std::monostate{});
     observation_[6] = at ? Value(at->longitude) : Value(std::monostate{});
     Append(BulkTable::Observations, observation_);
     ++counts_.observations;
-    if (const auto heard = kq3log::NetworkHeardIn(record, context)) AddAccessPoint(*heard, now, at);
+    // An access point announces its network from its own address (as kq3log's map exports count them).
+    if (frame->announcesNetwork && frame->transmitter == frame->bssid) {
+      AddAccessPoint({*frame->transmitter, frame->ssid, channel, frame->security, capture->rssiDbm}, now, at);
+    }
   }
 
   void AddAccessPoint(const kq3log::HeardNetwork& heard, const std::optional<int64_t>& now, const lr::GpsFix* at) {
