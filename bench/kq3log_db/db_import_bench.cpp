@@ -94,7 +94,7 @@ void BM_ImportBesidePcap(benchmark::State& state) {
   const auto hash = kq3db::FileSha256(log.string(), error);
   static int round = 0;
   double importSeconds = 0, pcapSeconds = 0;
-  uint64_t observations = 0;
+  uint64_t observations = 0, rows = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const std::string target = FreshDatabase(engine, ++round);
@@ -114,12 +114,14 @@ void BM_ImportBesidePcap(benchmark::State& state) {
     RunPcapInProcess(log, WorkFolder() / "export.pcap");
     const auto t2 = std::chrono::steady_clock::now();
     observations = result.counts.observations;
+    rows = observations + result.counts.fixes + result.counts.bandSweeps;
     importSeconds += Seconds(t1 - t0);
     pcapSeconds += Seconds(t2 - t1);
     state.SetIterationTime(Seconds(t1 - t0));
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["observations"] = static_cast<double>(observations);
+  state.counters["rows"] = static_cast<double>(rows);
   state.counters["import_obs_per_s"] = static_cast<double>(observations) * n / importSeconds;
   state.counters["pcap_obs_per_s"] = static_cast<double>(observations) * n / pcapSeconds;
   state.counters["import_MB_per_s"] = static_cast<double>(fs::file_size(log)) / MB * n / importSeconds;

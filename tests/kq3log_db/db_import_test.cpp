@@ -3,6 +3,9 @@
 // to the damage, an import killed halfway leaves the database as it was, and every kind of bad
 // input gives one line and exit code 2.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -314,6 +317,44 @@ TEST_F(DbImport, RoguesAreTheAddressesHeardThatAreNotAuthorized) {
     expected.erase("02D000000005");
     EXPECT_EQ(rogues, expected) << format;
   }
+}
+
+TEST_F(DbImport, AnImportOnATerminalShowsItsProgress) {
+  const fs::path log = File("long.KQ3");
+  dbtest::WriteLongLog(log, 20ull << 20);
+  int master = -1, terminal = -1;
+  ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+  const std::string program = kq3test::ProgramPath("kq3log").string();
+  std::vector<std::string> args = {program, "db", "import", log.string(), "--db", Db()};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, terminal, STDERR_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclose(&actions, master);
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(terminal);
+  // Read the terminal until the program has closed its side.
+  std::string shown;
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 60000) <= 0) break;
+    char chunk[4096];
+    const ssize_t got = read(master, chunk, sizeof chunk);
+    if (got <= 0) break;
+    shown.append(chunk, static_cast<size_t>(got));
+  }
+  close(master);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(shown.find("kq3log [###"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("100%"), std::string::npos) << shown;
+  EXPECT_EQ(dbtest::CountsIn(Db()).walks, 1);
 }
 
 // Each wrong input: the words after kq3log, and what the one line must say.
