@@ -274,6 +274,7 @@ TEST_F(DbImport, AnImportKilledHalfwayLeavesTheDatabaseAsItWas) {
   std::string integrity;
   const TableCounts after = CountsAfterCrash(Db(), integrity);
   EXPECT_EQ(integrity, "ok");
+  RecordProperty("outcome", ended ? "finished before the kill" : after.walks == before.walks ? "killed" : "killed after its commit");
   if (after.walks == before.walks) {
     EXPECT_EQ(after, before) << "the killed import left part of its log behind";
   } else {

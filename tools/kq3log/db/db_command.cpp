@@ -18,7 +18,8 @@ namespace kq3db {
 
 const char DB_USAGE[] =
     "       kq3log db import LOG.KQ3... --db survey.sqlite|postgresql://...\n"
-    "       kq3log db query aps|walks|rogues --auth auth.lst --db DB [--format text|csv|json]\n"
+    "       kq3log db query aps|walks --db DB [--format text|csv|json]\n"
+    "       kq3log db query rogues --auth auth.lst --db DB [--format text|csv|json]\n"
     "       kq3log db map --db DB (--address MAC|--ssid SSID|--channel N) --output FILE.png|FILE.geojson\n"
     "                     [--cell METRES]\n"
     "       kq3log db map --db DB [--address MAC|--ssid SSID|--channel N] --output FILE.kml\n";
@@ -213,6 +214,12 @@ int RunMap(SurveyDb& db, const DbLine& line, std::FILE* out, std::FILE* diagnost
 }  // namespace
 
 int RunDb(const std::vector<std::string>& args, std::FILE* out, std::FILE* diagnostics, bool progress) {
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") {
+      std::fputs(DB_USAGE, out);
+      return 0;
+    }
+  }
   DbLine line;
   if (const std::string error = ParseDbLine(args, line); !error.empty()) return Usage(diagnostics, error);
   // The list is read before the database is touched: one mistake, one line.

@@ -80,6 +80,7 @@ void WriteText(const ResultTable& table, std::FILE* out) {
       const bool right = RightAligned(table.columns[c].kind);
       text += (c ? "  " : "") + (right ? pad + line[c] : line[c] + (c + 1 < line.size() ? pad : ""));
     }
+    text.erase(text.find_last_not_of(' ') + 1);
     std::fprintf(out, "%s\n", text.c_str());
   };
   std::vector<std::string> header;

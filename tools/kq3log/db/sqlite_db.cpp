@@ -20,7 +20,7 @@ constexpr char SETTINGS[] =
     "PRAGMA page_size = 16384;"  // takes effect in a new file only; larger pages, fewer writes
     "PRAGMA journal_mode = WAL;"
     "PRAGMA synchronous = NORMAL;"
-    "PRAGMA cache_size = -32768;"
+    "PRAGMA cache_size = -8192;"
     "PRAGMA busy_timeout = 10000;";
 
 class Statement {
