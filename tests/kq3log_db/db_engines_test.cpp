@@ -3,13 +3,20 @@
 // counts, the same answers to every question in every format, and the same maps. Without the
 // server these tests fail: scripts/setup installs it.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "board_sessions.h"
 #include "db_test_support.h"
 #include "postgres_server.h"
 #include "session_log.h"
+
+extern char** environ;
 
 namespace {
 
@@ -118,6 +125,57 @@ TEST_F(BothEngines, PostgresHoldsWhatDumpReads) {
   EXPECT_EQ(counts.bandSweeps, dump.bandSweeps);
   EXPECT_EQ(counts.accessPoints, static_cast<int64_t>(dump.accessPoints.size()));
   EXPECT_EQ(dbtest::ObservedAddresses(postgres), dump.addresses);
+}
+
+TEST_F(BothEngines, AnImportKilledHalfwayLeavesPostgresAsItWas) {
+  const std::string postgres = dbtest::SharedPostgres().NewDatabase("killed_import");
+  ASSERT_FALSE(postgres.empty());
+  const fs::path first = folder_.Path() / "first.KQ3";
+  dbtest::WriteDriveWalk(first, 60);
+  Import({first.string()}, postgres);
+  const kq3db::TableCounts before = dbtest::CountsIn(postgres);
+  const fs::path big = folder_.Path() / "big.KQ3";
+  dbtest::WriteLongLog(big, 48ull << 20);
+
+  const std::string program = kq3test::ProgramPath("kq3log").string();
+  std::vector<std::string> args = {program, "db", "import", big.string(), "--db", postgres};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+  // Killed as soon as the server is seen loading its rows.
+  std::string error;
+  const auto watcher = kq3db::OpenSurveyDb(postgres, error);
+  ASSERT_TRUE(watcher) << error;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool ended = false, copying = false;
+  int status = 0;
+  while (!copying && std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      ended = true;
+      break;
+    }
+    ASSERT_TRUE(watcher->Execute("SELECT COUNT(*) FROM pg_stat_activity WHERE query LIKE 'COPY observations%'", {},
+                                 [&copying](const kq3db::Row& row) {
+                                   copying = std::get<int64_t>(row[0]) > 0;
+                                   return false;
+                                 }));
+  }
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  RecordProperty("outcome", ended ? "finished before the kill" : "killed while copying");
+  const kq3db::TableCounts after = dbtest::CountsIn(postgres);
+  if (after.walks == before.walks) {
+    EXPECT_EQ(after, before) << "the killed import left part of its log behind";
+  } else {
+    EXPECT_EQ(after.observations, before.observations + dbtest::CountsByDump(big).observations);
+  }
+  // The same log imports whole afterwards.
+  Import({big.string()}, postgres);
+  EXPECT_EQ(dbtest::CountsIn(postgres).walks, before.walks + 1);
 }
 
 TEST_F(BothEngines, AServerErrorNamesNoPassword) {

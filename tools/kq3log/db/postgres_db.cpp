@@ -4,6 +4,7 @@
 #include <libpq-fe.h>
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,9 +93,16 @@ std::string NumberedPlaceholders(std::string_view sql) {
   return out;
 }
 
-std::string RealText(double value) {
+// The shortest text that reads back as the same double, so both engines hold identical values.
+void AppendReal(std::string& out, double value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.17g", value);
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  out.append(text, error == std::errc() ? static_cast<size_t>(end - text) : 0);
+}
+
+std::string RealText(double value) {
+  std::string text;
+  AppendReal(text, value);
   return text;
 }
 
@@ -113,10 +121,10 @@ void AppendCopyField(std::string& out, const Value& value) {
     out += "\\N";
   } else if (const auto* i = std::get_if<int64_t>(&value)) {
     char text[24];
-    const int n = std::snprintf(text, sizeof text, "%lld", static_cast<long long>(*i));
-    out.append(text, static_cast<size_t>(n));
+    const auto [end, error] = std::to_chars(text, text + sizeof text, *i);
+    out.append(text, error == std::errc() ? static_cast<size_t>(end - text) : 0);
   } else if (const auto* r = std::get_if<double>(&value)) {
-    out += RealText(*r);
+    AppendReal(out, *r);
   } else if (const auto* t = std::get_if<std::string>(&value)) {
     for (char c : *t) {
       switch (c) {

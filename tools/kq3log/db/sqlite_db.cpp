@@ -103,6 +103,8 @@ class SqliteDb : public SurveyDb {
 
   bool Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK || Fail("sqlite"); }
 
+  // The values outlive every step that reads them (the statement is reset or finalised before its
+  // parameters go), so SQLite need not copy them.
   bool Bind(sqlite3_stmt* statement, int index, const Value& value) {
     int result = SQLITE_OK;
     if (std::holds_alternative<std::monostate>(value)) {
@@ -112,9 +114,9 @@ class SqliteDb : public SurveyDb {
     } else if (const auto* r = std::get_if<double>(&value)) {
       result = sqlite3_bind_double(statement, index, *r);
     } else if (const auto* t = std::get_if<std::string>(&value)) {
-      result = sqlite3_bind_text(statement, index, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
+      result = sqlite3_bind_text(statement, index, t->data(), static_cast<int>(t->size()), SQLITE_STATIC);
     } else if (const auto* b = std::get_if<Blob>(&value)) {
-      result = sqlite3_bind_blob(statement, index, b->bytes.data(), static_cast<int>(b->bytes.size()), SQLITE_TRANSIENT);
+      result = sqlite3_bind_blob(statement, index, b->bytes.data(), static_cast<int>(b->bytes.size()), SQLITE_STATIC);
     }
     return result == SQLITE_OK || Fail("cannot bind a value");
   }
