@@ -37,11 +37,16 @@ class Statement {
   sqlite3_stmt* statement_ = nullptr;
 };
 
+// Bulk rows go in by the statement-full: one INSERT of many rows costs the library far less than
+// as many INSERTs of one.
+constexpr size_t ROWS_PER_INSERT = 64;
+
 class SqliteDb : public SurveyDb {
  public:
   explicit SqliteDb(sqlite3* db) : db_(db) {}
   ~SqliteDb() override {
     for (Statement& s : bulk_) sqlite3_finalize(std::exchange(s.Handle(), nullptr));
+    for (Statement& s : bulkMany_) sqlite3_finalize(std::exchange(s.Handle(), nullptr));
     sqlite3_close(db_);
   }
 
@@ -56,12 +61,14 @@ class SqliteDb : public SurveyDb {
 
   // IMMEDIATE takes the write lock at once, so two imports never both start and one then fails.
   bool Begin() override { return Exec("BEGIN IMMEDIATE"); }
-  bool Commit() override { return Exec("COMMIT"); }
+  bool Commit() override { return Flush() && Exec("COMMIT"); }
   void Rollback() override {
+    for (auto& p : pending_) p.clear();
     if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
 
   bool Execute(std::string_view sql, const std::vector<Value>& params, const RowCallback& onRow) override {
+    if (!Flush()) return false;
     Statement statement;
     if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement.Handle(), nullptr) != SQLITE_OK) {
       return Fail("cannot prepare a statement");
@@ -81,17 +88,30 @@ class SqliteDb : public SurveyDb {
   }
 
   bool Append(BulkTable table, const Row& row) override {
-    sqlite3_stmt* insert = BulkStatement(table);
-    if (insert == nullptr) return false;
-    for (size_t i = 0; i < row.size(); ++i) {
-      if (!Bind(insert, static_cast<int>(i + 1), row[i])) return false;
-    }
-    const int step = sqlite3_step(insert);
-    sqlite3_reset(insert);
-    return step == SQLITE_DONE || Fail("cannot add a row");
+    std::vector<Value>& pending = pending_[static_cast<size_t>(table)];
+    pending.insert(pending.end(), row.begin(), row.end());
+    if (pending.size() < ROWS_PER_INSERT * row.size()) return true;
+    const bool added = Insert(BulkStatement(table, ROWS_PER_INSERT), pending.data(), pending.size());
+    pending.clear();
+    return added;
   }
 
-  bool Flush() override { return true; }
+  // The rows still short of a whole statement, one INSERT each.
+  bool Flush() override {
+    for (size_t t = 0; t < pending_.size(); ++t) {
+      std::vector<Value>& pending = pending_[t];
+      const auto table = static_cast<BulkTable>(t);
+      const size_t columns = BulkColumns(table).size();
+      for (size_t at = 0; at < pending.size(); at += columns) {
+        if (!Insert(BulkStatement(table, 1), pending.data() + at, columns)) {
+          pending.clear();
+          return false;
+        }
+      }
+      pending.clear();
+    }
+    return true;
+  }
 
   const char* Engine() const override { return "sqlite"; }
 
@@ -144,17 +164,30 @@ class SqliteDb : public SurveyDb {
     }
   }
 
-  sqlite3_stmt* BulkStatement(BulkTable table) {
-    Statement& s = bulk_[static_cast<size_t>(table)];
+  bool Insert(sqlite3_stmt* insert, const Value* values, size_t count) {
+    if (insert == nullptr) return false;
+    for (size_t i = 0; i < count; ++i) {
+      if (!Bind(insert, static_cast<int>(i + 1), values[i])) return false;
+    }
+    const int step = sqlite3_step(insert);
+    sqlite3_reset(insert);
+    return step == SQLITE_DONE || Fail("cannot add a row");
+  }
+
+  // The prepared INSERT of one row or of ROWS_PER_INSERT rows into the table.
+  sqlite3_stmt* BulkStatement(BulkTable table, size_t rows) {
+    Statement& s = (rows == 1 ? bulk_ : bulkMany_)[static_cast<size_t>(table)];
     if (s.Get() != nullptr) return s.Get();
     const auto& columns = BulkColumns(table);
     std::string sql = std::string("INSERT INTO ") + BulkTableName(table) + " (";
-    std::string marks;
+    std::string marks = "(";
     for (size_t i = 0; i < columns.size(); ++i) {
       sql += (i ? ", " : "") + std::string(columns[i]);
       marks += i ? ", ?" : "?";
     }
-    sql += ") VALUES (" + marks + ")";
+    marks += ")";
+    sql += ") VALUES " + marks;
+    for (size_t r = 1; r < rows; ++r) sql += ", " + marks;
     if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s.Handle(), nullptr) != SQLITE_OK) {
       Fail("cannot prepare the bulk insert");
       return nullptr;
@@ -164,6 +197,8 @@ class SqliteDb : public SurveyDb {
 
   sqlite3* db_;
   std::array<Statement, 3> bulk_;
+  std::array<Statement, 3> bulkMany_;
+  std::array<std::vector<Value>, 3> pending_;  // rows not yet inserted, column after column
 };
 
 }  // namespace
