@@ -223,9 +223,10 @@ class PostgresDb : public SurveyDb {
     return true;
   }
 
-  bool Append(BulkTable table, const Row& row) override {
+  bool Append(BulkTable table, const Value* row) override {
     std::string& buffer = buffers_[static_cast<size_t>(table)];
-    for (size_t i = 0; i < row.size(); ++i) {
+    const size_t columns = BulkColumns(table).size();
+    for (size_t i = 0; i < columns; ++i) {
       if (i > 0) buffer.push_back('\t');
       AppendCopyField(buffer, row[i]);
     }

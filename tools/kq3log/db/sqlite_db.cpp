@@ -87,10 +87,11 @@ class SqliteDb : public SurveyDb {
     }
   }
 
-  bool Append(BulkTable table, const Row& row) override {
+  bool Append(BulkTable table, const Value* row) override {
     std::vector<Value>& pending = pending_[static_cast<size_t>(table)];
-    pending.insert(pending.end(), row.begin(), row.end());
-    if (pending.size() < ROWS_PER_INSERT * row.size()) return true;
+    const size_t columns = BulkColumns(table).size();
+    pending.insert(pending.end(), row, row + columns);
+    if (pending.size() < ROWS_PER_INSERT * columns) return true;
     const bool added = Insert(BulkStatement(table, ROWS_PER_INSERT), pending.data(), pending.size());
     pending.clear();
     return added;

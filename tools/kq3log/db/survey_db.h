@@ -44,9 +44,9 @@ class SurveyDb {
   // `onRow` (which may be empty).
   virtual bool Execute(std::string_view sql, const std::vector<Value>& params, const RowCallback& onRow = {}) = 0;
 
-  // Adds one row to a bulk table, in the table's column order (see BulkColumns). Rows may wait in
-  // a buffer until Flush, or until the transaction commits.
-  virtual bool Append(BulkTable table, const Row& row) = 0;
+  // Adds one row to a bulk table: as many values as the table has columns, in their order (see
+  // BulkColumns). Rows may wait in a buffer until Flush, the next Execute or the commit.
+  virtual bool Append(BulkTable table, const Value* row) = 0;
   virtual bool Flush() = 0;
 
   // "sqlite" or "postgresql".

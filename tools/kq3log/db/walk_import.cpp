@@ -8,6 +8,7 @@
 #include "dot11_summary.h"
 #include "gps_fix.h"
 #include "record_types.h"
+#include "row_pipe.h"
 #include "sighting_table.h"
 #include "text_escape.h"
 
@@ -62,14 +63,13 @@ struct WalkAp {
 
 class ImportSink : public kq3log::RecordSink {
  public:
-  ImportSink(SurveyDb& db, int64_t walkId) : db_(db), walkId_(walkId) {
+  ImportSink(RowPipe& rows, int64_t walkId) : rows_(rows), walkId_(walkId) {
     observation_.resize(BulkColumns(BulkTable::Observations).size());
     fix_.resize(BulkColumns(BulkTable::Fixes).size());
     sweep_.resize(BulkColumns(BulkTable::BandSweeps).size());
   }
 
   void OnRecord(const lr::LogRecord& record, const lr::LogContext& context) override {
-    if (failed_) return;
     const std::optional<int64_t> now =
         context.Time() ? std::optional<int64_t>(context.Time()->EpochSeconds()) : std::nullopt;
     if (record.IsTimeStamp()) {
@@ -87,7 +87,6 @@ class ImportSink : public kq3log::RecordSink {
     if (lr::IsCaptureType(record.type)) AddCapture(record, context, now);
   }
 
-  bool Failed() const { return failed_; }
   const ImportCounts& Counts() const { return counts_; }
   const std::map<lr::MacAddress, WalkAp>& AccessPoints() const { return aps_; }
   const std::string& Firmware() const { return firmware_; }
@@ -179,13 +178,10 @@ class ImportSink : public kq3log::RecordSink {
     }
   }
 
-  void Append(BulkTable table, const Row& row) {
-    if (!db_.Append(table, row)) failed_ = true;
-  }
+  void Append(BulkTable table, const Row& row) { rows_.Push(table, row.data()); }
 
-  SurveyDb& db_;
+  RowPipe& rows_;
   int64_t walkId_;
-  bool failed_ = false;
   Row observation_, fix_, sweep_;
   ImportCounts counts_;
   std::map<lr::MacAddress, WalkAp> aps_;
@@ -276,9 +272,11 @@ ImportResult ImportLog(SurveyDb& db, const std::string& path, const std::string&
       });
   if (!added || walkId < 0) return Failed(db, result);
 
-  ImportSink sink(db, walkId);
+  // The log is read on this thread while another writes its rows.
+  RowPipe rows(db);
+  ImportSink sink(rows, walkId);
   result.outcome = kq3log::WalkLog(path, sink, settings);
-  if (sink.Failed() || !db.Flush()) return Failed(db, result);
+  if (!rows.Finish() || !db.Flush()) return Failed(db, result);
   if (result.outcome.NothingRead()) {
     db.Rollback();
     result.status = ImportStatus::NothingRead;
