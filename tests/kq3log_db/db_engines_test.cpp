@@ -45,6 +45,9 @@ class BothEngines : public testing::Test {
       EXPECT_TRUE(session.error.empty()) << session.error;
       logs.push_back(log.string());
     }
+    const fs::path session = folder_.Path() / "session.KQ3";
+    dbtest::WriteHandMadeSession(session);
+    logs.push_back(session.string());
     const fs::path cut = folder_.Path() / "cut.KQ3";
     dbtest::WriteDriveWalk(cut, 40);
     std::vector<uint8_t> bytes = logtest::ReadBytes(cut);
@@ -101,6 +104,19 @@ TEST_F(BothEngines, GiveTheSameAnswers) {
       EXPECT_EQ(a.out, b.out) << question[0] << " " << format;
     }
   }
+  // The band sweeps' samples come back byte for byte from both.
+  std::vector<kq3db::Blob> samples[2];
+  for (int engine = 0; engine < 2; ++engine) {
+    std::string error;
+    const auto db = kq3db::OpenSurveyDb(engine == 0 ? sqlite : postgres, error, false);
+    ASSERT_TRUE(db) << error;
+    ASSERT_TRUE(db->Execute("SELECT samples FROM band_sweeps ORDER BY time, peak_mhz", {}, [&](const kq3db::Row& row) {
+      samples[engine].push_back(std::get<kq3db::Blob>(row[0]));
+      return true;
+    }));
+  }
+  EXPECT_EQ(samples[0].size(), static_cast<size_t>(dbtest::SESSION_SWEEPS));
+  EXPECT_EQ(samples[0], samples[1]);
   for (const char* output : {"cafe.geojson", "best.kml"}) {
     const fs::path a = folder_.Path() / (std::string("sqlite-") + output);
     const fs::path b = folder_.Path() / (std::string("postgres-") + output);

@@ -146,6 +146,57 @@ TEST_F(DbImport, TheDriveWalkKnowsItsUnitItsTrackAndItsNetworks) {
   EXPECT_LE(apRows[1]["last_seen"].get<std::string>(), "2026-06-15T09:30:21Z");
 }
 
+TEST_F(DbImport, AHandMadeSessionKeepsItsSweepsPlacesAndOddNames) {
+  const fs::path log = File("session.KQ3");
+  dbtest::WriteHandMadeSession(log);
+  ASSERT_EQ(Kq3log({"db", "import", log.string(), "--db", Db()}).exitCode, 0);
+  ExpectCountsAsDumpReads(dbtest::CountsIn(Db()), dbtest::CountsByDump(log), "hand-made session");
+  std::string error;
+  const auto db = kq3db::OpenSurveyDb(Db(), error);
+  ASSERT_TRUE(db) << error;
+
+  int sweep = 0;
+  ASSERT_TRUE(db->Execute("SELECT peak_mhz, peak_dbm, samples FROM band_sweeps ORDER BY time", {}, [&](const kq3db::Row& row) {
+    const size_t peak = dbtest::SESSION_SWEEP_PEAKS[sweep];
+    EXPECT_DOUBLE_EQ(std::get<double>(row[0]), 2401.0 + static_cast<double>(peak) * 94.0 / 273);
+    EXPECT_DOUBLE_EQ(std::get<double>(row[1]), dbtest::SESSION_SWEEP_PEAK_DBM[sweep]);
+    const std::string& samples = std::get<kq3db::Blob>(row[2]).bytes;
+    EXPECT_EQ(samples.size(), 2u * 273);
+    const auto raw = [&samples](size_t i) {
+      return static_cast<int16_t>(static_cast<uint8_t>(samples[2 * i]) | static_cast<uint8_t>(samples[2 * i + 1]) << 8);
+    };
+    EXPECT_EQ(raw(peak), static_cast<int16_t>(dbtest::SESSION_SWEEP_PEAK_DBM[sweep] * 256));
+    EXPECT_EQ(raw(peak == 0 ? 1 : 0), -95 * 256);
+    ++sweep;
+    return true;
+  }));
+  EXPECT_EQ(sweep, dbtest::SESSION_SWEEPS);
+
+  int placed = 0, unplaced = 0;
+  ASSERT_TRUE(db->Execute("SELECT latitude FROM observations WHERE address = ?", {std::string(dbtest::SESSION_ODD_AP)},
+                          [&](const kq3db::Row& row) {
+                            (std::holds_alternative<std::monostate>(row[0]) ? unplaced : placed) += 1;
+                            return true;
+                          }));
+  EXPECT_EQ(placed, dbtest::SESSION_PLACED);
+  EXPECT_EQ(unplaced, dbtest::SESSION_UNPLACED);
+
+  const auto aps = nlohmann::json::parse(Kq3log({"db", "query", "aps", "--db", Db(), "--format", "json"}).out);
+  ASSERT_EQ(aps.size(), 1u);
+  EXPECT_EQ(aps[0]["ssid"], dbtest::SESSION_ODD_SSID_UTF8);
+  EXPECT_EQ(aps[0]["protection"], "Open");
+  EXPECT_EQ(aps[0]["channel"], 11);
+  EXPECT_EQ(aps[0]["strongest_dbm"], -44);  // heard without a position: the place stays empty
+  EXPECT_TRUE(aps[0]["latitude"].is_null());
+  // The CSV keeps the name in one quoted field; the text table shows the tab as '?'.
+  const auto csv = Lines(Kq3log({"db", "query", "aps", "--db", Db(), "--format", "csv"}).out);
+  ASSERT_EQ(csv.size(), 2u);
+  EXPECT_NE(csv[1].find(",\"caf\xc3\xa9 \"\"bar\"\", tab?here \\ end\","), std::string::npos) << csv[1];
+  const auto walks = nlohmann::json::parse(Kq3log({"db", "query", "walks", "--db", Db(), "--format", "json"}).out);
+  EXPECT_EQ(walks[0]["serial"], "KQ001");
+  EXPECT_EQ(walks[0]["firmware"], "3.61");
+}
+
 TEST_F(DbImport, ALogImportedTwiceUnderAnyNameAddsNothing) {
   const fs::path log = File("LOG.KQ3");
   dbtest::WriteDriveWalk(log, 60);

@@ -8,6 +8,7 @@
 
 #include "board_sessions.h"
 #include "session_log.h"
+#include "test_frames.h"
 
 namespace dbtest {
 
@@ -78,6 +79,28 @@ std::set<std::string> ObservedAddresses(const std::string& target) {
     return true;
   })) << db->Error();
   return addresses;
+}
+
+void WriteHandMadeSession(const fs::path& log) {
+  logtest::SessionLog session(log);
+  const int64_t t = logtest::SESSION_START;
+  const logtest::Mac odd = {0x02, 0xC0, 0xFF, 0xEE, 0x00, 0x01};
+  auto beacon = [&](int8_t level, int64_t at) {
+    session.Message(6, logtest::CapturePayload(level, true, logtest::BeaconFrame(odd, SESSION_ODD_SSID_BYTES, 11, false, 0x6E)), at);
+  };
+  session.Message(1, {'3', '.', '6', '1', 0}, t);
+  session.Message(2, {'K', 'Q', '0', '0', '1', 0}, t);
+  session.Message(4, {11}, t);
+  session.Message(7, logtest::GpsPayload(51.5, -0.12, 20.0, 7, t), t);
+  beacon(-61, t + 1);
+  beacon(-48, t + 2);
+  session.Message(7, logtest::GpsPayload(0, 0, 0, 1, t + 4), t + 4);  // acquiring: no position
+  beacon(-44, t + 5);
+  session.Message(7, logtest::GpsPayload(51.5001, -0.1201, 21.0, 6, t + 10), t + 10);
+  beacon(-52, t + 30);
+  for (int i = 0; i < SESSION_SWEEPS; ++i) {
+    session.Message(14, logtest::BandSweepPayload(-95.0, SESSION_SWEEP_PEAKS[i], SESSION_SWEEP_PEAK_DBM[i]), t + 40 + i);
+  }
 }
 
 fs::path DriveScenario() { return KQ3_SCENARIO_DIR "/drive.json"; }
