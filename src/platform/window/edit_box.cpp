@@ -59,6 +59,8 @@ void EditBox::ReplaceSel(std::string_view text) {
   const auto end = static_cast<std::size_t>(SelectionEnd());
   const std::size_t room = limit_ - std::min(limit_, text_.size() - (end - start));
   const std::string_view inserted = text.substr(0, std::min(text.size(), room));
+  // A full box takes no more and changes nothing, however much is typed at it.
+  if (inserted.empty() && start == end) return;
   text_.replace(start, end - start, inserted);
   caret_ = anchor_ = start + inserted.size();
   KeepCaretVisible();
@@ -71,7 +73,7 @@ void EditBox::Clear() {
 }
 
 void EditBox::SetLimitText(std::size_t limit) {
-  limit_ = limit == 0 ? DEFAULT_TEXT_LIMIT : limit;
+  limit_ = limit == 0 ? DEFAULT_TEXT_LIMIT : std::min(limit, DEFAULT_TEXT_LIMIT);
 }
 
 std::intptr_t EditBox::WindowProc(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) {

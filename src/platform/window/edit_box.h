@@ -16,7 +16,8 @@ namespace window {
 
 class EditBox : public Control {
  public:
-  // The text the box holds at most, as the platform's default limit.
+  // The text the box holds at most, as the platform's default limit. No box is given more
+  // (SetLimitText keeps to it), so typed text is never worth more than this many characters.
   static constexpr std::size_t DEFAULT_TEXT_LIMIT = 30000;
 
   const char* Kind() const override { return "edit"; }
@@ -36,6 +37,7 @@ class EditBox : public Control {
   void ReplaceSel(std::string_view text);
   // Deletes the selection (WM_CLEAR).
   void Clear();
+  // 0, or more than DEFAULT_TEXT_LIMIT, gives DEFAULT_TEXT_LIMIT.
   void SetLimitText(std::size_t limit);
 
   // Pixels the text is scrolled to the left by.
