@@ -31,6 +31,7 @@ ControlInfo EditBox::Describe() const {
 
 void EditBox::SetWindowText(std::string_view text) {
   text_ = text.substr(0, std::min(text.size(), limit_));
+  TextChangedFrom(0);
   caret_ = anchor_ = text_.size();
   scrollX_ = 0;
   KeepCaretVisible();
@@ -62,6 +63,7 @@ void EditBox::ReplaceSel(std::string_view text) {
   // A full box takes no more and changes nothing, however much is typed at it.
   if (inserted.empty() && start == end) return;
   text_.replace(start, end - start, inserted);
+  TextChangedFrom(start);
   caret_ = anchor_ = start + inserted.size();
   KeepCaretVisible();
   Invalidate(false);
@@ -102,7 +104,16 @@ gdi::Rect EditBox::TextArea() const {
 }
 
 int EditBox::TextWidth(std::size_t chars) const {
-  return FormFont().GetTextExtent(std::string_view(text_).substr(0, chars)).cx;
+  chars = std::min(chars, text_.size());
+  while (prefixWidths_.size() <= chars) {
+    const std::size_t next = prefixWidths_.size() - 1;
+    prefixWidths_.push_back(prefixWidths_.back() + FormFont().GetTextExtent(std::string_view(text_).substr(next, 1)).cx);
+  }
+  return prefixWidths_[chars];
+}
+
+void EditBox::TextChangedFrom(std::size_t position) {
+  prefixWidths_.resize(std::min(prefixWidths_.size(), position + 1));
 }
 
 void EditBox::KeepCaretVisible() {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/window/control.h"
 
@@ -55,7 +56,14 @@ class EditBox : public Control {
   int TextWidth(std::size_t chars) const;
   void KeepCaretVisible();
 
+  // Drops the widths from the first changed character on.
+  void TextChangedFrom(std::size_t position);
+
   std::string text_;
+  // The pixel widths of the text's first 0, 1, 2 ... characters, as far as they were needed. Each
+  // typed character moves the caret and asks for these widths, so without them typing into a long
+  // text would cost more with every character.
+  mutable std::vector<int> prefixWidths_{0};
   std::size_t caret_ = 0;
   std::size_t anchor_ = 0;  // the selection is between anchor_ and caret_
   std::size_t limit_ = DEFAULT_TEXT_LIMIT;
