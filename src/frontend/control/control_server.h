@@ -40,7 +40,9 @@ class ControlServer {
   void Stop();
 
   // Longest request line accepted; a longer one is answered with an error and the client is
-  // disconnected, so a peer cannot make the program buffer without end.
+  // disconnected, so a peer cannot make the program buffer without end. The largest useful
+  // request, a text filling an edit box (30000 characters) with every character escaped, is under
+  // 200 KB.
   static constexpr std::size_t kMaxLineBytes = 1 << 20;
 
  private:
