@@ -63,6 +63,8 @@ std::string WritePng(const std::string& path, const RgbImage& image) {
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
+    file.reset();
+    std::remove(temporary.c_str());
     return "out of memory";
   }
   // libpng reports errors by longjmp; nothing with a destructor lives between here and the end.
@@ -80,12 +82,12 @@ std::string WritePng(const std::string& path, const RgbImage& image) {
     png_write_row(png, image.rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 3);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0) {
-    file.reset();
+  // A full disk may show only when the last bytes go out, at the close.
+  const bool flushed = std::fflush(file.get()) == 0;
+  if (std::fclose(file.release()) != 0 || !flushed) {
     std::remove(temporary.c_str());
     return "cannot write " + path;
   }
-  file.reset();
   if (std::rename(temporary.c_str(), path.c_str()) != 0) {
     std::remove(temporary.c_str());
     return "cannot rename " + temporary + " to " + path;
