@@ -7,6 +7,10 @@
 // (1 to 64) and that many bytes. Every connection is written and half-closed before the server
 // runs; a last connection then sends a record of a type no analyzer sends, and its arrival ends
 // the run, after every earlier connection has been read to its end.
+//
+// The connections end with the usual close, not a reset: a reset may throw away bytes the server
+// has not read yet, and a run must give the same result every time. Their TIME_WAIT is on
+// loopback, where the system reuses such ports for new connections.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/eventfd.h>
