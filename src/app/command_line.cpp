@@ -12,6 +12,11 @@
 namespace app {
 namespace {
 
+// The capture log stamps the year as one byte counted from 2000; a clock outside these years
+// would be logged as another year.
+constexpr int kFirstClockYear = 2000;
+constexpr int kLastClockYear = 2000 + 255;
+
 bool ParseInt(std::string_view text, int& value) {
   if (text.empty()) return false;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -116,6 +121,8 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args) {
       } else if (arg == "--clock") {
         o.clock = ParseClock(v);
         if (!o.clock) return fail("--clock wants YYYY-MM-DDTHH:MM:SS, not '" + std::string(v) + "'");
+        if (o.clock->year < kFirstClockYear || o.clock->year > kLastClockYear)
+          return fail("--clock wants a year from 2000 to 2255, not '" + std::string(v) + "'");
       } else if (arg == "--companion") {
         if (!IsHostPort(v)) return fail("--companion wants HOST:PORT, not '" + std::string(v) + "'");
         o.companion = v;

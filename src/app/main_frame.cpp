@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace app {
 namespace {
@@ -28,7 +29,10 @@ constexpr std::size_t kAlertTextSize = 64;
 
 }  // namespace
 
-CMainFrame::CMainFrame() = default;
+CMainFrame::CMainFrame()
+    : CMainFrame([](CMainFrame& frame) { return std::make_unique<ProcessObjects>(CurrentRunSettings(), frame); }) {}
+
+CMainFrame::CMainFrame(ProcessObjectsMaker makeProcessObjects) : makeProcessObjects_(std::move(makeProcessObjects)) {}
 
 // The process objects go before the frame's windows do, in the reverse of their start-up order.
 CMainFrame::~CMainFrame() = default;
@@ -37,7 +41,7 @@ int CMainFrame::OnCreate() {
   if (window::FrameWnd::OnCreate() == -1) return -1;
   FillToolTipTable();
   if (!CreateCommandBar()) return -1;
-  processObjects_ = std::make_unique<ProcessObjects>(CurrentRunSettings(), *this);
+  if (makeProcessObjects_) processObjects_ = makeProcessObjects_(*this);
   return 0;
 }
 

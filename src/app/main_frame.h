@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,7 +26,13 @@ inline constexpr char VERSION_TEXT[] =
 
 class CMainFrame : public screens::ScreenFrame, public model::AppMessageTarget {
  public:
+  // What the frame's creation makes the process objects with, once the command bar stands. It may
+  // give none: a frame tested with a receiver state of the test's own.
+  using ProcessObjectsMaker = std::function<std::unique_ptr<ProcessObjects>(CMainFrame& frame)>;
+
+  // The program's frame: the process objects made from the run settings (CurrentRunSettings).
   CMainFrame();
+  explicit CMainFrame(ProcessObjectsMaker makeProcessObjects);
   // Takes the process objects apart in the reverse of their start-up order: the workers stopped,
   // the board link's one-second pause and closed port, capture data still buffered written out.
   ~CMainFrame() override;
@@ -54,6 +61,7 @@ class CMainFrame : public screens::ScreenFrame, public model::AppMessageTarget {
 
   // Slot 0 stays empty; slots 1 to 7 hold the tooltip strings.
   std::array<std::string, 8> m_toolTips;
+  ProcessObjectsMaker makeProcessObjects_;
   // Made in OnCreate after the command bar; null for a frame whose creation failed before.
   std::unique_ptr<ProcessObjects> processObjects_;
 };

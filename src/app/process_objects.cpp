@@ -41,6 +41,7 @@ ProcessObjects::ProcessObjects(const RunSettings& settings, model::AppMessageTar
   linkSettings.portPath = settings.portPath;
   linkSettings.discoveryRoots = settings.discoveryRoots;
   linkSettings.closePauseMs = settings.boardClosePauseMs;
+  linkSettings.report = &failureBoxes_;
   boardLink_ = Publish(boardlink::g_pBoardLink, std::move(linkSettings));
 
   if (boardLink_ && receiverState_) {
@@ -57,7 +58,9 @@ ProcessObjects::ProcessObjects(const RunSettings& settings, model::AppMessageTar
   irlink::IrLinkSettings irSettings;
   irSettings.companion = settings.companion;
   irLink_ = Publish(irlink::g_pIrLink, std::move(irSettings));
-  clickGenerator_ = Publish(audio::g_pClickGenerator);
+  audio::ClickGenerator::Settings clickSettings;
+  clickSettings.report = &failureBoxes_;
+  clickGenerator_ = Publish(audio::g_pClickGenerator, std::move(clickSettings));
 }
 
 ProcessObjects::~ProcessObjects() {

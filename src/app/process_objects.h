@@ -9,6 +9,7 @@
 
 #include "app/run_settings.h"
 #include "model/app_messages.h"
+#include "platform/window/message_box.h"
 
 namespace audio {
 class ClickGenerator;
@@ -46,6 +47,9 @@ class ProcessObjects {
   ProcessObjects& operator=(const ProcessObjects&) = delete;
 
  private:
+  // How the board link and the click generator, which may not talk to the user, tell of their
+  // failures; first, so that it outlives both.
+  window::MessageBoxReport failureBoxes_;
   std::unique_ptr<record::CaptureLog> captureLog_;
   std::unique_ptr<model::ReceiverState> receiverState_;
   std::unique_ptr<ui::ScreenKit> screenKit_;

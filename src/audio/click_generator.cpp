@@ -9,7 +9,6 @@
 #include "audio/platform_wave_output_device.h"
 #include "platform/sound/mixer.h"
 #include "platform/sys/file_root.h"
-#include "platform/window/message_box.h"
 
 namespace audio {
 
@@ -42,6 +41,7 @@ ClickGenerator::ClickGenerator() : ClickGenerator(Settings{}) {}
 
 ClickGenerator::ClickGenerator(Settings settings)
     : clickFile_(std::move(settings.clickFile)),
+      report_(settings.report),
       random_(SeedFrom(settings.seed)),
       doneEvent_(sys::ResetMode::Auto, false, DONE_EVENT_NAME),
       geigerClickEvent_(sys::ResetMode::Manual),
@@ -78,7 +78,7 @@ std::optional<ClickShape> ClickGenerator::InitialiseDevice() {
       clickFile_.empty() ? sys::FileRoot::Instance().Map(CLICK_FILE_DEVICE_PATH) : clickFile_;
   ClickWaveFile clickFile;
   if (ReadClickWaveFile(path, clickFile) != ClickFileStatus::Ok) {
-    window::MessageBox(nullptr, CLICK_FILE_ERROR_TEXT, CLICK_FILE_ERROR_CAPTION, window::MB_OK);
+    Report(CLICK_FILE_ERROR_TEXT, CLICK_FILE_ERROR_CAPTION);
     return std::nullopt;
   }
 
@@ -117,7 +117,7 @@ void ClickGenerator::PlayWhileShown(ClickFilter& filter) {
     if (result == sound::MMSYSERR_NOERROR) {
       blockInDevice = true;
     } else {
-      ShowWriteError(result);
+      ReportWriteError(result);
     }
   }
 }
@@ -137,10 +137,14 @@ bool ClickGenerator::WaitUntilPlayed() {
   return true;
 }
 
-void ClickGenerator::ShowWriteError(sound::MmResult result) {
+void ClickGenerator::ReportWriteError(sound::MmResult result) {
   std::string text = device_->GetErrorText(result);
   if (text.size() > MAX_ERROR_TEXT_CHARS) text.resize(MAX_ERROR_TEXT_CHARS);
-  window::MessageBox(nullptr, text, WRITE_ERROR_CAPTION, window::MB_OK);
+  Report(text, WRITE_ERROR_CAPTION);
+}
+
+void ClickGenerator::Report(const std::string& text, const std::string& caption) {
+  if (report_) report_->Report(text, caption);
 }
 
 }  // namespace audio

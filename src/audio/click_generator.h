@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "audio/click_filter.h"
 #include "audio/click_random.h"
@@ -26,6 +27,7 @@
 #include "audio/wave_output_device.h"
 #include "platform/sound/wave_header.h"
 #include "platform/sys/event.h"
+#include "platform/sys/status.h"
 #include "platform/sys/thread.h"
 
 namespace audio {
@@ -49,6 +51,9 @@ class ClickGenerator {
     std::unique_ptr<WaveOutputDevice> device;
     // None: a different sequence of clicks at every start.
     std::optional<std::uint32_t> seed;
+    // Where an unusable click file or a failed write is reported (from this generator's thread,
+    // which it may hold up); null: nobody is told. Outlives the generator.
+    sys::FailureReport* report = nullptr;
   };
 
   // Creates the events and starts the thread.
@@ -83,9 +88,11 @@ class ClickGenerator {
   int WaitUntilShown();
   // False when Stop came first.
   bool WaitUntilPlayed();
-  void ShowWriteError(sound::MmResult result);
+  void ReportWriteError(sound::MmResult result);
+  void Report(const std::string& text, const std::string& caption);
 
   std::filesystem::path clickFile_;
+  sys::FailureReport* report_;
   ClickRandom random_;
 
   // Declared before the device: a device that is closed marks its block done and sets doneEvent_.

@@ -3,35 +3,39 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/window/message_box.h"
 
 namespace boardlink {
 
 BoardLink* g_pBoardLink = nullptr;
 
-BoardLink::BoardLink(BoardLinkSettings settings) : settings_(std::move(settings)) { OpenBoardPort(); }
+BoardLink::BoardLink(BoardLinkSettings settings) : settings_(std::move(settings)) {
+  // A link without a port still takes messages, so the program runs on without the board; why
+  // there is none has been reported.
+  static_cast<void>(OpenBoardPort());
+}
 
 BoardLink::~BoardLink() {
   shutdownEvent_.Wait(settings_.closePauseMs);
   port_.Close();
 }
 
-bool BoardLink::OpenBoardPort() {
-  if (port_.IsOpen()) return true;
+sys::Status BoardLink::OpenBoardPort() {
+  if (port_.IsOpen()) return {};
   portPath_ =
       settings_.portPath.empty() ? serial::FindBoardPortName(settings_.discoveryRoots) : settings_.portPath;
-  if (!port_.Open(portPath_)) return ShowFailure(OPEN_FAILED_TEXT);
+  if (!port_.Open(portPath_)) return Fail(OPEN_FAILED_TEXT);
   if (!port_.Configure()) {
     port_.Close();
-    return ShowFailure(CONFIGURE_FAILED_TEXT);
+    return Fail(CONFIGURE_FAILED_TEXT);
   }
-  port_.Purge();
-  return true;
+  // What waited in the driver's queues belongs to no one; a purge that fails leaves only that.
+  static_cast<void>(port_.Purge());
+  return {};
 }
 
-bool BoardLink::ShowFailure(const char* text) {
-  window::MessageBox(nullptr, text, "", window::MB_OK);
-  return false;
+sys::Status BoardLink::Fail(const char* text) {
+  if (settings_.report) settings_.report->Report(text, "");
+  return sys::Status::Failure(text);
 }
 
 bool BoardLink::Transmit(const std::uint8_t* bytes, std::size_t n) {
@@ -67,8 +71,9 @@ std::size_t BoardLink::WritePending() {
     // Written outside the lock: a slow write must not hold up a screen handing over a command.
     // This thread is the only writer, so the order stays the order of the queue.
     ++taken;
-    if (port_.IsOpen() && message.length > 0)
-      port_.Write(message.bytes.data(), static_cast<int>(message.length));
+    if (port_.IsOpen() && message.length > 0 &&
+        port_.Write(message.bytes.data(), static_cast<int>(message.length)) < 0)
+      portWriteFailures_.fetch_add(1, std::memory_order_relaxed);
   }
 }
 

@@ -8,6 +8,7 @@
 // Stop and join the receive thread before deleting the link: the thread uses it until it ends.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/serial/port.h"
 #include "platform/sys/event.h"
 #include "platform/sys/mutex.h"
+#include "platform/sys/status.h"
 
 namespace boardlink {
 
@@ -31,11 +33,13 @@ struct BoardLinkSettings {
   std::string portPath;                   // the board's device (--port); empty: find it
   serial::DiscoveryRoots discoveryRoots;  // where to look when portPath is empty
   int closePauseMs = CLOSE_PAUSE_MS;      // tests that make many links shorten it
+  // Where the user is told why there is no board; null: nobody is told. Outlives the link.
+  sys::FailureReport* report = nullptr;
 };
 
 class BoardLink {
  public:
-  // Opens the port at once (OpenBoardPort); a failure has been shown to the user when this returns.
+  // Opens the port at once (OpenBoardPort); a failure has been reported when this returns.
   explicit BoardLink(BoardLinkSettings settings = {});
   // Pauses for closePauseMs, then closes the port. The receive thread must have ended.
   ~BoardLink();
@@ -43,10 +47,10 @@ class BoardLink {
   BoardLink& operator=(const BoardLink&) = delete;
 
   // Finds the port (unless a path was given), opens it for this program alone, applies the board's
-  // line settings and discards whatever waited in either direction. On failure shows
-  // OPEN_FAILED_TEXT or CONFIGURE_FAILED_TEXT (OK button, no owner) and leaves the port closed.
-  // True when the port is open, also when it already was.
-  bool OpenBoardPort();
+  // line settings and discards whatever waited in either direction. On failure reports
+  // OPEN_FAILED_TEXT or CONFIGURE_FAILED_TEXT (no caption), returns it as the reason and leaves the
+  // port closed. Success when the port is open, also when it already was.
+  sys::Status OpenBoardPort();
 
   // Queues a message to the board; the first TRANSMIT_MESSAGE_MAX_BYTES bytes of it go out whole,
   // after every message queued before it, at the receive thread's next transmit opportunity. Does
@@ -54,7 +58,7 @@ class BoardLink {
   // while the receive thread is held up or not running: the new message is then dropped and
   // counted (DroppedMessages). Refusing the newest, rather than pushing out the oldest, means no
   // caller that was told "queued" ever loses its message, and the order of the rest stays intact.
-  bool Transmit(const std::uint8_t* bytes, std::size_t n);
+  [[nodiscard]] bool Transmit(const std::uint8_t* bytes, std::size_t n);
 
   bool IsPortOpen() const { return port_.IsOpen(); }
   // The device that was opened or tried; empty until OpenBoardPort has run.
@@ -62,6 +66,9 @@ class BoardLink {
 
   std::size_t PendingMessages() const;
   std::uint32_t DroppedMessages() const;
+  // Messages taken from the queue whose write to the open port failed, since construction. The
+  // caller was told they were queued, so each one lost on the line is counted here. Any thread.
+  std::uint32_t PortWriteFailures() const { return portWriteFailures_.load(std::memory_order_relaxed); }
 
   // For the receive thread only.
   //
@@ -76,7 +83,7 @@ class BoardLink {
   void CancelRead() { port_.CancelRead(); }
 
  private:
-  bool ShowFailure(const char* text);
+  sys::Status Fail(const char* text);
 
   BoardLinkSettings settings_;
   std::string portPath_;
@@ -86,6 +93,7 @@ class BoardLink {
   TransmitQueue txQueue_;
   sys::Event txEvent_{sys::ResetMode::Manual};
   sys::Event shutdownEvent_{sys::ResetMode::Manual};  // nothing signals it: the close pause
+  std::atomic<std::uint32_t> portWriteFailures_{0};
 };
 
 // The process-wide board link; null until the main frame made it.

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "link/board_message_types.h"
+
 namespace model {
 
 enum BoardMode : uint8_t {
@@ -15,12 +17,12 @@ enum BoardMode : uint8_t {
   MODE_UTILIZATION = 9,
 };
 
-// Host-to-board message types.
-inline constexpr uint8_t HOST_FIRMWARE_VERSION = 1;
-inline constexpr uint8_t HOST_SERIAL_NUMBER = 2;
-inline constexpr uint8_t HOST_SET_MODE = 3;
-inline constexpr uint8_t HOST_SET_CHANNEL = 4;
-inline constexpr uint8_t HOST_HANDSHAKE_DONE = 8;
+// Host-to-board message types (link/board_message_types.h).
+using boardlink::HOST_FIRMWARE_VERSION;
+using boardlink::HOST_SERIAL_NUMBER;
+using boardlink::HOST_SET_MODE;
+using boardlink::HOST_SET_CHANNEL;
+using boardlink::HOST_HANDSHAKE_DONE;
 
 inline constexpr uint8_t FIRST_CHANNEL = 1;
 inline constexpr uint8_t LAST_CHANNEL = 14;

@@ -5,26 +5,27 @@
 
 #include <cstdint>
 
+#include "link/board_message_types.h"
 #include "link/frame_sink.h"
 #include "model/receiver_state.h"
 
 namespace model {
 
-// Board-to-host message types.
-inline constexpr uint8_t BOARD_FIRMWARE_VERSION = 1;
-inline constexpr uint8_t BOARD_SERIAL_NUMBER = 2;
-inline constexpr uint8_t BOARD_MODE_ACK = 3;
-inline constexpr uint8_t BOARD_CHANNEL = 4;
-inline constexpr uint8_t BOARD_CHANNEL_SWEEP = 5;
-inline constexpr uint8_t BOARD_CAPTURE = 6;
-inline constexpr uint8_t BOARD_GPS = 7;
-inline constexpr uint8_t BOARD_BEACON = 9;
-inline constexpr uint8_t BOARD_BEACON_ALT = 10;
-inline constexpr uint8_t BOARD_CHANNEL_ALT = 11;
-inline constexpr uint8_t BOARD_LOW_BATTERY = 13;
-inline constexpr uint8_t BOARD_BAND_SWEEP = 14;
-inline constexpr uint8_t BOARD_CAPTURE_ALT = 18;
-inline constexpr uint8_t BOARD_RATE_COUNTERS = 19;
+// Board-to-host message types (link/board_message_types.h).
+using boardlink::BOARD_FIRMWARE_VERSION;
+using boardlink::BOARD_SERIAL_NUMBER;
+using boardlink::BOARD_MODE_ACK;
+using boardlink::BOARD_CHANNEL;
+using boardlink::BOARD_CHANNEL_SWEEP;
+using boardlink::BOARD_CAPTURE;
+using boardlink::BOARD_GPS;
+using boardlink::BOARD_BEACON;
+using boardlink::BOARD_BEACON_ALT;
+using boardlink::BOARD_CHANNEL_ALT;
+using boardlink::BOARD_LOW_BATTERY;
+using boardlink::BOARD_BAND_SWEEP;
+using boardlink::BOARD_CAPTURE_ALT;
+using boardlink::BOARD_RATE_COUNTERS;
 
 inline constexpr char LOW_BATTERY_TEXT[] = "WARNING: Vestrel Battery is Low!";
 inline constexpr char LOW_BATTERY_CAPTION[] = "";  // the warning names its subject in the text alone

@@ -215,13 +215,23 @@ json GpsToJson(const gps::GpsState* gps) {
   }
 }
 
+json LinkToJson(const boardlink::BoardLink* link) {
+  if (link == nullptr)
+    return {{"portOpen", false}, {"pendingMessages", 0}, {"droppedMessages", 0}, {"portWriteFailures", 0}};
+  return {{"portOpen", link->IsPortOpen()},
+          {"pendingMessages", link->PendingMessages()},
+          {"droppedMessages", link->DroppedMessages()},
+          {"portWriteFailures", link->PortWriteFailures()}};
+}
+
 json ModelToJson(const ReceiverState& state) {
   try {
     return {{"receiver", ReceiverStateToJson(state)},
             {"apTable", ApTableToJson(state.Table())},
             {"authList", AuthListToJson(state)},
             {"unauthList", UnauthListToJson(state)},
-            {"gps", GpsToJson(gps::g_pGps)}};
+            {"gps", GpsToJson(gps::g_pGps)},
+            {"link", LinkToJson(boardlink::g_pBoardLink)}};
   } catch (...) {
     return json::object();
   }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "gps/gps_state.h"
+#include "link/board_link.h"
 #include "model/ap_table.h"
 #include "model/receiver_state.h"
 
@@ -24,6 +25,11 @@ nlohmann::json UnauthListToJson(const ReceiverState& state);
 
 // The GPS fields; {"present": false} alone when there is no GPS state.
 nlohmann::json GpsToJson(const gps::GpsState* gps);
+
+// The board link's counters: whether the port is open, the messages waiting, those refused by a
+// full queue (droppedMessages) and those whose write to the port failed (portWriteFailures);
+// without a link, the port closed and every count 0.
+nlohmann::json LinkToJson(const boardlink::BoardLink* link);
 
 // All of the above under the names of the `state` answer: receiver, apTable, authList,
 // unauthList, gps.

@@ -86,6 +86,27 @@ TEST(CommandLine, RefusesBadInputWithOneLine) {
   }
 }
 
+// The capture log keeps the year in one byte from 2000: a year outside 2000..2255 would be logged
+// as another one.
+TEST(CommandLine, ClockYearsTheLogCanHoldOnly) {
+  const struct {
+    std::string_view clock;
+    bool accepted;
+  } cases[] = {
+      {"1970-01-01T00:00:00", false}, {"1999-12-31T23:59:59", false}, {"2000-01-01T00:00:00", true},
+      {"2004-07-04T09:05:03", true},  {"2255-12-31T23:59:59", true},  {"2256-01-01T00:00:00", false},
+      {"9999-12-31T23:59:59", false},
+  };
+  for (const auto& c : cases) {
+    const auto r = Parse({"--clock", c.clock});
+    EXPECT_EQ(r.action, c.accepted ? Action::Run : Action::Fail) << c.clock;
+    if (c.accepted) continue;
+    EXPECT_NE(r.error.find("--clock"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("2000 to 2255"), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+  }
+}
+
 TEST(CommandLine, LeapDayIsAValidClock) {
   EXPECT_EQ(Parse({"--clock", "2004-02-29T23:59:59"}).action, Action::Run);
   EXPECT_EQ(Parse({"--clock", "2003-02-29T00:00:00"}).action, Action::Fail);

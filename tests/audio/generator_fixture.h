@@ -15,6 +15,7 @@
 #include "click_file_bytes.h"
 #include "platform/window/app.h"
 #include "platform/window/automation.h"
+#include "platform/window/message_box.h"
 #include "platform/window/message_box_list.h"
 #include "platform_sys/temp_folder.h"
 #include "scripted_wave_device.h"
@@ -52,8 +53,8 @@ class GeneratorFixture : public ::testing::Test {
     if (fileBytes) WriteBytes(clickPath, *fileBytes);
     auto owned = std::make_unique<ScriptedWaveDevice>(std::move(script));
     device = owned.get();
-    generator =
-        std::make_unique<audio::ClickGenerator>(audio::ClickGenerator::Settings{clickPath, std::move(owned), SEED});
+    generator = std::make_unique<audio::ClickGenerator>(
+        audio::ClickGenerator::Settings{clickPath, std::move(owned), SEED, &messageBoxes});
   }
 
   // Shows the geiger screen at level until blocks blocks have been written, then stops; returns
@@ -88,6 +89,8 @@ class GeneratorFixture : public ::testing::Test {
     return boxes;
   }
 
+  // The generator's failures shown as the program shows them.
+  window::MessageBoxReport messageBoxes;
   kq3test::TempFolder folder;
   std::filesystem::path clickPath = folder.Path() / "windows" / "spike.wav";
   // Before the generator, so that it outlives the generator's thread and the boxes it shows.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -16,6 +17,15 @@ TEST(CompanionOptions, DefaultsListenWhereTheAnalyzerLooks) {
   ASSERT_EQ(cl.action, CompanionAction::Run);
   EXPECT_EQ(cl.options.listen, (net::Endpoint{"127.0.0.1", 18770}));
   EXPECT_FALSE(cl.options.json);
+  EXPECT_EQ(cl.options.idleTimeoutSeconds, 10);
+}
+
+TEST(CompanionOptions, IdleTimeOutInWholeSeconds) {
+  for (const auto& [text, seconds] : {std::pair{"1", 1}, std::pair{"10", 10}, std::pair{"86400", 86400}}) {
+    const auto cl = ParseCompanionCommandLine({"--idle-timeout", text});
+    ASSERT_EQ(cl.action, CompanionAction::Run) << text << ": " << cl.error;
+    EXPECT_EQ(cl.options.idleTimeoutSeconds, seconds);
+  }
 }
 
 struct GoodCase {
@@ -64,7 +74,12 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadCommandLines,
                                            BadCase{"PortTooBig", {"--listen", "127.0.0.1:65536"}},
                                            BadCase{"PortNotANumber", {"--listen", "127.0.0.1:x"}},
                                            BadCase{"EmptyPort", {"--listen", "127.0.0.1:"}},
-                                           BadCase{"BadHost", {"--listen", "bad_host!:7000"}}),
+                                           BadCase{"BadHost", {"--listen", "bad_host!:7000"}},
+                                           BadCase{"IdleTimeoutWithoutValue", {"--idle-timeout"}},
+                                           BadCase{"IdleTimeoutZero", {"--idle-timeout", "0"}},
+                                           BadCase{"IdleTimeoutNegative", {"--idle-timeout", "-5"}},
+                                           BadCase{"IdleTimeoutFraction", {"--idle-timeout", "1.5"}},
+                                           BadCase{"IdleTimeoutBeyondADay", {"--idle-timeout", "86401"}}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CompanionOptions, HelpIsAsked) {

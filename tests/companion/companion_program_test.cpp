@@ -1,5 +1,6 @@
 // The kq3-companion program as a user or a script runs it: one line per record on stdout, every
 // problem on stderr, and it goes on after probes, broken connections and records it cannot read.
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -36,6 +37,13 @@ class Client {
   ~Client() { Close(); }
   bool Connected() const { return fd_ >= 0; }
   bool Send(const std::vector<std::uint8_t>& bytes) { return SendInPieces(fd_, bytes); }
+  // Whether the companion closes the connection within timeoutMs.
+  bool ClosedByPeerWithin(int timeoutMs) {
+    pollfd wait{fd_, POLLIN, 0};
+    if (poll(&wait, 1, timeoutMs) != 1) return false;
+    char byte = 0;
+    return recv(fd_, &byte, 1, 0) == 0;
+  }
   void Close() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
@@ -147,12 +155,27 @@ TEST(CompanionProgram, ServesSeveralConnectionsAtOnce) {
   EXPECT_EQ(companion.Out().Next(), LAB_LINE);
 }
 
+// A connection that says nothing holds a place that the analyzer may need; it is let go.
+TEST(CompanionProgram, AConnectionThatSendsNothingIsClosedAfterTheIdleTimeOut) {
+  CompanionProcess companion({"--listen", "127.0.0.1:0", "--idle-timeout", "1"});
+  ASSERT_TRUE(companion.Started());
+  Client idle(companion.Port());
+  ASSERT_TRUE(idle.Connected());
+  EXPECT_TRUE(idle.ClosedByPeerWithin(companiontest::LINE_TIMEOUT_MS));
+  Client next(companion.Port());
+  ASSERT_TRUE(next.Send(LabRecord()));
+  EXPECT_EQ(companion.Out().Next(), LAB_LINE);
+  EXPECT_EQ(companion.Stop(), 0);
+  EXPECT_EQ(companion.Err().Rest(), std::vector<std::string>{});  // closing an idle one is no problem
+}
+
 TEST(CompanionProgram, BadCommandLineOrAddressExitsTwoWithOneLine) {
   CompanionProcess holder(ANY_PORT);
   ASSERT_TRUE(holder.Started());
   const std::string taken = "127.0.0.1:" + std::to_string(holder.Port());
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--frobnicate"}, {"--listen", "nowhere"}, {"--listen", taken}}) {
+       {std::vector<std::string>{"--frobnicate"}, {"--listen", "nowhere"}, {"--listen", taken},
+        {"--idle-timeout", "0"}}) {
     const auto r = kq3test::RunProgram(kq3test::ProgramPath("kq3-companion"), args);
     EXPECT_EQ(r.exitCode, 2) << args.back();
     ASSERT_FALSE(r.err.empty());

@@ -2,8 +2,13 @@
 // companion's lines, and a companion that is stopped and started again is found again.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "companion_process.h"
 #include "gps_report_bytes.h"
@@ -14,6 +19,7 @@
 namespace {
 
 using companiontest::CompanionProcess;
+using companiontest::ConnectTo;
 using companiontest::GpsFixture;
 using companiontest::GpsPayload;
 using companiontest::WireRecord;
@@ -32,6 +38,44 @@ std::string LineAt(int second) {
 }
 
 std::string AnyPort() { return "127.0.0.1:0"; }
+
+// As many connections as the companion has places, none of which ever sends a byte.
+constexpr int COMPANION_PLACES = 64;
+
+// Connections that say nothing, as anyone who can reach the port can open them.
+class Strangers {
+ public:
+  Strangers(std::uint16_t port, int count) {
+    for (int i = 0; i < count; ++i) fds_.push_back(ConnectTo(port));
+  }
+  ~Strangers() {
+    for (const int fd : fds_)
+      if (fd >= 0) close(fd);
+  }
+  bool AllConnected() const {
+    for (const int fd : fds_)
+      if (fd < 0) return false;
+    return !fds_.empty();
+  }
+  // The "127.0.0.1:PORT" the companion names the newest one by.
+  std::string NewestPeer() const {
+    sockaddr_in self{};
+    socklen_t length = sizeof self;
+    getsockname(fds_.back(), reinterpret_cast<sockaddr*>(&self), &length);
+    return "127.0.0.1:" + std::to_string(ntohs(self.sin_port));
+  }
+
+ private:
+  std::vector<int> fds_;
+};
+
+// Reads the companion's problem lines until one names peer as the newcomer made room for.
+bool RoomMadeFor(CompanionProcess& companion, const std::string& peer) {
+  while (const auto line = companion.Err().Next()) {
+    if (line->ends_with("make room for " + peer)) return true;
+  }
+  return false;
+}
 
 class LinkToCompanion : public ::testing::Test {
  protected:
@@ -75,6 +119,26 @@ TEST_F(LinkToCompanion, CompanionStoppedAndStartedAgainIsFoundAgain) {
   EXPECT_EQ(second.Out().Next(), LineAt(3));
   EXPECT_EQ(second.Stop(), 0);
   EXPECT_EQ(second.Err().Rest(), std::vector<std::string>{});  // the probes passed without a word
+}
+
+// Idle connections filling every place must not keep the analyzer out, and the analyzer's
+// connection is not the one given up when more come.
+TEST_F(LinkToCompanion, IdleConnectionsFillingTheCompanionDoNotShutTheLinkOut) {
+  CompanionProcess companion({"--listen", AnyPort()});
+  ASSERT_TRUE(companion.Started());
+  const Strangers first(companion.Port(), COMPANION_PLACES);
+  ASSERT_TRUE(first.AllConnected());
+  MakeLink(companion.Port());
+  ASSERT_TRUE(steps.WaitFor(LinkStep::Connected));
+  Send(RecordAt(1));
+  EXPECT_EQ(companion.Out().Next(), LineAt(1));
+
+  const Strangers more(companion.Port(), COMPANION_PLACES);
+  ASSERT_TRUE(more.AllConnected());
+  ASSERT_TRUE(RoomMadeFor(companion, more.NewestPeer()));  // every one of them has been let in
+  Send(RecordAt(2));
+  EXPECT_EQ(companion.Out().Next(), LineAt(2));
+  EXPECT_EQ(steps.Count(LinkStep::Disconnected), 0);  // on the connection it had
 }
 
 TEST_F(LinkToCompanion, CompanionStartedAfterTheLinkGetsTheRecordThatWaited) {

@@ -33,6 +33,7 @@ TEST(CommandLineOfTheProgram, BadOptionsAndPathsExitTwoWithOneLine) {
   const std::vector<std::vector<std::string>> cases = {
       {"--frobnicate"},
       {"--scale", "zero"},
+      {"--clock", "1999-12-31T23:59:59"},
       {"--headless", "--root", file.string()},
       {"--headless", "--root", folder.Path().string(), "--control", (folder.Path() / "no" / "s").string()},
       {"--headless", "--root", folder.Path().string(), "--control", file.string()},

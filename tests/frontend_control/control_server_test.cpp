@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <set>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -263,6 +267,119 @@ TEST_F(ControlServerTest, ReplacesAStaleSocketButNeverAFile) {
   control::ControlServer other([](const json&) { return json{{"ok", true}}; });
   EXPECT_NE(other.Listen(path_), "");
   EXPECT_TRUE(std::filesystem::is_regular_file(path_));
+}
+
+// A second analyzer started on the same path must leave the first one's socket alone: its
+// clients would be cut off, and the first one's exit would then remove the second one's socket.
+TEST_F(ControlServerTest, ALiveSocketIsNeverTakenOver) {
+  Start();
+  struct stat before{};
+  ASSERT_EQ(lstat(path_.c_str(), &before), 0);
+  {
+    control::ControlServer second([](const json&) { return json{{"ok", true}, {"second", true}}; });
+    const std::string refusal = second.Listen(path_);
+    EXPECT_NE(refusal.find("another program is serving on " + path_), std::string::npos) << refusal;
+    EXPECT_EQ(refusal.find('\n'), std::string::npos) << refusal;
+  }  // its Stop must not remove the first one's socket either
+  struct stat after{};
+  ASSERT_EQ(lstat(path_.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  Client c(path_);
+  ASSERT_TRUE(c.connected());
+  const json answer = c.Ask(R"({"cmd":"state"})");
+  EXPECT_EQ(answer["view"], "Main");
+  EXPECT_FALSE(answer.contains("second"));
+}
+
+// Whatever made the path another program's since (the file removed and bound again), the socket
+// there is not ours to remove when we stop.
+TEST_F(ControlServerTest, StopRemovesOnlyTheSocketItMade) {
+  Start();
+  ASSERT_EQ(unlink(path_.c_str()), 0);
+  control::ControlServer later([](const json&) { return json{{"ok", true}, {"later", true}}; });
+  ASSERT_EQ(later.Listen(path_), "");
+  server_.reset();
+  ASSERT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path_)));
+  Client c(path_);
+  ASSERT_TRUE(c.connected());
+  EXPECT_EQ(c.Ask(R"({"cmd":"state"})")["later"], true);
+  later.Stop();
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path_)));
+}
+
+// A screenshot renames its picture over the path: over a device, a FIFO, a socket or a folder
+// that would take the thing away from whoever uses it, so only a regular file may be replaced.
+TEST_F(ControlServerTest, ScreenshotReplacesOnlyARegularFile) {
+  namespace fs = std::filesystem;
+  const fs::path fifo = dir_ / "fifo", device = dir_ / "null-device", folder = dir_ / "folder",
+                 socketFile = dir_ / "socket", regular = dir_ / "old.png", fresh = dir_ / "new.png";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // A device node of our own, a copy of /dev/null's numbers; /dev itself is never touched.
+  struct stat null{};
+  ASSERT_EQ(stat("/dev/null", &null), 0);
+  ASSERT_EQ(mknod(device.c_str(), S_IFCHR | 0600, null.st_rdev), 0)
+      << "making a device node needs root: " << std::strerror(errno);
+  ASSERT_TRUE(fs::create_directory(folder));
+  const int bound = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", socketFile.c_str());
+  ASSERT_EQ(bind(bound, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+  std::ofstream(regular) << "an old picture";
+
+  const struct {
+    fs::path path;
+    bool ok;
+    fs::file_type typeAfter;
+  } cases[] = {
+      {fifo, false, fs::file_type::fifo},           {device, false, fs::file_type::character},
+      {folder, false, fs::file_type::directory},    {socketFile, false, fs::file_type::socket},
+      {regular, true, fs::file_type::regular},      {fresh, true, fs::file_type::regular},
+  };
+  Start();
+  Client c(path_);
+  for (const auto& shot : cases) {
+    const json answer = c.Ask(json{{"cmd", "screenshot"}, {"path", shot.path.string()}}.dump());
+    EXPECT_EQ(answer["ok"], shot.ok) << shot.path << " -> " << answer.dump();
+    EXPECT_EQ(fs::symlink_status(shot.path).type(), shot.typeAfter) << shot.path;
+    if (!shot.ok) {
+      EXPECT_NE(answer.value("error", "").find("not a regular file"), std::string::npos) << answer.dump();
+      continue;
+    }
+    png::RgbImage image;
+    EXPECT_EQ(png::ReadPng(shot.path.string(), image), "") << shot.path;
+  }
+  struct stat deviceAfter{};
+  ASSERT_EQ(stat(device.c_str(), &deviceAfter), 0);
+  EXPECT_TRUE(S_ISCHR(deviceAfter.st_mode));
+  EXPECT_EQ(deviceAfter.st_rdev, null.st_rdev);
+  close(bound);
+  // Nothing was left beside the pictures.
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"control.sock", "fifo", "null-device", "folder", "socket", "old.png",
+                                          "new.png"}));
+}
+
+// Whoever may write the folder can plant links at the names a writer might use for its temporary
+// file; the picture must never go through one of them to the file it points at.
+TEST_F(ControlServerTest, ScreenshotNeverWritesThroughAPlantedLink) {
+  namespace fs = std::filesystem;
+  const fs::path victim = dir_ / "victim.txt", shot = dir_ / "shot.png";
+  std::ofstream(victim) << "precious";
+  for (const char* suffix : {".part", ".tmp", ".new", "~", ".png.part"})
+    fs::create_symlink(victim, shot.string() + suffix);
+  Start();
+  Client c(path_);
+  const json answer = c.Ask(json{{"cmd", "screenshot"}, {"path", shot.string()}}.dump());
+  EXPECT_EQ(answer["ok"], true) << answer.dump();
+  std::string kept;
+  std::getline(std::ifstream(victim), kept);
+  EXPECT_EQ(kept, "precious");
+  png::RgbImage image;
+  EXPECT_EQ(png::ReadPng(shot.string(), image), "");
+  for (const char* suffix : {".part", ".tmp", ".new", "~", ".png.part"})
+    EXPECT_TRUE(fs::is_symlink(shot.string() + suffix)) << suffix;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "link/case_name.h"
 #include "link/pseudo_terminal.h"
 #include "link/running_app.h"
+#include "platform/window/message_box.h"
 
 namespace {
 
@@ -48,8 +50,11 @@ serial::DiscoveryRoots EmptyMachine(const TempFolder& folder) {
   return {folder.Path() / "dev", folder.Path() / "sys"};
 }
 
+// The link's failures shown as the program shows them.
+window::MessageBoxReport g_messageBoxes;
+
 BoardLinkSettings Settings(std::string portPath, serial::DiscoveryRoots roots = {}) {
-  return BoardLinkSettings{std::move(portPath), std::move(roots), 0};
+  return BoardLinkSettings{std::move(portPath), std::move(roots), 0, &g_messageBoxes};
 }
 
 TEST(BoardLink, OpensThePortGivenWithoutLookingForOne) {
@@ -82,6 +87,27 @@ TEST(BoardLink, DiscardsWhatWaitedBeforeItOpened) {
   board.Write({0x42});
   EXPECT_EQ(link.Read(&byte, 1), 1);
   EXPECT_EQ(byte, 0x42);
+}
+
+// The caller of Transmit was told its message was queued; one the line then loses is counted.
+TEST(BoardLink, CountsEveryMessageItsPortFailsToWrite) {
+  PseudoTerminal board;
+  BoardLink link(Settings(board.SlavePath()));
+  ASSERT_TRUE(link.IsPortOpen());
+  const std::uint8_t message[] = {0x11, 0x12, 0x03, 0x06, 0x11, 0x13};
+
+  ASSERT_TRUE(link.Transmit(message, sizeof message));
+  EXPECT_EQ(link.WritePending(), 1u);
+  EXPECT_EQ(board.Read(sizeof message), linktest::Bytes(std::begin(message), std::end(message)));
+  EXPECT_EQ(link.PortWriteFailures(), 0u) << "a write that went out is no failure";
+
+  board.HangUp();
+  ASSERT_TRUE(link.Transmit(message, sizeof message));
+  ASSERT_TRUE(link.Transmit(message, sizeof message));
+  EXPECT_EQ(link.WritePending(), 2u);
+  EXPECT_EQ(link.PortWriteFailures(), 2u);
+  EXPECT_EQ(link.DroppedMessages(), 0u) << "the queue took both";
+  EXPECT_EQ(link.PendingMessages(), 0u);
 }
 
 struct FailureCase {

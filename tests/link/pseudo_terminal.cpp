@@ -21,8 +21,11 @@ PseudoTerminal::PseudoTerminal() {
   if (name != nullptr) slavePath_ = name;
 }
 
-PseudoTerminal::~PseudoTerminal() {
+PseudoTerminal::~PseudoTerminal() { HangUp(); }
+
+void PseudoTerminal::HangUp() {
   if (master_ >= 0) close(master_);
+  master_ = -1;
 }
 
 void PseudoTerminal::Write(const Bytes& bytes) {

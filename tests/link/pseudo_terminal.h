@@ -31,6 +31,9 @@ class PseudoTerminal {
   // Whatever has arrived by now, without waiting.
   Bytes ReadAvailable();
 
+  // The board's side goes away, as when the cable is pulled: every later write to the port fails.
+  void HangUp();
+
  private:
   int master_ = -1;
   std::string slavePath_;

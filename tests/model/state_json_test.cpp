@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
+#include "link/board_link.h"
+#include "link/pseudo_terminal.h"
 #include "model/json_text.h"
 #include "model_fixture.h"
 
@@ -67,6 +70,30 @@ TEST_F(StateJson, SsidBytesOfEveryKindSurviveAsText) {
   const std::string text = j.dump();  // would throw on invalid UTF-8
   EXPECT_EQ(j["apTable"][0]["ssid"], "caf\u00e9\u0001\u00ff\"");
   EXPECT_NE(text.find("\\u0001"), std::string::npos);
+}
+
+// A port write that fails is counted, and the count is in the state answer's link object.
+TEST_F(StateJson, LinkShowsThePortWritesThatFailed) {
+  EXPECT_EQ(model::LinkToJson(nullptr)["portWriteFailures"], 0);
+  EXPECT_EQ(model::LinkToJson(nullptr)["portOpen"], false);
+
+  linktest::PseudoTerminal board;
+  boardlink::BoardLink link(boardlink::BoardLinkSettings{board.SlavePath(), {}, 0, nullptr});
+  ASSERT_TRUE(link.IsPortOpen());
+  board.HangUp();
+  const std::uint8_t mode[] = {0x11, 0x12, 0x03, 0x00, 0x11, 0x13};
+  ASSERT_TRUE(link.Transmit(mode, sizeof mode));
+  EXPECT_EQ(link.WritePending(), 1u);
+
+  const nlohmann::json j = model::LinkToJson(&link);
+  EXPECT_EQ(j["portOpen"], true);
+  EXPECT_EQ(j["portWriteFailures"], 1);
+  EXPECT_EQ(j["droppedMessages"], 0);
+  EXPECT_EQ(j["pendingMessages"], 0);
+
+  boardlink::g_pBoardLink = &link;
+  EXPECT_EQ(model::ModelToJson(*state)["link"], j);
+  boardlink::g_pBoardLink = nullptr;
 }
 
 TEST(JsonText, MapsEveryByteToOneCharacter) {

@@ -126,6 +126,16 @@ TEST_F(EditBoxTest, LimitKeepsTheTextShort) {
   EXPECT_EQ(Edit().GetWindowText(), "12345");
 }
 
+// No box holds more than the default limit, whatever it is asked to take, so typing stops there.
+TEST_F(EditBoxTest, NoBoxHoldsMoreThanTheDefaultLimit) {
+  for (const std::size_t asked : {std::size_t{0}, EditBox::DEFAULT_TEXT_LIMIT + 1, std::size_t{1} << 40}) {
+    Edit().SetWindowText("");
+    Edit().SetLimitText(asked);
+    TapEditAndType(std::string(EditBox::DEFAULT_TEXT_LIMIT + 500, 'A'));
+    EXPECT_EQ(Edit().GetWindowText().size(), EditBox::DEFAULT_TEXT_LIMIT) << "limit asked: " << asked;
+  }
+}
+
 TEST_F(EditBoxTest, TextIsNotTypedIntoABoxOnAHiddenScreen) {
   TapEditAndType("ab");
   auto* other = frame.AdoptView(std::make_unique<window_test::CountingView>(), "Main", 11);

@@ -161,10 +161,12 @@ std::vector<double> BandSweepDbm(const json& state) {
   return out;
 }
 
-TEST(RadioSweepEndToEnd, TheSpectrumScreenGetsTheSweepFilesPeak) {
+// The same sweeps from a file and from a program's output.
+class RadioSweepEndToEnd : public testing::TestWithParam<std::string> {};
+
+TEST_P(RadioSweepEndToEnd, TheSpectrumScreenGetsTheSweepsPeak) {
   TempFolder folder;
-  AnalyzerProcess analyzer(folder.Path() / "root",
-                           {"--radio", "--pcap " + CAPTURE + " --sweep " + radiotest::SweepFile("hackrf_sweep.csv")});
+  AnalyzerProcess analyzer(folder.Path() / "root", {"--radio", "--pcap " + CAPTURE + " " + GetParam()});
   ASSERT_TRUE(analyzer.Started());
   ASSERT_TRUE(WaitFor([&] { return Handshaken(analyzer); })) << analyzer.Stderr();
   Tap(analyzer, SPLASH_X, SPLASH_Y);
@@ -183,7 +185,12 @@ TEST(RadioSweepEndToEnd, TheSpectrumScreenGetsTheSweepFilesPeak) {
   EXPECT_EQ(analyzer.Quit(), 0);
 }
 
-TEST(RadioSweepEndToEnd, TheChannelScreenGetsItsChannelsPartOfTheSweep) {
+INSTANTIATE_TEST_SUITE_P(Sources, RadioSweepEndToEnd,
+                         testing::Values("--sweep " + radiotest::SweepFile("hackrf_sweep.csv"),
+                                         "--sweep-command 'cat " + radiotest::SweepFile("hackrf_sweep.csv") + "'"),
+                         [](const auto& test) { return test.index == 0 ? "file" : "program"; });
+
+TEST(RadioChannelSweepEndToEnd, TheChannelScreenGetsItsChannelsPartOfTheSweep) {
   TempFolder folder;
   AnalyzerProcess analyzer(folder.Path() / "root",
                            {"--radio", "--pcap " + CAPTURE + " --sweep " + radiotest::SweepFile("hackrf_sweep.csv")});
@@ -213,7 +220,7 @@ TEST(RadioSweepEndToEnd, TheChannelScreenGetsItsChannelsPartOfTheSweep) {
   EXPECT_EQ(analyzer.Quit(), 0);
 }
 
-TEST(RadioSweepEndToEnd, NoSweepSourceNoSweeps) {
+TEST(RadioNoSweepEndToEnd, NoSweepSourceNoSweeps) {
   // A board without a sweep source on the band spectrum screen: the GPS records that it sends
   // meanwhile show it at work, and no sweep comes with them.
   radiotest::GpsdDaemon gpsd;
@@ -243,7 +250,7 @@ TEST(RadioBatteryEndToEnd, ALowBatteryWarnsOnce) {
       folder.Path() / "root",
       {"--radio", "--pcap " + CAPTURE + " --power-supply-root " + (folder.Path() / "power_supply").string()});
   ASSERT_TRUE(analyzer.Started());
-  const json dialogs = analyzer.WaitForDialogs(1);
+  const json dialogs = analyzer.WaitForDialogs(1, 30000);
   ASSERT_EQ(dialogs.size(), 1u) << analyzer.Stderr();
   EXPECT_EQ(dialogs[0]["text"], "WARNING: Vestrel Battery is Low!");
   EXPECT_EQ(analyzer.Ask({{"cmd", "answer"}, {"button", "OK"}})["ok"], true);

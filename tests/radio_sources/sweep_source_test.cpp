@@ -156,8 +156,9 @@ TEST(SweepSource, RunsAProgramAndReadsItsOutput) {
   ReadToEnd(*source);
   EXPECT_EQ(source->Counts().sweeps, 2u);
   EXPECT_TRUE(source->BandSweepMessage());
+  const std::string summary = source->Summary();
+  EXPECT_NE(summary.find("cat exited with status 0"), std::string::npos) << summary;
   EXPECT_LT(source->ChildPid(), 0) << "cat ended with its output and was reaped";
-  EXPECT_NE(source->Summary().find("cat exited with status 0"), std::string::npos) << source->Summary();
 }
 
 TEST(SweepSource, TheCommandLineReachesNoShell) {

@@ -3,8 +3,9 @@
 #include <chrono>
 #include <system_error>
 
+#include "app/app_resources.h"
 #include "app/kq3_view.h"
-#include "model/board_mode.h"
+#include "app/process_objects.h"
 #include "platform/sound/audio_backend.h"
 #include "platform/window/messages.h"
 #include "ui/screen_classes.h"
@@ -20,20 +21,8 @@ std::filesystem::path SoundFile(const kq3test::TempFolder& folder) { return fold
 
 }  // namespace
 
-int RecordingReceiverState::SendToBoard(std::uint8_t type, const std::uint8_t* data, std::uint16_t length) {
-  sent.push_back({type, std::vector<std::uint8_t>(data, data + length)});
-  return 0;
-}
-
-std::vector<int> RecordingReceiverState::ModesSent() const {
-  std::vector<int> modes;
-  for (const HostMessage& message : sent) {
-    if (message.type == model::HOST_SET_MODE && message.data.size() == 1) modes.push_back(message.data[0]);
-  }
-  return modes;
-}
-
 void FrameFixture::SetUpTestSuite() {
+  app::RegisterAppResources();
   soundFolder_ = std::make_unique<kq3test::TempFolder>();
   ASSERT_EQ(sound::SelectBackend("wav:" + SoundFile(*soundFolder_).string(), sound::Pace::Fast), "");
 }
@@ -44,10 +33,11 @@ void FrameFixture::TearDownTestSuite() {
 }
 
 void FrameFixture::SetUp() {
-  state = std::make_unique<RecordingReceiverState>();
+  state = std::make_unique<RecordingReceiverState>(nullptr);
   model::g_pReceiverState = state.get();
   ui::g_pScreenKit = &kit;
-  frame = std::make_unique<BareMainFrame>();
+  // The test's receiver state and kit stand in for the process objects.
+  frame = std::make_unique<app::CMainFrame>([](app::CMainFrame&) { return std::unique_ptr<app::ProcessObjects>(); });
   ASSERT_TRUE(frame->Create());
   frame->SwitchScreen(app::KQ3_VIEW_CLASS, window::AFX_IDW_PANE_FIRST, ui::SCREEN_SPLASH);
   Settle();
@@ -63,7 +53,7 @@ void FrameFixture::TearDown() {
 }
 
 void FrameFixture::GoTo(std::string_view viewClass, int screenNumber) {
-  frame->SwitchScreen(viewClass, 11, screenNumber);
+  frame->SwitchScreen(viewClass, ui::NAVIGATION_VIEW_ID, screenNumber);
   Settle();
   state->sent.clear();
   SoundPlayedSinceLastAsk();

@@ -1,6 +1,7 @@
-// The analyzer's main frame in-process, without its workers: the real CMainFrame and the real
-// screens on the window layer's own App, a receiver state that records what would go to the board,
-// the screen kit, and sound recorded into a file so a test can tell whether anything played.
+// The analyzer's main frame in-process, without its workers: the real CMainFrame (its command bar
+// too) made with no process objects, the real screens on the window layer's own App, a receiver
+// state that records what would go to the board, the screen kit, and sound recorded into a file so
+// a test can tell whether anything played.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,32 +16,13 @@
 #include "model/receiver_state.h"
 #include "platform/window/app.h"
 #include "support/analyzer_process.h"
+#include "support/frame_without_board.h"
 #include "ui/screen_kit.h"
 
 namespace screens_test {
 
-struct HostMessage {
-  std::uint8_t type = 0;
-  std::vector<std::uint8_t> data;
-};
-
-// Keeps every host message instead of framing it for a serial port.
-class RecordingReceiverState : public model::ReceiverState {
- public:
-  RecordingReceiverState() : model::ReceiverState(nullptr) {}
-  int SendToBoard(std::uint8_t type, const std::uint8_t* data, std::uint16_t length) override;
-
-  // The modes of the mode messages (host type 3) sent so far, in order.
-  std::vector<int> ModesSent() const;
-
-  std::vector<HostMessage> sent;
-};
-
-// The real frame, created without the start-up's process objects, threads and pause.
-class BareMainFrame : public app::CMainFrame {
- public:
-  int OnCreate() override { return window::FrameWnd::OnCreate(); }
-};
+using kq3test::HostMessage;
+using kq3test::RecordingReceiverState;
 
 class FrameFixture : public ::testing::Test {
  protected:
@@ -62,9 +44,9 @@ class FrameFixture : public ::testing::Test {
   std::uintmax_t SoundPlayedSinceLastAsk();
 
   window::App app;
-  std::unique_ptr<RecordingReceiverState> state;
+  std::unique_ptr<kq3test::RecordingReceiverState> state;
   ui::ScreenKit kit;
-  std::unique_ptr<BareMainFrame> frame;
+  std::unique_ptr<app::CMainFrame> frame;
 
  private:
   static std::unique_ptr<kq3test::TempFolder> soundFolder_;

@@ -51,6 +51,15 @@ CompanionCommandLine ParseCompanionCommandLine(const std::vector<std::string_vie
       const std::optional<net::Endpoint> listen = ParseListenAddress(value);
       if (!listen) return fail("--listen wants HOST:PORT, not '" + std::string(value) + "'");
       result.options.listen = *listen;
+    } else if (arg == "--idle-timeout") {
+      const std::string_view value = i + 1 < args.size() ? args[++i] : std::string_view{};
+      int seconds = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+      if (value.empty() || error != std::errc{} || end != value.data() + value.size() || seconds < 1 ||
+          seconds > MAX_IDLE_TIMEOUT_SECONDS)
+        return fail("--idle-timeout wants whole seconds from 1 to " + std::to_string(MAX_IDLE_TIMEOUT_SECONDS) +
+                    ", not '" + std::string(value) + "'");
+      result.options.idleTimeoutSeconds = seconds;
     } else {
       return fail("unknown option '" + std::string(arg) + "'");
     }
@@ -59,7 +68,7 @@ CompanionCommandLine ParseCompanionCommandLine(const std::vector<std::string_vie
 }
 
 std::string CompanionUsageText() {
-  return std::string("Usage: kq3-companion [--listen HOST:PORT] [--json]\n"
+  return std::string("Usage: kq3-companion [--listen HOST:PORT] [--json] [--idle-timeout SECONDS]\n"
                      "The companion display's side of the analyzer's companion link: offers the\n"
                      "\"IRServer\" service and prints every record the analyzer sends, one line each:\n"
                      "the GPS date, time and position, then the forward text.\n"
@@ -67,6 +76,8 @@ std::string CompanionUsageText() {
          irlink::DEFAULT_COMPANION +
          "; port 0: any free port)\n"
          "  --json              one JSON object per line instead\n"
+         "  --idle-timeout SECONDS  close a connection that sends nothing for that long (default " +
+         std::to_string(DEFAULT_IDLE_TIMEOUT_SECONDS) + ")\n"
          "  --help              this text\n"
          "  --version           the program's version\n"
          "The address it listens on and every record it cannot read are told on stderr.\n";

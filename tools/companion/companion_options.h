@@ -10,10 +10,16 @@
 
 namespace companion {
 
+inline constexpr int DEFAULT_IDLE_TIMEOUT_SECONDS = 10;
+inline constexpr int MAX_IDLE_TIMEOUT_SECONDS = 86400;
+
 struct CompanionOptions {
   // --listen HOST:PORT: where the service listens; port 0 lets the system choose one.
   net::Endpoint listen;
   bool json = false;  // --json: JSON lines instead of plain ones
+  // --idle-timeout SECONDS: a connection that sends nothing for this long is closed, so idle
+  // clients cannot keep the service full.
+  int idleTimeoutSeconds = DEFAULT_IDLE_TIMEOUT_SECONDS;
 };
 
 enum class CompanionAction { Run, Help, Version, Fail };

@@ -4,6 +4,7 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
     return EXIT_SERVING_FAILED;
   }
 
-  RecordServer server;
+  RecordServer server(std::chrono::seconds(cl.options.idleTimeoutSeconds));
   if (const std::string error = server.Listen(cl.options.listen); !error.empty()) {
     Tell(error);
     return EXIT_BAD_INPUT;

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,8 +15,6 @@ namespace companion {
 namespace {
 
 constexpr int LISTEN_BACKLOG = 16;
-// More at once than any analyzer makes; past it a newcomer is turned away, not the ones served.
-constexpr std::size_t MAX_CONNECTIONS = 64;
 constexpr std::size_t READ_CHUNK = 4096;
 
 std::string AddressText(const sockaddr_storage& address) {
@@ -84,16 +83,17 @@ std::string RecordServer::Listen(const net::Endpoint& where) {
 std::string RecordServer::Serve(int stopFd, const RecordHandlers& handlers) {
   if (listenFd_ < 0) return "not listening";
   for (;;) {
+    const int nextIdleMs = CloseIdle(handlers);
     std::vector<pollfd> waits;
     waits.push_back({stopFd, POLLIN, 0});
     waits.push_back({listenFd_, POLLIN, 0});
     for (const Connection& c : connections_) waits.push_back({c.fd, POLLIN, 0});
-    if (poll(waits.data(), waits.size(), -1) < 0) {
+    if (poll(waits.data(), waits.size(), nextIdleMs) < 0) {
       if (errno == EINTR) continue;
       return std::string("poll failed: ") + std::strerror(errno);
     }
     if (waits[0].revents != 0) return {};
-    // Connections first, in the order they came, so that their indices still match the waits.
+    // Connections first, from the last, so that the indices of those not yet read still match.
     bool stop = false;
     for (std::size_t i = connections_.size(); i-- > 0;) {
       if (waits[i + 2].revents == 0) continue;
@@ -104,17 +104,51 @@ std::string RecordServer::Serve(int stopFd, const RecordHandlers& handlers) {
   }
 }
 
+int RecordServer::CloseIdle(const RecordHandlers& handlers) {
+  const Clock::time_point now = Clock::now();
+  Clock::duration nextDue = Clock::duration::max();
+  for (std::size_t i = connections_.size(); i-- > 0;) {
+    const Clock::duration idle = now - connections_[i].lastByte;
+    if (idle >= idleTimeout_) {
+      Drop(connections_[i], handlers);
+      connections_.erase(connections_.begin() + static_cast<long>(i));
+    } else {
+      nextDue = std::min(nextDue, idleTimeout_ - idle);
+    }
+  }
+  if (nextDue == Clock::duration::max()) return -1;
+  // Rounded up, so the wait does not end a moment before the time-out and spin.
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(nextDue).count());
+}
+
+std::size_t RecordServer::LeastNeeded() const {
+  std::size_t chosen = 0;
+  for (std::size_t i = 1; i < connections_.size(); ++i) {
+    const Connection& c = connections_[i];
+    const Connection& best = connections_[chosen];
+    if (c.deliveredRecord != best.deliveredRecord) {
+      if (!c.deliveredRecord) chosen = i;
+    } else if (c.lastByte < best.lastByte) {
+      chosen = i;
+    }
+  }
+  return chosen;
+}
+
 void RecordServer::Accept(const RecordHandlers& handlers) {
   sockaddr_storage peer{};
   socklen_t length = sizeof peer;
   const int fd = accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
   if (fd < 0) return;  // gone again before we took it, or out of descriptors for now
   if (connections_.size() >= MAX_CONNECTIONS) {
-    close(fd);
-    if (handlers.onProblem) handlers.onProblem("too many connections; one from " + AddressText(peer) + " turned away");
-    return;
+    const std::size_t victim = LeastNeeded();
+    if (handlers.onProblem)
+      handlers.onProblem("too many connections; the one from " + connections_[victim].peer +
+                         " is closed to make room for " + AddressText(peer));
+    Drop(connections_[victim], handlers);
+    connections_.erase(connections_.begin() + static_cast<long>(victim));
   }
-  connections_.push_back({fd, AddressText(peer), {}});
+  connections_.push_back({fd, AddressText(peer), {}, Clock::now(), false});
 }
 
 bool RecordServer::ReadFrom(Connection& connection, const RecordHandlers& handlers, bool& stop) {
@@ -127,8 +161,10 @@ bool RecordServer::ReadFrom(Connection& connection, const RecordHandlers& handle
       Drop(connection, handlers);
       return false;
     }
+    connection.lastByte = Clock::now();
     for (ssize_t i = 0; i < got; ++i) {
       if (connection.decoder.Push(chunk[i]) != DecodeStatus::Complete) continue;
+      connection.deliveredRecord = true;
       if (handlers.onRecord && !handlers.onRecord(connection.decoder.Record(), connection.peer)) {
         stop = true;
         return true;

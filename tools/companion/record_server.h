@@ -1,11 +1,20 @@
-// The "IRServer" service: a TCP listener that takes any number of connections at once and cuts
-// what each sends into records.
+// The "IRServer" service: a TCP listener that takes many connections at once and cuts what each
+// sends into records.
 //
 // The analyzer looks for the service by connecting and hanging up at once, so most connections
 // carry nothing; they come and go without a word. A connection that ends in the middle of a
 // record is told as a problem, and the partial record is dropped.
+//
+// Anyone who can reach the port can connect, so the service must not be filled up by clients that
+// only hold a connection open: one that sends nothing for the idle time-out is closed, and when
+// every place is taken a newcomer still gets in, in place of the connection that has been idle
+// longest, a connection that never delivered a record going before one that did. The analyzer's
+// connection is therefore not the one to go while an idle stranger holds a place; and should it
+// go, the analyzer finds the hang-up before its next send and connects again with the record.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,9 +30,13 @@ struct RecordHandlers {
   std::function<void(const std::string& problem)> onProblem;
 };
 
+inline constexpr std::chrono::milliseconds DEFAULT_IDLE_TIMEOUT{10000};
+// More at once than any analyzer makes.
+inline constexpr std::size_t MAX_CONNECTIONS = 64;
+
 class RecordServer {
  public:
-  RecordServer() = default;
+  explicit RecordServer(std::chrono::milliseconds idleTimeout = DEFAULT_IDLE_TIMEOUT) : idleTimeout_(idleTimeout) {}
   ~RecordServer();
   RecordServer(const RecordServer&) = delete;
   RecordServer& operator=(const RecordServer&) = delete;
@@ -39,17 +52,27 @@ class RecordServer {
   std::string Serve(int stopFd, const RecordHandlers& handlers);
 
  private:
+  using Clock = std::chrono::steady_clock;
+
   struct Connection {
     int fd = -1;
     std::string peer;
     RecordDecoder decoder;
+    Clock::time_point lastByte;  // when it was accepted or last sent something
+    bool deliveredRecord = false;
   };
 
   void Accept(const RecordHandlers& handlers);
+  // Closes the connections idle for the time-out; the milliseconds until the next one would be
+  // (-1: no connection to wait for).
+  int CloseIdle(const RecordHandlers& handlers);
+  // The place to give up for a newcomer when all are taken.
+  std::size_t LeastNeeded() const;
   // Reads what the connection has; false when it has ended (closed here) or a handler said stop.
   bool ReadFrom(Connection& connection, const RecordHandlers& handlers, bool& stop);
   void Drop(Connection& connection, const RecordHandlers& handlers);
 
+  std::chrono::milliseconds idleTimeout_;
   int listenFd_ = -1;
   net::Endpoint address_;
   std::vector<Connection> connections_;

@@ -7,10 +7,13 @@ const char USAGE[] =
     "  or:  kq3log pcap [--follow] LOG.KQ3 OUT.pcap|-\n"
     "  or:  kq3log wigle LOG.KQ3 OUT.csv|-\n"
     "  or:  kq3log kml LOG.KQ3 OUT.kml|-\n"
-    "  or:  kq3log spectrum LOG.KQ3 OUT.csv|-\n"
+    "  or:  kq3log spectrum LOG.KQ3 OUT.csv|-\n";
+
+const char USAGE_DETAILS[] =
     "Reads the analyzer's capture log LOG.KQ3: dump prints its records; pcap, wigle, kml and\n"
-    "spectrum export it for Wireshark, WiGLE, map viewers and spreadsheets. An output of -\n"
-    "is standard output.\n"
+    "spectrum export it for Wireshark, WiGLE, map viewers and spreadsheets; db keeps walks in a\n"
+    "survey database (SQLite or PostgreSQL), asks it questions and draws coverage maps. An output\n"
+    "of - is standard output.\n"
     "  --json      dump: one JSON object per record\n"
     "  --follow    pcap: go on reading a log the analyzer is still writing, as tail -f\n"
     "              does, until SIGINT or SIGTERM\n"

@@ -29,6 +29,9 @@ struct ParsedCommandLine {
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
+// --help: the usage forms, then (after the db command's forms) what the program does and its
+// options.
 extern const char USAGE[];
+extern const char USAGE_DETAILS[];
 
 }  // namespace kq3log

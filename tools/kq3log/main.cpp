@@ -10,6 +10,7 @@
 
 #include "command_line.h"
 #include "commands.h"
+#include "db_command.h"
 #include "kq3_version.h"
 #include "progress_bar.h"
 
@@ -41,9 +42,14 @@ bool OutputWouldReplaceTheLog(const kq3log::CommandLine& line) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "db") {
+    return kq3db::RunDb({args.begin() + 1, args.end()}, stdout, stderr, kq3log::ProgressBar::WantedFor(stderr));
+  }
   const kq3log::ParsedCommandLine parsed = kq3log::ParseCommandLine(args);
   if (parsed.help) {
     std::fputs(kq3log::USAGE, stdout);
+    std::fputs(kq3db::DB_USAGE, stdout);
+    std::fputs(kq3log::USAGE_DETAILS, stdout);
     return 0;
   }
   if (parsed.version) {

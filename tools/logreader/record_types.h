@@ -6,23 +6,25 @@
 #include <cstdint>
 #include <string_view>
 
+#include "link/board_message_types.h"
+
 namespace logreader {
 
 // Board-to-host message types that carry something a reader of the log can use.
-inline constexpr uint8_t MSG_FIRMWARE_VERSION = 1;
-inline constexpr uint8_t MSG_SERIAL_NUMBER = 2;
-inline constexpr uint8_t MSG_COMMAND_REQUEST = 3;
-inline constexpr uint8_t MSG_CHANNEL_REPORT = 4;
-inline constexpr uint8_t MSG_CHANNEL_SWEEP = 5;
-inline constexpr uint8_t MSG_CAPTURE = 6;
-inline constexpr uint8_t MSG_GPS_RECORD = 7;
-inline constexpr uint8_t MSG_BEACON_CAPTURE = 9;
-inline constexpr uint8_t MSG_SCAN_BEACON_CAPTURE = 10;
-inline constexpr uint8_t MSG_HOP_CHANNEL_REPORT = 11;
-inline constexpr uint8_t MSG_LOW_BATTERY = 13;
-inline constexpr uint8_t MSG_BAND_SWEEP = 14;
-inline constexpr uint8_t MSG_SCAN_CAPTURE = 18;
-inline constexpr uint8_t MSG_RATE_COUNTERS = 19;
+inline constexpr uint8_t MSG_FIRMWARE_VERSION = boardlink::BOARD_FIRMWARE_VERSION;
+inline constexpr uint8_t MSG_SERIAL_NUMBER = boardlink::BOARD_SERIAL_NUMBER;
+inline constexpr uint8_t MSG_COMMAND_REQUEST = boardlink::BOARD_MODE_ACK;
+inline constexpr uint8_t MSG_CHANNEL_REPORT = boardlink::BOARD_CHANNEL;
+inline constexpr uint8_t MSG_CHANNEL_SWEEP = boardlink::BOARD_CHANNEL_SWEEP;
+inline constexpr uint8_t MSG_CAPTURE = boardlink::BOARD_CAPTURE;
+inline constexpr uint8_t MSG_GPS_RECORD = boardlink::BOARD_GPS;
+inline constexpr uint8_t MSG_BEACON_CAPTURE = boardlink::BOARD_BEACON;
+inline constexpr uint8_t MSG_SCAN_BEACON_CAPTURE = boardlink::BOARD_BEACON_ALT;
+inline constexpr uint8_t MSG_HOP_CHANNEL_REPORT = boardlink::BOARD_CHANNEL_ALT;
+inline constexpr uint8_t MSG_LOW_BATTERY = boardlink::BOARD_LOW_BATTERY;
+inline constexpr uint8_t MSG_BAND_SWEEP = boardlink::BOARD_BAND_SWEEP;
+inline constexpr uint8_t MSG_SCAN_CAPTURE = boardlink::BOARD_CAPTURE_ALT;
+inline constexpr uint8_t MSG_RATE_COUNTERS = boardlink::BOARD_RATE_COUNTERS;
 
 // The largest payload the board's framing delivers; a longer record is a damaged length field.
 inline constexpr size_t MAX_MESSAGE_PAYLOAD = 8192;

@@ -1,6 +1,7 @@
 #include "frontend/control/control_server.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -23,6 +24,17 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
+// As many waiting connections as the system allows, so a burst of clients is queued, not refused.
+int ListenBacklog() {
+  int most = SOMAXCONN;
+  if (FILE* f = std::fopen("/proc/sys/net/core/somaxconn", "re")) {
+    int configured = 0;
+    if (std::fscanf(f, "%d", &configured) == 1 && configured > most) most = configured;
+    std::fclose(f);
+  }
+  return most;
+}
+
 }  // namespace
 
 nlohmann::json ErrorReply(const std::string& message) { return {{"ok", false}, {"error", message}}; }
@@ -34,37 +46,73 @@ ControlServer::~ControlServer() { Stop(); }
 std::string ControlServer::Listen(const std::string& path) {
   sockaddr_un addr{};
   if (path.size() >= sizeof(addr.sun_path)) return "the control socket path is too long: " + path;
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
 
-  struct stat st{};
-  if (lstat(path.c_str(), &st) == 0) {
-    if (!S_ISSOCK(st.st_mode)) return "not a socket, will not replace it: " + path;
-    unlink(path.c_str());
-  }
+  if (std::string refusal = ClearStaleSocket(addr); !refusal.empty()) return refusal;
 
   listenFd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listenFd_ < 0) return std::string("cannot create the control socket: ") + std::strerror(errno);
-  addr.sun_family = AF_UNIX;
-  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
 
   // The socket file is born owner-only: no other user may drive the analyzer, not even briefly.
   const mode_t oldMask = umask(0177);
   const int bound = bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
   const int bindErrno = errno;
   umask(oldMask);
-  if (bound != 0 || listen(listenFd_, 8) != 0) {
+  struct stat made{};
+  if (bound == 0 && lstat(path.c_str(), &made) == 0) boundFile_ = FileIdentity{made.st_dev, made.st_ino};
+  if (bound != 0 || listen(listenFd_, ListenBacklog()) != 0) {
     const std::string reason = std::strerror(bound != 0 ? bindErrno : errno);
     close(listenFd_);
     listenFd_ = -1;
+    if (bound == 0) RemoveOwnSocketFile(path);
     return "cannot listen on " + path + ": " + reason;
   }
   if (pipe2(wakePipe_, O_CLOEXEC) != 0) {
     close(listenFd_);
     listenFd_ = -1;
+    RemoveOwnSocketFile(path);
     return std::string("cannot create the wake-up pipe: ") + std::strerror(errno);
   }
   path_ = path;
   acceptThread_ = std::thread([this] { AcceptLoop(); });
   return {};
+}
+
+std::string ControlServer::ClearStaleSocket(const sockaddr_un& addr) {
+  const std::string path = addr.sun_path;
+  struct stat st{};
+  if (lstat(path.c_str(), &st) != 0) return {};
+  if (!S_ISSOCK(st.st_mode)) return "not a socket, will not replace it: " + path;
+
+  // Only a socket nobody answers on is left over from a run that died; a live one belongs to a
+  // program still being driven through it, and taking it over would cut its clients off.
+  const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (probe < 0) return std::string("cannot create the control socket: ") + std::strerror(errno);
+  const int connected = connect(probe, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr));
+  const int connectErrno = errno;
+  close(probe);
+  if (connected == 0 || connectErrno == EAGAIN || connectErrno == EINPROGRESS)
+    return "another program is serving on " + path + "; will not take its socket over";
+  if (connectErrno == ENOENT) return {};  // gone since the look above
+  if (connectErrno != ECONNREFUSED) return "cannot tell whether " + path + " is in use: " + std::strerror(connectErrno);
+
+  // Remove the very file found dead, not one another program may have bound there since.
+  struct stat again{};
+  if (lstat(path.c_str(), &again) == 0 && again.st_dev == st.st_dev && again.st_ino == st.st_ino &&
+      unlink(path.c_str()) != 0 && errno != ENOENT)
+    return "cannot remove the stale socket " + path + ": " + std::strerror(errno);
+  return {};
+}
+
+void ControlServer::RemoveOwnSocketFile(const std::string& path) {
+  // A later run may have replaced the file (after this one stopped answering, say); its socket is
+  // not ours to remove.
+  struct stat st{};
+  if (boundFile_ && lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_dev == boundFile_->device &&
+      st.st_ino == boundFile_->inode)
+    unlink(path.c_str());
+  boundFile_.reset();
 }
 
 void ControlServer::Stop() {
@@ -89,7 +137,7 @@ void ControlServer::Stop() {
     fd = -1;
   }
   listenFd_ = -1;
-  if (!path_.empty()) unlink(path_.c_str());
+  if (!path_.empty()) RemoveOwnSocketFile(path_);
 }
 
 void ControlServer::AcceptLoop() {

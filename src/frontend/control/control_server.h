@@ -11,8 +11,12 @@
 #include <functional>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <sys/types.h>
+
+struct sockaddr_un;
 
 namespace control {
 
@@ -26,15 +30,19 @@ class ControlServer {
   ControlServer& operator=(const ControlServer&) = delete;
 
   // Creates the socket at path, readable and writable by its owner only. A stale socket left at
-  // the path by an earlier run is replaced; any other kind of file there is an error. Returns an
-  // empty string on success, else a one-line reason.
+  // the path by an earlier run (nobody answers on it) is replaced; a socket another program still
+  // serves on, or any other kind of file there, is an error. Returns an empty string on success,
+  // else a one-line reason.
   std::string Listen(const std::string& path);
 
-  // Closes the listening socket and every connection, joins all threads, removes the socket file.
+  // Closes the listening socket and every connection, joins all threads, and removes the socket
+  // file when it is still the one this server made.
   void Stop();
 
   // Longest request line accepted; a longer one is answered with an error and the client is
-  // disconnected, so a peer cannot make the program buffer without end.
+  // disconnected, so a peer cannot make the program buffer without end. The largest useful
+  // request, a text filling an edit box (30000 characters) with every character escaped, is under
+  // 200 KB.
   static constexpr std::size_t kMaxLineBytes = 1 << 20;
 
  private:
@@ -44,6 +52,15 @@ class ControlServer {
     std::atomic<bool> done{false};
   };
 
+  // The device and inode of the socket file this server bound.
+  struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+  };
+
+  // Removes a dead socket at the path; a reason when the path must not or cannot be taken.
+  static std::string ClearStaleSocket(const sockaddr_un& addr);
+  void RemoveOwnSocketFile(const std::string& path);
   void AcceptLoop();
   void Serve(Client& client);
   void ReapFinishedClients();
@@ -51,6 +68,7 @@ class ControlServer {
 
   RequestHandler handler_;
   std::string path_;
+  std::optional<FileIdentity> boundFile_;
   int listenFd_ = -1;
   int wakePipe_[2] = {-1, -1};
   std::thread acceptThread_;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/window/display.h"
+#include "platform/window/edit_box.h"
 #include "platform/window/frame_wnd.h"
 #include "platform/window/input_router.h"
 #include "platform/window/message_box_list.h"
@@ -23,6 +24,8 @@ constexpr int INPUT_WAIT_MS = 100;
 
 // Latin-1 from UTF-8: what the edit boxes and fonts hold. Anything beyond U+00FF, and broken
 // sequences, become '?' so that typed text never turns into bytes nobody typed.
+static_assert(App::MAX_TYPED_CHARACTERS == EditBox::DEFAULT_TEXT_LIMIT, "typing stops where the largest box is full");
+
 std::string Utf8ToLatin1(std::string_view utf8) {
   std::string out;
   std::size_t i = 0;
@@ -218,7 +221,11 @@ void App::PostCommand(unsigned commandId) {
 }
 
 void App::PostText(std::string utf8Text) {
-  PostTask([this, text = Utf8ToLatin1(utf8Text)] { input_->Text(text); });
+  // Every character is a message to the focused control; more than a box holds would only keep
+  // the UI thread busy with characters that cannot go in.
+  std::string latin1 = Utf8ToLatin1(utf8Text);
+  if (latin1.size() > MAX_TYPED_CHARACTERS) latin1.resize(MAX_TYPED_CHARACTERS);
+  PostTask([this, text = std::move(latin1)] { input_->Text(text); });
 }
 
 }  // namespace window

@@ -102,8 +102,10 @@ class App {
   void PostKeyUp(unsigned virtualKey);
   // A command-bar command by number, as a tap on its button would give.
   void PostCommand(unsigned commandId);
-  // UTF-8 text typed into the focused control; characters outside Latin-1 become '?'.
+  // UTF-8 text typed into the focused control; characters outside Latin-1 become '?'. Only the
+  // first MAX_TYPED_CHARACTERS are typed: no control holds more.
   void PostText(std::string utf8Text);
+  static constexpr std::size_t MAX_TYPED_CHARACTERS = 30000;
 
   // The main frame (set by FrameWnd::Create). UI thread.
   FrameWnd* MainFrame() const { return mainFrame_; }

@@ -31,6 +31,7 @@ ControlInfo EditBox::Describe() const {
 
 void EditBox::SetWindowText(std::string_view text) {
   text_ = text.substr(0, std::min(text.size(), limit_));
+  TextChangedFrom(0);
   caret_ = anchor_ = text_.size();
   scrollX_ = 0;
   KeepCaretVisible();
@@ -59,7 +60,10 @@ void EditBox::ReplaceSel(std::string_view text) {
   const auto end = static_cast<std::size_t>(SelectionEnd());
   const std::size_t room = limit_ - std::min(limit_, text_.size() - (end - start));
   const std::string_view inserted = text.substr(0, std::min(text.size(), room));
+  // A full box takes no more and changes nothing, however much is typed at it.
+  if (inserted.empty() && start == end) return;
   text_.replace(start, end - start, inserted);
+  TextChangedFrom(start);
   caret_ = anchor_ = start + inserted.size();
   KeepCaretVisible();
   Invalidate(false);
@@ -71,7 +75,7 @@ void EditBox::Clear() {
 }
 
 void EditBox::SetLimitText(std::size_t limit) {
-  limit_ = limit == 0 ? DEFAULT_TEXT_LIMIT : limit;
+  limit_ = limit == 0 ? DEFAULT_TEXT_LIMIT : std::min(limit, DEFAULT_TEXT_LIMIT);
 }
 
 std::intptr_t EditBox::WindowProc(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) {
@@ -100,7 +104,16 @@ gdi::Rect EditBox::TextArea() const {
 }
 
 int EditBox::TextWidth(std::size_t chars) const {
-  return FormFont().GetTextExtent(std::string_view(text_).substr(0, chars)).cx;
+  chars = std::min(chars, text_.size());
+  while (prefixWidths_.size() <= chars) {
+    const std::size_t next = prefixWidths_.size() - 1;
+    prefixWidths_.push_back(prefixWidths_.back() + FormFont().GetTextExtent(std::string_view(text_).substr(next, 1)).cx);
+  }
+  return prefixWidths_[chars];
+}
+
+void EditBox::TextChangedFrom(std::size_t position) {
+  prefixWidths_.resize(std::min(prefixWidths_.size(), position + 1));
 }
 
 void EditBox::KeepCaretVisible() {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/window/control.h"
 
@@ -16,7 +17,8 @@ namespace window {
 
 class EditBox : public Control {
  public:
-  // The text the box holds at most, as the platform's default limit.
+  // The text the box holds at most, as the platform's default limit. No box is given more
+  // (SetLimitText keeps to it), so typed text is never worth more than this many characters.
   static constexpr std::size_t DEFAULT_TEXT_LIMIT = 30000;
 
   const char* Kind() const override { return "edit"; }
@@ -36,6 +38,7 @@ class EditBox : public Control {
   void ReplaceSel(std::string_view text);
   // Deletes the selection (WM_CLEAR).
   void Clear();
+  // 0, or more than DEFAULT_TEXT_LIMIT, gives DEFAULT_TEXT_LIMIT.
   void SetLimitText(std::size_t limit);
 
   // Pixels the text is scrolled to the left by.
@@ -53,7 +56,14 @@ class EditBox : public Control {
   int TextWidth(std::size_t chars) const;
   void KeepCaretVisible();
 
+  // Drops the widths from the first changed character on.
+  void TextChangedFrom(std::size_t position);
+
   std::string text_;
+  // The pixel widths of the text's first 0, 1, 2 ... characters, as far as they were needed. Each
+  // typed character moves the caret and asks for these widths, so without them typing into a long
+  // text would cost more with every character.
+  mutable std::vector<int> prefixWidths_{0};
   std::size_t caret_ = 0;
   std::size_t anchor_ = 0;  // the selection is between anchor_ and caret_
   std::size_t limit_ = DEFAULT_TEXT_LIMIT;

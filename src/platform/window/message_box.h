@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/sys/status.h"
+
 namespace window {
 
 class Wnd;
@@ -39,5 +41,14 @@ inline constexpr int IDNO = 7;
 // Shows a box and returns the pressed button's result (0 when the App quits first). text and
 // caption are Latin-1; '\n' breaks a line, long lines wrap at spaces. owner may be nullptr.
 int MessageBox(Wnd* owner, std::string_view text, std::string_view caption, unsigned type);
+
+// The lower layers' failures shown as they always were: a box with an OK button, no owner and no
+// icon, on the thread that reports, which it holds up until the box is answered.
+class MessageBoxReport final : public sys::FailureReport {
+ public:
+  void Report(const std::string& text, const std::string& caption) override {
+    MessageBox(nullptr, text, caption, MB_OK);
+  }
+};
 
 }  // namespace window

@@ -3,24 +3,26 @@
 
 #include <cstdint>
 
+#include "link/board_message_types.h"
+
 namespace boardsim {
 
 // Board-to-host message types the board sends.
 enum class BoardMessageType : std::uint8_t {
-  FirmwareVersion = 1,
-  SerialNumber = 2,
-  CommandRequest = 3,    // "send me a command now": the host answers a pending channel change
-  ChannelReport = 4,
-  ChannelSweep = 5,
-  Capture = 6,           // a frame heard while dwelling on one channel
-  GpsRecord = 7,
-  BeaconCapture = 9,     // a beacon heard while dwelling on one channel
-  ScanBeaconCapture = 10,  // a beacon heard while hopping
-  HopChannelReport = 11,   // a channel report sent while hopping
-  LowBattery = 13,
-  BandSweep = 14,
-  ScanCapture = 18,      // a frame heard while hopping
-  RateCounters = 19,
+  FirmwareVersion = boardlink::BOARD_FIRMWARE_VERSION,
+  SerialNumber = boardlink::BOARD_SERIAL_NUMBER,
+  CommandRequest = boardlink::BOARD_MODE_ACK,  // "send me a command now": the host answers a pending channel change
+  ChannelReport = boardlink::BOARD_CHANNEL,
+  ChannelSweep = boardlink::BOARD_CHANNEL_SWEEP,
+  Capture = boardlink::BOARD_CAPTURE,  // a frame heard while dwelling on one channel
+  GpsRecord = boardlink::BOARD_GPS,
+  BeaconCapture = boardlink::BOARD_BEACON,  // a beacon heard while dwelling on one channel
+  ScanBeaconCapture = boardlink::BOARD_BEACON_ALT,  // a beacon heard while hopping
+  HopChannelReport = boardlink::BOARD_CHANNEL_ALT,  // a channel report sent while hopping
+  LowBattery = boardlink::BOARD_LOW_BATTERY,
+  BandSweep = boardlink::BOARD_BAND_SWEEP,
+  ScanCapture = boardlink::BOARD_CAPTURE_ALT,  // a frame heard while hopping
+  RateCounters = boardlink::BOARD_RATE_COUNTERS,
 };
 
 // Types the host reads nothing from (8, 12, 15 to 17, 20 and up): real lines carry a few of them.
@@ -28,11 +30,11 @@ constexpr std::uint8_t UNUSED_BOARD_MESSAGE_TYPES[] = {8, 12, 15, 16, 17, 20, 33
 
 // Host-to-board message types.
 enum class HostMessageType : std::uint8_t {
-  RequestFirmware = 1,
-  RequestSerial = 2,
-  SetMode = 3,
-  SetChannel = 4,
-  HandshakeDone = 8,
+  RequestFirmware = boardlink::HOST_FIRMWARE_VERSION,
+  RequestSerial = boardlink::HOST_SERIAL_NUMBER,
+  SetMode = boardlink::HOST_SET_MODE,
+  SetChannel = boardlink::HOST_SET_CHANNEL,
+  HandshakeDone = boardlink::HOST_HANDSHAKE_DONE,
 };
 
 // The data byte of host message type 3.

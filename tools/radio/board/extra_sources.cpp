@@ -87,15 +87,22 @@ class BatteryFeed : public boardsim::BoardSource {
   BatteryFeed(const std::string& root, RadioBoard& board) : battery_(root), board_(board) {}
 
   int Fd() override { return battery_.Fd(); }
+  // The first reading as soon as the host listens.
+  int WaitMs(double) override { return board_.HandshakeDone() && !listened_ ? 0 : -1; }
   void ReadReady(double) override {
+    const bool tick = battery_.TakeTick();
+    // A warning sent before the host listens would be lost, and it is sent only once.
+    if (!board_.HandshakeDone() || (!tick && listened_)) return;
+    listened_ = true;
     // The analyzer also reads the warning's counters as the tuned channel's rate counters; the
     // next rate-counter report puts them right, so the warning carries none.
-    if (std::optional<boardsim::BoardMessage> warning = battery_.ReadReady({})) board_.Queue(std::move(*warning));
+    if (std::optional<boardsim::BoardMessage> warning = battery_.Check({})) board_.Queue(std::move(*warning));
   }
 
  private:
   BatteryMonitor battery_;
   RadioBoard& board_;
+  bool listened_ = false;
 };
 
 }  // namespace

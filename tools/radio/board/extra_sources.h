@@ -2,7 +2,8 @@
 // gpsd (--gpsd), spectrum sweeps from a file, a stream or a program (--sweep, --sweep-command),
 // and the machine's battery (always).
 //
-// GPS records and the low-battery warning go out as they come. Sweeps go out only in the
+// GPS records go out as they come; the battery is read from the end of the host's handshake on,
+// since its one warning must not go out before the host listens. Sweeps go out only in the
 // spectrum modes, as the board sends them: the band sweep in the band spectrum mode at most four
 // times a second, the tuned channel's sweep in the channel spectrum mode at most five times a
 // second, each time the newest sweep that covers it, and a sweep only once (again after the mode

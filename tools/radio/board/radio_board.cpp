@@ -113,14 +113,13 @@ void RadioBoard::Advance(SimMillis now, std::vector<BoardMessage>& out) {
   }
   if (schedule_.hop.Due(now)) {
     if (Mode() == BoardMode::Utilization) UtilizationHop(now);
-    else Hop(now);
+    else Hop();
   }
   for (BoardMessage& m : pending_) out.push_back(std::move(m));
   pending_.clear();
 }
 
-void RadioBoard::Hop(SimMillis now) {
-  (void)now;
+void RadioBoard::Hop() {
   hopChannel_ = boardsim::NextHopChannel(hopChannel_);
   Tune(hopChannel_);
   // A radio that stays where it is does not pretend to hop: its frames name their channel.

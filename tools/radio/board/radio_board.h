@@ -67,9 +67,12 @@ class RadioBoard : public boardsim::BoardBehaviour {
   // True once the host chose a mode that measures (any but idle): a capture file begins then, so
   // that nothing is lost while the analyzer starts and shows its menu.
   bool Measuring() const { return measuring_; }
-  // True while captures would find the line's budget spent (never when unpaced).
+  // True once the host has finished the handshake: it is listening from then on.
+  bool HandshakeDone() const { return commands_.HandshakeDone(); }
+  // True while captures would find the line's budget spent (never when unpaced); LineFull first
+  // earns the line time up to `now`.
   bool LineFull(SimMillis now);
-  bool Tuned() const { return tuner_ != nullptr; }
+  bool LineSpent() const { return !settings_.unpaced && line_.Spent(); }
   BoardMode Mode() const { return commands_.Mode(); }
   int Channel() const { return commands_.Channel(); }
   const RadioCounts& Counts() const { return counts_; }
@@ -85,7 +88,7 @@ class RadioBoard : public boardsim::BoardBehaviour {
   void Tune(int channel);
   int DwellReportChannel() const;
   void Report(int channel, bool hopping);
-  void Hop(SimMillis now);
+  void Hop();
   void UtilizationHop(SimMillis now);
   void ResetAirtime(int channel, SimMillis now) { airtime_[channel] = {{}, now}; }
 

@@ -115,7 +115,7 @@ int CaptureFileSource::Fd() {
   // The queue's descriptor is readable while it holds anything; a paced file waits for the time
   // of its next packet instead, and a fast one for room on the line.
   if (paced_ && shared_->queue.FrontTime()) return -1;
-  if (waitForLine_ && board_.LineFull(0)) return -1;
+  if (waitForLine_ && board_.LineSpent()) return -1;
   return shared_->queue.Fd();
 }
 

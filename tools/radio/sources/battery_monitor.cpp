@@ -88,9 +88,13 @@ BatteryMonitor::~BatteryMonitor() {
   if (timer_ >= 0) close(timer_);
 }
 
-std::optional<boardsim::BoardMessage> BatteryMonitor::ReadReady(const boardsim::RateCounters& counters) {
+bool BatteryMonitor::TakeTick() {
   std::uint64_t expirations = 0;
-  if (read(timer_, &expirations, sizeof expirations) != static_cast<ssize_t>(sizeof expirations)) return std::nullopt;
+  return read(timer_, &expirations, sizeof expirations) == static_cast<ssize_t>(sizeof expirations);
+}
+
+std::optional<boardsim::BoardMessage> BatteryMonitor::ReadReady(const boardsim::RateCounters& counters) {
+  if (!TakeTick()) return std::nullopt;
   return Check(counters);
 }
 

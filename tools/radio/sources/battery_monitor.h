@@ -62,6 +62,8 @@ class BatteryMonitor {
   int Fd() const { return timer_; }
   // When the timer is due: reads the batteries; the warning message when it is time for one.
   std::optional<boardsim::BoardMessage> ReadReady(const boardsim::RateCounters& counters);
+  // Takes the timer's expiry without reading the batteries; true when it had expired.
+  bool TakeTick();
   // Reads the batteries now, whatever the timer says.
   std::optional<boardsim::BoardMessage> Check(const boardsim::RateCounters& counters);
 

@@ -89,7 +89,14 @@ std::vector<boardsim::BoardMessage> GpsdSource::ReadReady() {
     }
     case State::Connecting: {
       pollfd p{socket_, POLLOUT, 0};
-      if (poll(&p, 1, 0) == 1) ConnectFinished();
+      if (poll(&p, 1, 0) == 1) {
+        ConnectFinished();
+      } else if (std::chrono::steady_clock::now() - connectStarted_ > GPSD_CONNECT_TIMEOUT) {
+        lastConnectError_ = ETIMEDOUT;
+        close(socket_);
+        socket_ = -1;
+        if (!TryAddress()) Lost(std::strerror(lastConnectError_));
+      }
       break;
     }
     case State::Connected:
@@ -139,6 +146,7 @@ bool GpsdSource::TryAddress() {
     }
     if (errno == EINPROGRESS) {
       state_ = State::Connecting;
+      connectStarted_ = std::chrono::steady_clock::now();
       return true;
     }
     lastConnectError_ = errno;

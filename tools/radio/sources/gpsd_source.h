@@ -38,6 +38,9 @@ std::optional<GpsdAddress> ParseGpsdAddress(std::string_view text, std::string& 
 
 inline constexpr auto GPSD_RETRY_INTERVAL = std::chrono::seconds(3);
 inline constexpr int CONNECTING_CALL_MS = 20;
+// A connection that is neither made nor refused by then counts as failed (a host that drops the
+// packets would otherwise hold the attempt for the system's two-minute time-out).
+inline constexpr auto GPSD_CONNECT_TIMEOUT = std::chrono::seconds(5);
 
 class GpsdSource {
  public:
@@ -84,6 +87,7 @@ class GpsdSource {
   std::vector<int> families_;
   std::size_t nextAddress_ = 0;
   int lastConnectError_ = 0;
+  std::chrono::steady_clock::time_point connectStarted_;
   std::string lastProblem_;  // told once, not on every retry
   LineSplitter splitter_;
   GpsdReportReader reader_;

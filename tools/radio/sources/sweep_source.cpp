@@ -110,7 +110,7 @@ std::unique_ptr<SweepSource> SweepSource::RunCommand(const std::string& commandL
 
 SweepSource::~SweepSource() {
   if (ownsFd_ && fd_ >= 0) close(fd_);
-  ReapChild(true);
+  ReapChild(Reap::End);
 }
 
 int SweepSource::ReadReady() {
@@ -153,36 +153,28 @@ void SweepSource::EndOfStream(int& completed) {
   if (std::optional<Sweep> sweep = assembler_.Finish()) Keep(*sweep, completed);
   if (ownsFd_) close(fd_);
   fd_ = -1;
-  ReapChild(false);
+  ReapChild(Reap::IfEnded);  // the run loop does not wait for it; Summary() does
 }
 
-void SweepSource::ReapChild(bool force) {
+void SweepSource::ReapChild(Reap how) {
   if (child_ <= 0) return;
   int status = 0;
-  if (force) {
-    if (waitpid(child_, &status, WNOHANG) == 0) {
-      kill(child_, SIGTERM);
-      const auto deadline = std::chrono::steady_clock::now() + CHILD_GRACE;
-      pid_t done = 0;
-      while ((done = waitpid(child_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(CHILD_POLL);
-      }
-      if (done == 0) {
-        kill(child_, SIGKILL);
-        waitpid(child_, &status, 0);
-      }
+  pid_t done = waitpid(child_, &status, WNOHANG);
+  if (done == 0 && how != Reap::IfEnded) {
+    if (how == Reap::End) kill(child_, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + CHILD_GRACE;
+    while ((done = waitpid(child_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(CHILD_POLL);
     }
-    child_ = -1;
-    return;
-  }
-  // The stream ended; the program usually follows within moments.
-  const auto deadline = std::chrono::steady_clock::now() + CHILD_GRACE;
-  pid_t done = 0;
-  while ((done = waitpid(child_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(CHILD_POLL);
+    if (done == 0 && how == Reap::End) {
+      kill(child_, SIGKILL);
+      done = waitpid(child_, &status, 0);
+    }
   }
   if (done == child_) {
     childEnd_ = DescribeWait(status);
+    child_ = -1;
+  } else if (how == Reap::End) {
     child_ = -1;
   }
 }
@@ -197,7 +189,8 @@ std::optional<boardsim::BoardMessage> SweepSource::ChannelSweepMessage(int chann
   return boardsim::BuildChannelSweepMessage(static_cast<std::uint8_t>(channel), *channels_[channel]);
 }
 
-std::string SweepSource::Summary() const {
+std::string SweepSource::Summary() {
+  if (fd_ < 0) ReapChild(Reap::Wait);
   const SweepCounts& c = assembler_.Counts();
   std::string s = "sweeps from " + name_ + ": " + std::to_string(c.lines) + " lines, " + std::to_string(c.badLines) +
                   " skipped (malformed or cut short), " + std::to_string(c.sweeps) + " sweeps (" + std::to_string(bandSweeps_) + " of the whole band)";

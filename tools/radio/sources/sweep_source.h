@@ -54,15 +54,18 @@ class SweepSource {
   pid_t ChildPid() const { return child_; }
 
   const SweepCounts& Counts() const { return assembler_.Counts(); }
-  // One line for the end of a run: what was read and what was skipped, and how a program ended.
-  std::string Summary() const;
+  // One line for the end of a run: what was read and what was skipped, and how a program ended
+  // (waited for a moment when its output has ended but it has not yet).
+  std::string Summary();
 
  private:
   SweepSource(int fd, bool ownsFd, pid_t child, std::string name);
   void Take(std::vector<std::string>& lines, int& completed);
   void Keep(const Sweep& sweep, int& completed);
   void EndOfStream(int& completed);
-  void ReapChild(bool force);
+  // Collects the program's end: at once, waiting up to `grace` for it, and then ending it.
+  enum class Reap { IfEnded, Wait, End };
+  void ReapChild(Reap how);
 
   int fd_;
   bool ownsFd_;
