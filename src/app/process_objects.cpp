@@ -43,6 +43,7 @@ ProcessObjects::ProcessObjects(const RunSettings& settings, model::AppMessageTar
   linkSettings.closePauseMs = settings.boardClosePauseMs;
   linkSettings.report = &failureBoxes_;
   boardLink_ = Publish(boardlink::g_pBoardLink, std::move(linkSettings));
+  if (receiverState_) receiverState_->Commands().AttachLink(boardLink_.get());
 
   if (boardLink_ && receiverState_) {
     receiveThread_ = Publish(g_pReceiveThread, *boardLink_, *receiverState_);
@@ -73,6 +74,7 @@ ProcessObjects::~ProcessObjects() {
   // one-second pause and the port closed).
   if (receiveThread_) receiveThread_->Stop();
   Withdraw(g_pReceiveThread, receiveThread_);
+  if (receiverState_) receiverState_->Commands().AttachLink(nullptr);
   Withdraw(boardlink::g_pBoardLink, boardLink_);
   if (captureLog_ && receiverState_ && receiverState_->logEnabled) captureLog_->Flush();
   Withdraw(ui::g_pScreenKit, screenKit_);

@@ -1,12 +1,12 @@
 #include "irlink/forward_hand_over.h"
 
-#include <mutex>
+#include <cstdint>
 
 namespace irlink {
 
 bool HandOverForwardRecord(IrLink& link, const model::ReceiverState& state) {
-  std::lock_guard forwardGuard(model::g_forwardLock);
-  return link.QueueRecord(state.forwardRecord, state.forwardLength);
+  return state.WithForwardRecord(
+      [&link](const std::uint8_t* record, std::uint32_t length) { return link.QueueRecord(record, length); });
 }
 
 }  // namespace irlink

@@ -8,7 +8,7 @@
 
 namespace irlink {
 
-// QueueRecord of the receiver state's forwardRecord and forwardLength, under g_forwardLock. False
+// QueueRecord of the receiver state's forward record, under g_forwardLock. False
 // when the link dropped it (see QueueRecord).
 bool HandOverForwardRecord(IrLink& link, const model::ReceiverState& state);
 

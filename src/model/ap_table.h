@@ -45,7 +45,10 @@ class ApTable {
   void ClearRecordsLocked();
   void UnlinkAndFree(ApRecord* record);
 
-  mutable sys::Mutex lock_;
+  // Recursive on purpose: the counts and ClearRecords above take it for themselves, and the
+  // parsers and the screens call them (and the receiver state's list checks, which take it too)
+  // while they already hold a TableGuard for a whole capture or walk.
+  mutable sys::RecursiveMutex lock_;
   ApRecord head_;  // sentinel: both the start and the end of the circular list
   int16_t sortMode_ = SORT_BY_LEVEL;
   uint16_t ageTicks_ = 0;

@@ -1,17 +1,22 @@
 // The host-to-board messages: identification, mode and channel.
-#include "link/board_link.h"
+#include "model/board_commands.h"
+
 #include "link/host_frame_encoder.h"
 #include "model/board_mode.h"
 #include "model/receiver_state.h"
 
 namespace model {
 
-int ReceiverState::SendToBoard(uint8_t type, const uint8_t* data, uint16_t length) {
+int BoardCommands::Send(uint8_t type, const uint8_t* data, uint16_t length) const {
   boardlink::HostFrame frame;
   if (!boardlink::EncodeHostFrame(type, data, length, frame)) return -1;
-  boardlink::BoardLink* link = boardlink::g_pBoardLink;
+  boardlink::BoardLink* link = link_.load();
   if (link == nullptr) return -1;
   return link->Transmit(frame.bytes.data(), frame.length) ? 0 : -1;
+}
+
+int ReceiverState::SendToBoard(uint8_t type, const uint8_t* data, uint16_t length) {
+  return commands_.Send(type, data, length);
 }
 
 int ReceiverState::RequestSerialNumber() { return SendToBoard(HOST_SERIAL_NUMBER, nullptr, 0); }

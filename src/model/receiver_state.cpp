@@ -119,18 +119,18 @@ void ReceiverState::GetUnauthorizedMac(char* out) const {
 }
 
 void ReceiverState::StoreChannelSweep(const ByteReader& payload) {
-  std::lock_guard guard(channelSweepLock);
-  payload.CopyOut(0, channelSweep, CHANNEL_SWEEP_BYTES);
+  std::lock_guard guard(channelSweepLock_);
+  payload.CopyOut(0, channelSweep_, CHANNEL_SWEEP_BYTES);
 }
 
 void ReceiverState::StoreBandSweep(const ByteReader& payload) {
-  std::lock_guard guard(bandSweepLock);
-  payload.CopyOut(0, bandSweep, BAND_SWEEP_BYTES);
+  std::lock_guard guard(bandSweepLock_);
+  payload.CopyOut(0, bandSweep_, BAND_SWEEP_BYTES);
 }
 
 ChannelSpectrum ReceiverState::ReadChannelSweep() const {
-  std::lock_guard guard(channelSweepLock);
-  const ByteReader bytes(channelSweep, CHANNEL_SWEEP_BYTES);
+  std::lock_guard guard(channelSweepLock_);
+  const ByteReader bytes(channelSweep_, CHANNEL_SWEEP_BYTES);
   ChannelSpectrum spectrum;
   spectrum.channel = bytes.U8(0);
   for (size_t i = 0; i < CHANNEL_SWEEP_SAMPLES; ++i) {
@@ -140,8 +140,8 @@ ChannelSpectrum ReceiverState::ReadChannelSweep() const {
 }
 
 BandSpectrum ReceiverState::ReadBandSweep() const {
-  std::lock_guard guard(bandSweepLock);
-  const ByteReader bytes(bandSweep, BAND_SWEEP_BYTES);
+  std::lock_guard guard(bandSweepLock_);
+  const ByteReader bytes(bandSweep_, BAND_SWEEP_BYTES);
   BandSpectrum spectrum;
   for (size_t i = 0; i < BAND_SWEEP_SAMPLES; ++i) spectrum.samples[i] = static_cast<int16_t>(bytes.U16Le(2 * i));
   return spectrum;

@@ -5,8 +5,8 @@
 // screens read them while painting and write the switches, the marker number and the channel-change
 // request. Scalars shared by the two threads are atomics: a screen may see a counter one message
 // old, never a torn one. Larger blocks have locks:
-// - channelSweep and bandSweep their own mutexes (ReadChannelSweep, ReadBandSweep copy out);
-// - the forward record g_forwardLock;
+// - the channel and band sweeps their own mutexes (ReadChannelSweep, ReadBandSweep copy out);
+// - the forward record and the strongest access point g_forwardLock (CopyForward, WithForwardRecord);
 // - the board's texts and rate-counter bytes a small lock of their own (the Get... copies);
 // - the access point table, the authorization lists, the selected access point's statistics, the
 //   captures and the other 802.11 decoding state the table's lock (see ap_table.h): the parsers
@@ -15,11 +15,15 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "gps/gps_state.h"
 #include "model/ap_table.h"
 #include "model/app_messages.h"
+#include "model/board_commands.h"
 #include "model/byte_reader.h"
 #include "model/capture_layout.h"
 #include "model/mac_list.h"
@@ -50,6 +54,14 @@ struct BandSpectrum {
   int16_t samples[BAND_SWEEP_SAMPLES] = {};
 };
 
+// The record for the external display and the strongest access point it names, as one copy.
+struct ForwardRecordCopy {
+  std::vector<uint8_t> bytes;  // forwardLength bytes
+  int16_t strongestRssi = STRONGEST_FLOOR_DBM;
+  std::string strongestMac;
+  std::string strongestSsid;
+};
+
 class ReceiverState {
  public:
   // mainWindow receives the application messages; apTable is the table the parsers fill (the
@@ -63,8 +75,10 @@ class ReceiverState {
   virtual int RequestSerialNumber();
   virtual int RequestFirmwareVersion();
   virtual ~ReceiverState();
-  // Frames one host message and hands it to g_pBoardLink. Tests override it to see the messages.
+  // Frames one host message and hands it to the board link of Commands(). Tests override it to see
+  // the messages.
   virtual int SendToBoard(uint8_t type, const uint8_t* data, uint16_t length);
+  BoardCommands& Commands() { return commands_; }
 
   int SetBoardMode(uint8_t mode);
   int SendChannel(uint8_t channel);
@@ -131,6 +145,11 @@ class ReceiverState {
   // The WM_APP_FORWARD handler's copy: up to capacity bytes, under g_forwardLock. Returns the
   // record's length, or 0 when it is longer than capacity.
   uint32_t CopyForwardRecord(uint8_t* out, uint32_t capacity) const;
+  // The record and the strongest access point, copied under g_forwardLock.
+  ForwardRecordCopy CopyForward() const;
+  // Hands the record (its bytes and length) to use while g_forwardLock is held, so the receive
+  // thread cannot rebuild it halfway through; returns what use returns.
+  bool WithForwardRecord(const std::function<bool(const uint8_t* record, uint32_t length)>& use) const;
 
   ApTable& Table() const { return *apTable_; }
   AppMessageTarget* MainWindow() const { return mainWindow; }
@@ -139,14 +158,9 @@ class ReceiverState {
   }
 
   // Fields, in the record's order. Scalars shared across threads are atomics (see above).
+  // The fields under a lock (the forward record, the strongest access point, the sweeps) are
+  // private below and reached only through the copies above.
   std::atomic<uint8_t> boardMode{0};
-  uint8_t forwardRecord[FORWARD_RECORD_SIZE] = {};  // under g_forwardLock
-  uint32_t forwardLength = 0;                       // under g_forwardLock
-  int16_t strongestRssi = STRONGEST_FLOOR_DBM;      // under g_forwardLock
-  char strongestMac[64] = {};                       // under g_forwardLock
-  char strongestSsid[512] = {};                     // under g_forwardLock
-  uint8_t channelSweep[CHANNEL_SWEEP_BYTES] = {};   // under channelSweepLock
-  uint8_t bandSweep[BAND_SWEEP_BYTES] = {};         // under bandSweepLock
   std::atomic<uint8_t> tunedChannel{1};
   std::atomic<uint8_t> previousChannel{1};
   std::atomic<uint8_t> dsChannel{0};
@@ -172,11 +186,20 @@ class ReceiverState {
   std::atomic<uint8_t> channelChangePending{0};
   std::atomic<uint8_t> requestedChannel{1};
   std::atomic<int16_t> markerNumber{0};
-  mutable sys::Mutex channelSweepLock;
-  mutable sys::Mutex bandSweepLock;
   std::atomic<uint16_t> decoderState{0};  // written by the receive thread alone
 
  private:
+  BoardCommands commands_;
+  uint8_t forwardRecord_[FORWARD_RECORD_SIZE] = {};  // under g_forwardLock
+  uint32_t forwardLength_ = 0;                       // under g_forwardLock
+  int16_t strongestRssi_ = STRONGEST_FLOOR_DBM;      // under g_forwardLock
+  char strongestMac_[64] = {};                       // under g_forwardLock
+  char strongestSsid_[512] = {};                     // under g_forwardLock
+  mutable sys::Mutex channelSweepLock_;
+  uint8_t channelSweep_[CHANNEL_SWEEP_BYTES] = {};  // under channelSweepLock_
+  mutable sys::Mutex bandSweepLock_;
+  uint8_t bandSweep_[BAND_SWEEP_BYTES] = {};  // under bandSweepLock_
+
   ApTable* apTable_;
   MacList authList_;
   MacList unauthList_;

@@ -65,13 +65,12 @@ json Values(const std::atomic<T> (&values)[N]) {
 }
 
 void AddForwardFields(const ReceiverState& state, json& out) {
-  std::lock_guard forwardGuard(g_forwardLock);
-  const uint32_t length = state.forwardLength < FORWARD_RECORD_SIZE ? state.forwardLength : FORWARD_RECORD_SIZE;
-  out["forwardRecord"] = Hex(state.forwardRecord, length);
-  out["forwardLength"] = state.forwardLength;
-  out["strongestRssi"] = state.strongestRssi;
-  out["strongestMac"] = JsonText(state.strongestMac);
-  out["strongestSsid"] = JsonText(state.strongestSsid);
+  const ForwardRecordCopy forward = state.CopyForward();
+  out["forwardRecord"] = Hex(forward.bytes.data(), forward.bytes.size());
+  out["forwardLength"] = forward.bytes.size();
+  out["strongestRssi"] = forward.strongestRssi;
+  out["strongestMac"] = Latin1ToUtf8(forward.strongestMac.data(), forward.strongestMac.size());
+  out["strongestSsid"] = Latin1ToUtf8(forward.strongestSsid.data(), forward.strongestSsid.size());
 }
 
 void AddSurveyFields(const ReceiverState& state, json& out) {

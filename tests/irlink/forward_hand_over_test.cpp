@@ -50,10 +50,7 @@ class ForwardHandOver : public modeltest::ModelTest {
     guard.InsertSorted(r);
   }
 
-  std::vector<std::uint8_t> ForwardRecordNow() {
-    std::lock_guard guard(model::g_forwardLock);
-    return {state->forwardRecord, state->forwardRecord + state->forwardLength};
-  }
+  std::vector<std::uint8_t> ForwardRecordNow() { return state->CopyForward().bytes; }
 
   TestCompanion companion;
   StepLog steps;

@@ -213,12 +213,12 @@ TEST_F(Dispatcher, GpsMessageIsDecodedAndForwardedOnlyWhileTheInterfaceIsOn) {
   EXPECT_TRUE(gps::g_pGps->present);
   EXPECT_EQ(gps::g_pGps->month, 7);
   EXPECT_EQ(window.Count(WM_APP_FORWARD), 0);
-  EXPECT_EQ(state->forwardLength, 0u);
+  EXPECT_EQ(state->CopyForward().bytes.size(), 0u);
 
   state->tesselEnabled = 1;
   Dispatch(model::BOARD_GPS, record);
   EXPECT_EQ(window.Count(WM_APP_FORWARD), 1);
-  EXPECT_EQ(state->forwardRecord[0], model::BOARD_GPS);
+  EXPECT_EQ(state->CopyForward().bytes.at(0), model::BOARD_GPS);
   // The forward message goes before the repaint.
   EXPECT_EQ(window.posted.back(), WM_APP_REFRESH);
 }

@@ -23,9 +23,8 @@ class ForwardRecord : public ModelTest {
   }
 
   std::string Text(size_t payloadLength) {
-    std::lock_guard guard(model::g_forwardLock);
-    const auto* text = reinterpret_cast<const char*>(state->forwardRecord + 3 + payloadLength);
-    return {text, state->forwardLength - 3 - payloadLength};
+    const std::vector<uint8_t> record = state->CopyForward().bytes;
+    return {record.begin() + static_cast<std::ptrdiff_t>(3 + payloadLength), record.end()};
   }
 
   const std::vector<uint8_t> gps = std::vector<uint8_t>(153, 0x42);
@@ -57,20 +56,20 @@ TEST_F(ForwardRecord, LengthFieldCountsPayloadAndText) {
   ASSERT_TRUE(state->BuildForwardRecord(7, gps.data(), 153));
   // "X,12345678,-5,00A0F8123456,abcdef" is 33 characters.
   const size_t text = Text(153).size();
-  std::lock_guard guard(model::g_forwardLock);
-  EXPECT_EQ(state->forwardLength, 3 + 153 + text);
-  EXPECT_EQ(state->forwardRecord[0], 7);
-  EXPECT_EQ(state->forwardRecord[1] | state->forwardRecord[2] << 8, static_cast<int>(153 + text));
-  EXPECT_EQ(std::memcmp(state->forwardRecord + 3, gps.data(), 153), 0);
+  const std::vector<uint8_t> record = state->CopyForward().bytes;
+  EXPECT_EQ(record.size(), 3 + 153 + text);
+  EXPECT_EQ(record[0], 7);
+  EXPECT_EQ(record[1] | record[2] << 8, static_cast<int>(153 + text));
+  EXPECT_EQ(std::memcmp(record.data() + 3, gps.data(), 153), 0);
 }
 
 TEST_F(ForwardRecord, ThirtyCharacterTextGivesARecordOf186Bytes) {
   Dispatch(model::BOARD_SERIAL_NUMBER, {'1', '2', '3', '4', '5', '6', 0});
   Add("00A0F8123456", "abcd", -47);  // "X,123456,-47,00A0F8123456,abcd": 30 characters
   ASSERT_TRUE(state->BuildForwardRecord(7, gps.data(), 153));
-  std::lock_guard guard(model::g_forwardLock);
-  EXPECT_EQ(state->forwardLength, 186u);
-  EXPECT_EQ(state->forwardRecord[1] | state->forwardRecord[2] << 8, 183);
+  const std::vector<uint8_t> record = state->CopyForward().bytes;
+  EXPECT_EQ(record.size(), 186u);
+  EXPECT_EQ(record[1] | record[2] << 8, 183);
 }
 
 TEST_F(ForwardRecord, StrongestBelowTheFloorKeepsTheEarlierTexts) {
@@ -85,8 +84,7 @@ TEST_F(ForwardRecord, StrongestBelowTheFloorKeepsTheEarlierTexts) {
 TEST_F(ForwardRecord, PayloadThatWouldOverrunTheRecordBuildsNothing) {
   const std::vector<uint8_t> huge(8190, 0);
   EXPECT_FALSE(state->BuildForwardRecord(7, huge.data(), static_cast<uint16_t>(huge.size())));
-  std::lock_guard guard(model::g_forwardLock);
-  EXPECT_EQ(state->forwardLength, 0u);
+  EXPECT_EQ(state->CopyForward().bytes.size(), 0u);
 }
 
 TEST_F(ForwardRecord, CopyRefusesABufferTooSmall) {

@@ -36,13 +36,13 @@ class Handshake : public testing::Test {
  protected:
   Handshake() {
     link = std::make_unique<boardlink::BoardLink>(boardlink::BoardLinkSettings{terminal.DevicePath(), {}, 0});
-    boardlink::g_pBoardLink = link.get();
+    state.Commands().AttachLink(link.get());
     loop = std::make_unique<boardlink::ReceiveLoop>(*link, sink, state.decoderState, clock);
     receiveThread = std::thread([this] { loop->ReceiveThreadProc(); });
   }
   ~Handshake() override {
     StopReceiving();
-    boardlink::g_pBoardLink = nullptr;
+    state.Commands().AttachLink(nullptr);
   }
 
   // Ends the receive thread, after which the test may read what it left behind.

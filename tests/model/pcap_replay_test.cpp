@@ -175,7 +175,7 @@ class BoardSimReplay : public testing::Test {
   ~BoardSimReplay() override {
     if (loop) loop->RequestStop();
     if (receiveThread.joinable()) receiveThread.join();
-    boardlink::g_pBoardLink = nullptr;
+    state.Commands().AttachLink(nullptr);
     link.reset();
     if (board > 0) {
       kill(board, SIGTERM);
@@ -205,7 +205,7 @@ class BoardSimReplay : public testing::Test {
     }
     if (!WaitFor([&] { return std::filesystem::exists(device); })) return false;
     link = std::make_unique<boardlink::BoardLink>(boardlink::BoardLinkSettings{device, {}, 0});
-    boardlink::g_pBoardLink = link.get();
+    state.Commands().AttachLink(link.get());
     loop = std::make_unique<boardlink::ReceiveLoop>(*link, sink, state.decoderState, clock);
     receiveThread = std::thread([this] { loop->ReceiveThreadProc(); });
     return link->IsPortOpen();
