@@ -7,6 +7,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "kq3_version.h"
+
 namespace app {
 namespace {
 
@@ -200,7 +202,7 @@ std::string DefaultRoot() {
 }
 
 std::string UsageText() {
-  return "usage: kq3 [options]\n"
+  return "Usage: kq3 [options]\n"
          "  --port PATH              the board's serial device (default: discovery)\n"
          "  --demo [SCENARIO]        run against the built-in virtual board\n"
          "  --radio \"ARGS\"          run against kq3-radio ARGS, a board made of a real radio\n"
@@ -211,7 +213,12 @@ std::string UsageText() {
          "  --clock YYYY-MM-DDTHH:MM:SS  start the local clock at that time\n"
          "  --companion HOST:PORT    where the companion display listens\n"
          "  --audio sdl|none|wav:FILE  sound output (default sdl)\n"
-         "  --help, --version\n";
+         "  --help                   this text\n"
+         "  --version                the program's version\n";
+}
+
+std::string VersionText() {
+  return std::string("kq3 ") + kq3::PROJECT_VERSION + " (Vestrel B, Version " + kq3::PROJECT_VERSION + ")\n";
 }
 
 }  // namespace app

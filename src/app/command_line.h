@@ -54,6 +54,9 @@ std::string DefaultRoot();
 
 std::string UsageText();
 
+// One line for --version: the program, the project's version and the device it stands for.
+std::string VersionText();
+
 // Splits a command's arguments into words as a shell would, without any shell: blanks part words,
 // 'single' quotes keep everything, "double" quotes and a backslash keep the next character. Empty
 // with `error` set on an unterminated quote or a trailing backslash.

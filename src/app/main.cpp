@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
       std::fputs(app::UsageText().c_str(), stdout);
       return 0;
     case app::Action::Version:
-      std::printf("kq3 3.61 (%s)\n", "Vestrel B, Version 3.61");
+      std::fputs(app::VersionText().c_str(), stdout);
       return 0;
     case app::Action::Fail:
       return Fail(parsed.error);

@@ -148,11 +148,11 @@ TEST(BoardProgram, BadInputGivesOneLineAndExitCode2) {
       {{"--scenario", dir + "/scene.json"},
        "kq3-boardsim: " + dir + "/scene.json: accessPoints[0]: \"channel\": must be a whole number from 1 to 14\n"},
       {{"--pcap", dir + "/none.pcap"}, "kq3-boardsim: " + dir + "/none.pcap: cannot be read as a capture"},
-      {{"--seed", "many"}, "kq3-boardsim: --seed needs a whole number, not \"many\"\n"},
-      {{"--speed", "0.5"}, "kq3-boardsim: --speed needs a number from 1 to 1000, not \"0.5\"\n"},
-      {{"--speed", "1e9"}, "kq3-boardsim: --speed needs a number from 1 to 1000, not \"1e9\"\n"},
-      {{"--speed", "fast"}, "kq3-boardsim: --speed needs a number from 1 to 1000, not \"fast\"\n"},
-      {{"--bogus"}, "kq3-boardsim: unknown option \"--bogus\" (see --help)\n"},
+      {{"--seed", "many"}, "kq3-boardsim: --seed needs a whole number, not 'many' (try --help)\n"},
+      {{"--speed", "0.5"}, "kq3-boardsim: --speed needs a number from 1 to 1000, not '0.5' (try --help)\n"},
+      {{"--speed", "1e9"}, "kq3-boardsim: --speed needs a number from 1 to 1000, not '1e9' (try --help)\n"},
+      {{"--speed", "fast"}, "kq3-boardsim: --speed needs a number from 1 to 1000, not 'fast' (try --help)\n"},
+      {{"--bogus"}, "kq3-boardsim: unknown option '--bogus' (try --help)\n"},
   };
   for (const auto& c : cases) {
     BoardProcess board;

@@ -6,6 +6,7 @@
 #include "dot11/frame_builder.h"
 #include "dot11/mac_address.h"
 #include "dot11/plcp.h"
+#include "dot11/udp_datagram.h"
 
 namespace boardsim {
 namespace {
@@ -120,6 +121,44 @@ TEST(MacAddress, ParsesTheUsualFormsOnly) {
   for (const auto& [text, ok] : cases) EXPECT_EQ(ParseMacAddress(text).has_value(), ok) << text;
   EXPECT_EQ(*ParseMacAddress("02A0B1C2D3E4"), AP);
   EXPECT_EQ(FormatMacAddress(AP), "02:a0:b1:c2:d3:e4");
+}
+
+// The IPv4 header of the usual worked example sums to b861.
+TEST(InternetChecksum, OfAKnownHeaderAndOfAnOddLength) {
+  const Bytes header = {0x45, 0x00, 0x00, 0x73, 0x00, 0x00, 0x40, 0x00, 0x40, 0x11,
+                        0x00, 0x00, 0xC0, 0xA8, 0x00, 0x01, 0xC0, 0xA8, 0x00, 0xC7};
+  EXPECT_EQ(InternetChecksum(header), 0xB861);
+  EXPECT_EQ(InternetChecksum(Bytes{0x01}), 0xFEFF);  // the odd byte is a word's high byte
+  EXPECT_EQ(InternetChecksum(Bytes{}), 0xFFFF);
+}
+
+TEST(SnapIpv4Udp, HeadersAndChecksumsForEveryPayloadLength) {
+  for (const std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{17}, std::size_t{1400}}) {
+    UdpDatagram d;
+    d.source = {10, 0, 6, 1};
+    d.destination = IPV4_BROADCAST;
+    d.sourcePort = 50000;
+    d.destinationPort = 7;
+    d.identification = 0x1234;
+    for (std::size_t i = 0; i < length; ++i) d.payload.push_back(static_cast<std::uint8_t>(i * 37 + 11));
+    const Bytes body = BuildSnapIpv4Udp(d);
+    ASSERT_EQ(body.size(), SNAP_IPV4_UDP_HEADER_BYTES + length) << length;
+    EXPECT_EQ(Bytes(body.begin(), body.begin() + 8), (Bytes{0xAA, 0xAA, 0x03, 0x00, 0x00, 0x00, 0x08, 0x00}));
+    const std::span<const std::uint8_t> ip(body.data() + 8, 20);
+    EXPECT_EQ(ip[0], 0x45);
+    EXPECT_EQ(ip[2] << 8 | ip[3], 20 + 8 + static_cast<int>(length)) << length;
+    EXPECT_EQ(ip[9], 17);  // UDP
+    EXPECT_EQ(InternetChecksum(ip), 0) << "IPv4 header checksum, length " << length;
+    const std::span<const std::uint8_t> udp(body.data() + 28, 8 + length);
+    EXPECT_EQ(udp[0] << 8 | udp[1], 50000);
+    EXPECT_EQ(udp[2] << 8 | udp[3], 7);
+    EXPECT_EQ(udp[4] << 8 | udp[5], 8 + static_cast<int>(length));
+    EXPECT_NE(udp[6] << 8 | udp[7], 0) << "a UDP checksum of zero would mean none";
+    // The receiver's check: the pseudo-header and the whole datagram sum to zero.
+    const std::uint32_t pseudo = (10 << 8) + (6 << 8 | 1) + 0xFFFF + 0xFFFF + 17 + static_cast<std::uint32_t>(8 + length);
+    EXPECT_EQ(InternetChecksum(udp, pseudo), 0) << "UDP checksum, length " << length;
+    EXPECT_TRUE(std::equal(d.payload.begin(), d.payload.end(), body.begin() + 36));
+  }
 }
 
 }  // namespace

@@ -88,10 +88,10 @@ TEST(LogReplayProgram, UnusableInputGivesOneLineAndExitCode2) {
   } cases[] = {
       {{"--replay", dir + "/none.KQ3"}, "kq3-boardsim: " + dir + "/none.KQ3: No such file or directory\n"},
       {{"--replay", dir + "/text.KQ3"}, "kq3-boardsim: " + dir + "/text.KQ3: not a capture log"},
-      {{"--replay"}, "kq3-boardsim: --replay needs a capture log\n"},
+      {{"--replay"}, "kq3-boardsim: --replay needs a capture log (try --help)\n"},
       {{"--replay", dir + "/text.KQ3", "--pcap", "x.pcap"},
-       "kq3-boardsim: --replay plays back a whole recorded session: it goes with neither --pcap nor --scenario\n"},
-      {{"--fast"}, "kq3-boardsim: --fast and --loop go with --pcap or --replay\n"},
+       "kq3-boardsim: --replay plays back a whole recorded session: it goes with neither --pcap nor --scenario (try --help)\n"},
+      {{"--fast"}, "kq3-boardsim: --fast and --loop go with --pcap or --replay (try --help)\n"},
   };
   for (const auto& c : cases) {
     BoardProcess board;

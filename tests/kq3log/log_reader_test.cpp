@@ -141,6 +141,33 @@ TEST(LogReader, BodyLeavesOutTheChecksumButNotAStampByte) {
   EXPECT_EQ(record.Body().U8(4), 0);
 }
 
+// A followed log grows byte by byte: wherever it stops, inside the header or a record, the reader
+// answers End and waits; every record comes once it is whole, and damage is damage all the same.
+TEST(LogReader, FollowedLogIsReadAsItGrowsAtEveryCut) {
+  const Bytes whole = Cat({HEADER, STAMP, CHANNEL_6, Message(1, {'3', '.', '6', '1', 0})});
+  kq3test::TempFolder folder;
+  const auto path = folder.Path() / "LOG.KQ3";
+  logtest::WriteBytes(path, {});
+  std::string error;
+  auto reader = LogReader::Open(path.string(), error);
+  ASSERT_TRUE(reader) << error;
+  reader->Follow();
+  std::vector<uint8_t> types;
+  LogRecord record;
+  for (size_t size = 1; size <= whole.size(); ++size) {
+    logtest::WriteBytes(path, Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)));
+    ReadStatus status;
+    while ((status = reader->Next(record)) == ReadStatus::Record) types.push_back(record.type);
+    ASSERT_EQ(status, ReadStatus::End) << "at " << size << " bytes: " << reader->Damage().reason;
+  }
+  EXPECT_EQ(types, (std::vector<uint8_t>{0xA0, 4, 1}));
+  EXPECT_EQ(reader->Position(), whole.size());
+
+  logtest::WriteBytes(path, Cat({whole, Raw(6, 0, {})}));
+  EXPECT_EQ(reader->Next(record), ReadStatus::Damaged);
+  EXPECT_EQ(reader->Damage().offset, whole.size());
+}
+
 TEST(LogReader, MissingFileSaysWhy) {
   std::string error;
   EXPECT_FALSE(LogReader::Open("/nonexistent/LOG.KQ3", error));

@@ -17,7 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "followed_export.h"
 #include "log_reader.h"
+#include "session_log.h"
 #include "original_frames.h"
 #include "record_types.h"
 #include "support/analyzer_process.h"
@@ -73,6 +75,18 @@ bool HasControl(const json& controls, unsigned id) {
   return false;
 }
 
+// A tap leaves the start-up picture for the main menu; its Right key opens the options screen,
+// where "Enable Log File" starts the capture log.
+void EnableLogging(kq3test::AnalyzerProcess& analyzer) {
+  analyzer.Ask({{"cmd", "tap"}, {"x", 120}, {"y", 135}});
+  analyzer.Idle();
+  analyzer.Ask({{"cmd", "key"}, {"key", "RIGHT"}});
+  analyzer.Idle();
+  const json controls = analyzer.Ask({{"cmd", "controls"}});
+  ASSERT_TRUE(HasControl(controls, CHECK_BOX_ENABLE_LOG)) << "the options screen has no \"Enable Log File\"";
+  ASSERT_EQ(analyzer.Ask({{"cmd", "control"}, {"id", CHECK_BOX_ENABLE_LOG}}).value("ok", false), true);
+}
+
 // Capture records in the log so far (0 while it does not exist).
 size_t CapturesLogged(const fs::path& log) {
   std::string error;
@@ -96,14 +110,8 @@ TEST(RoundTrip, ReplayedCapturesComeBackFromTheAnalyzersLog) {
   const fs::path root = folder.Path() / "root";
   kq3test::AnalyzerProcess analyzer(root, {"--port", link.string()});
   ASSERT_TRUE(analyzer.Started());
-  // A tap leaves the start-up picture for the main menu; its Right key opens the options screen.
-  analyzer.Ask({{"cmd", "tap"}, {"x", 120}, {"y", 135}});
-  analyzer.Idle();
-  analyzer.Ask({{"cmd", "key"}, {"key", "RIGHT"}});
-  analyzer.Idle();
-  const json controls = analyzer.Ask({{"cmd", "controls"}});
-  ASSERT_TRUE(HasControl(controls, CHECK_BOX_ENABLE_LOG)) << "the options screen has no \"Enable Log File\"";
-  ASSERT_EQ(analyzer.Ask({{"cmd", "control"}, {"id", CHECK_BOX_ENABLE_LOG}}).value("ok", false), true);
+  EnableLogging(analyzer);
+  if (HasFatalFailure()) return;
 
   // Logging starts somewhere in a pass of the replay and the last buffer is never flushed, so wait
   // for two passes' worth: one whole pass then lies inside the log.
@@ -131,6 +139,52 @@ TEST(RoundTrip, ReplayedCapturesComeBackFromTheAnalyzersLog) {
     logtest::ExpectSameAsOriginal(exported[start + i], heard[i],
                                   std::string(CAPTURE_FILE) + " frame " + logtest::AsField(heard[i]["frame.number"]));
   }
+}
+
+// `kq3log pcap --follow` beside the running analyzer: frames the analyzer logs after the export
+// started come out of it, and after SIGINT the export is a whole pcap that tshark reads to its end,
+// the same bytes as the start of the export of the finished log.
+TEST(RoundTrip, FollowedExportDeliversFramesLoggedAfterItStarted) {
+  const auto tshark = logtest::FindTshark();
+  ASSERT_TRUE(tshark) << "tshark is not installed (scripts/setup installs it)";
+  kq3test::TempFolder folder;
+  const fs::path link = folder.Path() / "board";
+  ReplayingBoard board(fs::path(KQ3_TESTDATA_DIR "/pcap/") / (std::string(CAPTURE_FILE) + ".pcap"), link);
+  ASSERT_TRUE(board.Started());
+  ASSERT_TRUE(fs::exists(link)) << "the virtual board made no device";
+  const fs::path root = folder.Path() / "root";
+  kq3test::AnalyzerProcess analyzer(root, {"--port", link.string()});
+  ASSERT_TRUE(analyzer.Started());
+  EnableLogging(analyzer);
+  if (HasFatalFailure()) return;
+  const fs::path log = root / "LOG.KQ3";
+  ASSERT_TRUE(logtest::WaitFor([&] { return CapturesLogged(log) > 0; }, 60000)) << "the analyzer logged nothing";
+
+  const fs::path out = folder.Path() / "followed.pcap";
+  logtest::FollowedExport follow({"pcap", "--follow", log.string(), "-"}, out);
+  ASSERT_TRUE(follow.Started());
+  // Every capture the log holds by now; an export can hold no more frames than that.
+  const int loggedAtStart = static_cast<int>(CapturesLogged(log));
+  const auto framesOut = [&] { return logtest::CountPcapPackets(logtest::ReadBytes(out)); };
+  EXPECT_TRUE(logtest::WaitFor([&] { return framesOut() > loggedAtStart + 20; }, 60000))
+      << framesOut() << " frames, " << loggedAtStart << " logged at the start; " << follow.Stderr();
+  follow.Signal(SIGINT);
+  ASSERT_EQ(follow.Wait(10000), 0) << follow.Stderr();
+  EXPECT_EQ(follow.Stderr(), "");
+
+  std::string error;
+  const auto frames = logtest::TsharkFields(*tshark, out, {"frame.number"}, error);
+  ASSERT_TRUE(error.empty()) << error;
+  EXPECT_EQ(static_cast<int>(frames.size()), framesOut());
+
+  analyzer.Quit();
+  const fs::path whole = folder.Path() / "whole.pcap";
+  const auto run = kq3test::RunProgram(kq3test::ProgramPath("kq3log"), {"pcap", log.string(), whole.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<uint8_t> followed = logtest::ReadBytes(out);
+  const std::vector<uint8_t> all = logtest::ReadBytes(whole);
+  ASSERT_LE(followed.size(), all.size());
+  EXPECT_TRUE(std::equal(followed.begin(), followed.end(), all.begin())) << "the followed export is not the log's start";
 }
 
 }  // namespace

@@ -116,17 +116,19 @@ std::filesystem::path ProgramPath(const std::string& name) {
   return std::filesystem::path(KQ3_BINARY_DIR) / "bin" / name;
 }
 
-AnalyzerProcess::AnalyzerProcess(const std::filesystem::path& root, std::vector<std::string> extraArgs, RunAs runAs) {
+AnalyzerProcess::AnalyzerProcess(const std::filesystem::path& root, std::vector<std::string> extraArgs, RunAs runAs,
+                                 const std::filesystem::path& program) {
+  const std::filesystem::path analyzer = program.empty() ? ProgramPath("kq3") : program;
   socketPath_ = root.parent_path() / (root.filename().string() + ".sock");
   stderrPath_ = root.parent_path() / (root.filename().string() + ".stderr");
   std::vector<std::string> args = {"--headless", "--control", socketPath_.string(), "--root", root.string(),
                                    "--audio", "none"};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   const int errFd = open(stderrPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  pid_ = Spawn(ProgramPath("kq3"), args, -1, errFd, runAs);
+  pid_ = Spawn(analyzer, args, -1, errFd, runAs);
   if (errFd >= 0) close(errFd);
   if (pid_ < 0) {
-    ADD_FAILURE() << "cannot start " << ProgramPath("kq3");
+    ADD_FAILURE() << "cannot start " << analyzer;
     return;
   }
   if (!Connect(15000)) ADD_FAILURE() << "the analyzer's control socket did not answer; stderr: " << Stderr();

@@ -46,9 +46,10 @@ class AnalyzerProcess {
  public:
   // Starts `kq3 --headless --control <socket> --root <root> --audio none` plus extra arguments
   // and waits until the socket answers. Failures are reported with GoogleTest's ADD_FAILURE.
-  // A RunAs::Unprivileged program needs the root's parent folder to be its own.
+  // A RunAs::Unprivileged program needs the root's parent folder to be its own. `program` is the
+  // build's kq3 unless another is named (an installed one).
   AnalyzerProcess(const std::filesystem::path& root, std::vector<std::string> extraArgs,
-                  RunAs runAs = RunAs::TestUser);
+                  RunAs runAs = RunAs::TestUser, const std::filesystem::path& program = {});
   // Quits the program (quit request, then SIGKILL if it hangs) and reaps it.
   ~AnalyzerProcess();
   AnalyzerProcess(const AnalyzerProcess&) = delete;

@@ -5,7 +5,7 @@
 namespace boardsim {
 
 std::string BoardUsageText() {
-  return "usage: kq3-boardsim [options]\n"
+  return "Usage: kq3-boardsim [options]\n"
          "A virtual receiver board on a pseudo-terminal; prints the device's path as its first line.\n"
          "  --link PATH       also make PATH a symbolic link to the device\n"
          "  --scenario FILE   the radio scene (JSON); without it, the built-in office floor\n"
@@ -19,7 +19,8 @@ std::string BoardUsageText() {
          "  --fast            replay without the recorded pauses\n"
          "  --loop            replay again and again\n"
          "  --check           read the scenario, capture or log, report problems, and exit\n"
-         "  --help            this text\n";
+         "  --help            this text\n"
+         "  --version         the program's version\n";
 }
 
 BoardCommandLine ParseBoardCommandLine(const std::vector<std::string_view>& args) {
@@ -27,7 +28,7 @@ BoardCommandLine ParseBoardCommandLine(const std::vector<std::string_view>& args
   BoardOptions& o = result.options;
   auto fail = [&result](std::string message) {
     result.action = BoardAction::Fail;
-    result.error = std::move(message);
+    result.error = std::move(message) + " (try --help)";
     return result;
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -39,6 +40,9 @@ BoardCommandLine ParseBoardCommandLine(const std::vector<std::string_view>& args
     };
     if (arg == "--help" || arg == "-h") {
       result.action = BoardAction::Help;
+      return result;
+    } else if (arg == "--version") {
+      result.action = BoardAction::Version;
       return result;
     } else if (arg == "--unpaced") {
       o.unpaced = true;
@@ -62,16 +66,16 @@ BoardCommandLine ParseBoardCommandLine(const std::vector<std::string_view>& args
       std::string text;
       if (!value(text)) return fail("--seed needs a number");
       const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), o.seed);
-      if (ec != std::errc() || end != text.data() + text.size()) return fail("--seed needs a whole number, not \"" + text + "\"");
+      if (ec != std::errc() || end != text.data() + text.size()) return fail("--seed needs a whole number, not '" + text + "'");
     } else if (arg == "--speed") {
       std::string text;
       if (!value(text)) return fail("--speed needs a number");
       const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), o.speed);
       if (ec != std::errc() || end != text.data() + text.size() || !(o.speed >= MIN_SPEED && o.speed <= MAX_SPEED)) {
-        return fail("--speed needs a number from 1 to 1000, not \"" + text + "\"");
+        return fail("--speed needs a number from 1 to 1000, not '" + text + "'");
       }
     } else {
-      return fail("unknown option \"" + std::string(arg) + "\" (see --help)");
+      return fail("unknown option '" + std::string(arg) + "'");
     }
   }
   if (!o.replayPath.empty() && (!o.pcapPath.empty() || !o.scenarioPath.empty())) {

@@ -27,12 +27,12 @@ struct BoardOptions {
   bool checkOnly = false;    // --check: read the scenario (and capture), report, exit
 };
 
-enum class BoardAction { Run, Help, Fail };
+enum class BoardAction { Run, Help, Version, Fail };
 
 struct BoardCommandLine {
   BoardAction action = BoardAction::Run;
   BoardOptions options;
-  std::string error;  // one line when action is Fail
+  std::string error;  // one line when action is Fail, ending in "(try --help)"
 };
 
 BoardCommandLine ParseBoardCommandLine(const std::vector<std::string_view>& args);

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "board_options.h"
+#include "kq3_version.h"
 #include "engine/board_engine.h"
 #include "engine/log_replay_board.h"
 #include "line/board_program.h"
@@ -57,6 +58,10 @@ int main(int argc, char** argv) {
   const BoardCommandLine cl = ParseBoardCommandLine(args);
   if (cl.action == BoardAction::Help) {
     std::cout << BoardUsageText();
+    return 0;
+  }
+  if (cl.action == BoardAction::Version) {
+    std::cout << PROGRAM << " " << kq3::PROJECT_VERSION << "\n";
     return 0;
   }
   if (cl.action == BoardAction::Fail) return Fail(cl.error);

@@ -30,13 +30,17 @@ CompanionCommandLine ParseCompanionCommandLine(const std::vector<std::string_vie
   result.options.listen = {irlink::DEFAULT_COMPANION_HOST, irlink::DEFAULT_COMPANION_PORT};
   auto fail = [&result](std::string error) {
     result.action = CompanionAction::Fail;
-    result.error = std::move(error);
+    result.error = std::move(error) + " (try --help)";
     return result;
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (arg == "--help" || arg == "-h") {
       result.action = CompanionAction::Help;
+      return result;
+    }
+    if (arg == "--version") {
+      result.action = CompanionAction::Version;
       return result;
     }
     if (arg == "--json") {
@@ -57,14 +61,14 @@ CompanionCommandLine ParseCompanionCommandLine(const std::vector<std::string_vie
                     ", not '" + std::string(value) + "'");
       result.options.idleTimeoutSeconds = seconds;
     } else {
-      return fail("unknown option '" + std::string(arg) + "' (--help lists the options)");
+      return fail("unknown option '" + std::string(arg) + "'");
     }
   }
   return result;
 }
 
 std::string CompanionUsageText() {
-  return std::string("usage: kq3-companion [--listen HOST:PORT] [--json] [--idle-timeout SECONDS]\n"
+  return std::string("Usage: kq3-companion [--listen HOST:PORT] [--json] [--idle-timeout SECONDS]\n"
                      "The companion display's side of the analyzer's companion link: offers the\n"
                      "\"IRServer\" service and prints every record the analyzer sends, one line each:\n"
                      "the GPS date, time and position, then the forward text.\n"
@@ -74,6 +78,8 @@ std::string CompanionUsageText() {
          "  --json              one JSON object per line instead\n"
          "  --idle-timeout SECONDS  close a connection that sends nothing for that long (default " +
          std::to_string(DEFAULT_IDLE_TIMEOUT_SECONDS) + ")\n"
+         "  --help              this text\n"
+         "  --version           the program's version\n"
          "The address it listens on and every record it cannot read are told on stderr.\n";
 }
 

@@ -22,12 +22,12 @@ struct CompanionOptions {
   int idleTimeoutSeconds = DEFAULT_IDLE_TIMEOUT_SECONDS;
 };
 
-enum class CompanionAction { Run, Help, Fail };
+enum class CompanionAction { Run, Help, Version, Fail };
 
 struct CompanionCommandLine {
   CompanionAction action = CompanionAction::Run;
   CompanionOptions options;
-  std::string error;  // one line for stderr when action is Fail
+  std::string error;  // one line for stderr when action is Fail, ending in "(try --help)"
 };
 
 CompanionCommandLine ParseCompanionCommandLine(const std::vector<std::string_view>& args);

@@ -13,6 +13,7 @@
 #include "companion_options.h"
 #include "forward_report.h"
 #include "irlink/companion_protocol.h"
+#include "kq3_version.h"
 #include "record_server.h"
 #include "report_lines.h"
 
@@ -48,6 +49,10 @@ int main(int argc, char** argv) {
   const CompanionCommandLine cl = ParseCompanionCommandLine(args);
   if (cl.action == CompanionAction::Help) {
     std::fputs(CompanionUsageText().c_str(), stdout);
+    return 0;
+  }
+  if (cl.action == CompanionAction::Version) {
+    std::printf("%s %s\n", PROGRAM, kq3::PROJECT_VERSION);
     return 0;
   }
   if (cl.action == CompanionAction::Fail) {

@@ -15,7 +15,11 @@ int ExportToFile(const CommandLine& line, const WalkSettings& settings, const ch
     return EXIT_NOTHING_READ;
   }
   const std::unique_ptr<ExportSink> sink = makeSink(output.Stream());
-  const WalkOutcome outcome = WalkLog(line.input, *sink, settings);
+  WalkSettings walk = settings;
+  walk.follow = line.follow;
+  // A reader following the export live gets every frame read so far, not a buffer's worth later.
+  walk.caughtUp = [&output] { std::fflush(output.Stream()); };
+  const WalkOutcome outcome = WalkLog(line.input, *sink, walk);
   sink->Finish();
   const int code = ReportOutcome(line.input, outcome, settings.diagnostics);
   if (code != 0) return code;

@@ -2,8 +2,10 @@
 // position) up to date, hand each record on, show progress, and say what became of the file.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,7 +35,16 @@ struct WalkOutcome {
 struct WalkSettings {
   std::FILE* diagnostics = stderr;  // where damage and progress go
   bool progress = false;            // draw a progress bar on `diagnostics`
+  // Follow a log that is still being written, as tail -f does: at its end the walk calls
+  // `caughtUp` (to flush what was written for a reader waiting on it) and waits for more, until
+  // `*stop` is non-zero. A log cleared or replaced meanwhile is read again from its start.
+  bool follow = false;
+  const volatile std::sig_atomic_t* stop = nullptr;
+  std::function<void()> caughtUp;
 };
+
+// How often a followed log is looked at again once it has been read to its end.
+inline constexpr long FOLLOW_POLL_MILLISECONDS = 100;
 
 WalkOutcome WalkLog(const std::string& path, RecordSink& sink, const WalkSettings& settings);
 

@@ -1,6 +1,7 @@
 // kq3log: reads the analyzer's capture log "\LOG.KQ3"; see command_line.cpp for the commands.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -10,9 +11,26 @@
 #include "command_line.h"
 #include "commands.h"
 #include "db_command.h"
+#include "kq3_version.h"
 #include "progress_bar.h"
 
 namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnStopSignal(int) { g_stop = 1; }
+
+// A followed log has no end of its own: SIGINT or SIGTERM ends the walk after the record being
+// written, so the export is complete. Writes go on through the signal (SA_RESTART); only the pause
+// between looks at the log is cut short.
+void StopOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
 
 // Writing the export over the log would lose the log the moment the export is renamed into place.
 bool OutputWouldReplaceTheLog(const kq3log::CommandLine& line) {
@@ -31,10 +49,15 @@ int main(int argc, char** argv) {
   if (parsed.help) {
     std::fputs(kq3log::USAGE, stdout);
     std::fputs(kq3db::DB_USAGE, stdout);
+    std::fputs(kq3log::USAGE_DETAILS, stdout);
+    return 0;
+  }
+  if (parsed.version) {
+    std::printf("kq3log %s\n", kq3::PROJECT_VERSION);
     return 0;
   }
   if (!parsed.commandLine) {
-    std::fprintf(stderr, "kq3log: %s (kq3log --help lists the commands)\n", parsed.error.c_str());
+    std::fprintf(stderr, "kq3log: %s (try --help)\n", parsed.error.c_str());
     return kq3log::EXIT_USAGE;
   }
   const kq3log::CommandLine& line = *parsed.commandLine;
@@ -47,5 +70,9 @@ int main(int argc, char** argv) {
   // A bar between the lines of a dump on the same terminal would only garble them.
   const bool dumpOnTerminal = line.command == kq3log::Command::Dump && ::isatty(STDOUT_FILENO) == 1;
   settings.progress = kq3log::ProgressBar::WantedFor(stderr) && !dumpOnTerminal;
+  if (line.follow) {
+    StopOnSignals();
+    settings.stop = &g_stop;
+  }
   return kq3log::RunCommand(line, stdout, settings);
 }

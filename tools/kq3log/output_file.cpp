@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "command_line.h"
+
 namespace kq3log {
 
 namespace {
@@ -16,13 +18,20 @@ constexpr size_t OUTPUT_BUFFER = 1 << 20;
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)) {}
 
+bool OutputFile::ToStandardOutput() const { return path_ == STANDARD_OUTPUT; }
+
 OutputFile::~OutputFile() {
-  if (stream_ == nullptr) return;
+  if (stream_ == nullptr || ToStandardOutput()) return;
   std::fclose(stream_);
   ::unlink(temporary_.c_str());
 }
 
 std::string OutputFile::Open() {
+  if (ToStandardOutput()) {
+    stream_ = stdout;
+    std::setvbuf(stream_, nullptr, _IOFBF, OUTPUT_BUFFER);
+    return "";
+  }
   std::string pattern = path_ + ".partial-XXXXXX";
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) return path_ + ": " + std::strerror(errno);
@@ -44,6 +53,11 @@ std::string OutputFile::Open() {
 
 std::string OutputFile::Commit() {
   if (stream_ == nullptr) return path_ + ": not open";
+  if (ToStandardOutput()) {
+    const bool failed = std::fflush(stream_) != 0 || std::ferror(stream_) != 0;
+    stream_ = nullptr;
+    return failed ? std::string("standard output: write failed: ") + std::strerror(errno) : "";
+  }
   const bool failed = std::ferror(stream_) != 0;
   const int closed = std::fclose(stream_);
   stream_ = nullptr;

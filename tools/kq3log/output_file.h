@@ -1,6 +1,9 @@
 // An output file that appears whole or not at all: written beside its final name and renamed
 // there on Commit, so a command that fails halfway leaves no half-written export behind and never
 // clobbers an older good one.
+//
+// The path "-" is standard output, for a reader at the other end of a pipe: written as it comes,
+// and on Commit only flushed.
 #pragma once
 
 #include <cstdio>
@@ -22,6 +25,8 @@ class OutputFile {
   std::string Commit();
 
  private:
+  bool ToStandardOutput() const;
+
   std::string path_;
   std::string temporary_;
   std::FILE* stream_ = nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kq3_version.h"
 #include "platform/png/png_file.h"
 #include "snapshot_csv.h"
 #include "snapshot_file.h"
@@ -16,7 +17,18 @@ namespace {
 
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
-constexpr char USAGE[] = "usage: kq3snap [--csv] KQ000001.kqs OUT.png|OUT.csv\n";
+constexpr char USAGE[] =
+    "Usage: kq3snap [--csv] KQ000001.kqs OUT.png|OUT.csv\n"
+    "Draws a band-spectrum snapshot of the analyzer as a PNG plot, or writes it as a CSV table.\n"
+    "  --csv       write the table instead of the plot\n"
+    "  --help      this text\n"
+    "  --version   the program's version\n";
+
+// A usage error: one line on stderr, exit code 2.
+int UsageError(const std::string& what) {
+  std::fprintf(stderr, "kq3snap: %s (try --help)\n", what.c_str());
+  return EXIT_USAGE;
+}
 
 int WriteCsv(const kq3snap::Snapshot& snapshot, const std::string& path) {
   const std::string temporary = path + ".partial";
@@ -50,17 +62,16 @@ int main(int argc, char** argv) {
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(USAGE, stdout);
       return 0;
+    } else if (arg == "--version") {
+      std::printf("kq3snap %s\n", kq3::PROJECT_VERSION);
+      return 0;
     } else if (arg.size() > 1 && arg[0] == '-') {
-      std::fprintf(stderr, "kq3snap: unknown option \"%s\" (kq3snap --help shows the usage)\n", arg.c_str());
-      return EXIT_USAGE;
+      return UsageError("unknown option '" + arg + "'");
     } else {
       files.push_back(arg);
     }
   }
-  if (files.size() != 2) {
-    std::fprintf(stderr, "kq3snap: needs a snapshot file and an output file (kq3snap --help shows the usage)\n");
-    return EXIT_USAGE;
-  }
+  if (files.size() != 2) return UsageError("needs a snapshot file and an output file");
   const kq3snap::SnapshotLoad load = kq3snap::LoadSnapshot(files[0]);
   if (!load.snapshot) {
     std::fprintf(stderr, "kq3snap: %s\n", load.error.c_str());

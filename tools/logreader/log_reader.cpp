@@ -87,6 +87,10 @@ ReadStatus LogReader::CheckHeader() {
   const size_t available = Fill(FILE_HEADER_SIZE);
   if (!readError_.empty()) return final_ = ReadStatus::ReadError;
   if (available < FILE_HEADER_SIZE) {
+    if (follow_) {
+      headerChecked_ = false;
+      return ReadStatus::End;
+    }
     return Fail(0, available == 0 ? "the file is empty, without the capture log's header"
                                   : "the file ends inside the capture log's header");
   }
@@ -100,13 +104,22 @@ ReadStatus LogReader::CheckHeader() {
 
 ReadStatus LogReader::Next(LogRecord& record) {
   if (final_ != ReadStatus::Record) return final_;
-  if (!headerChecked_ && CheckHeader() != ReadStatus::Record) return final_;
+  if (follow_ && eof_) {
+    // The writer may have added to the file since the last read reached its end.
+    eof_ = false;
+    std::clearerr(stream_);
+  }
+  if (!headerChecked_) {
+    const ReadStatus header = CheckHeader();
+    if (header != ReadStatus::Record) return header;
+  }
 
   const uint64_t offset = position_;
   size_t available = Fill(record::RECORD_HEADER_SIZE);
   if (!readError_.empty()) return final_ = ReadStatus::ReadError;
-  if (available == 0) return final_ = ReadStatus::End;
   if (available < record::RECORD_HEADER_SIZE) {
+    if (follow_) return ReadStatus::End;  // the writer has not got this far yet
+    if (available == 0) return final_ = ReadStatus::End;
     return Fail(offset, "the file ends inside a record's first " +
                             std::to_string(record::RECORD_HEADER_SIZE) + " bytes");
   }
@@ -121,6 +134,7 @@ ReadStatus LogReader::Next(LogRecord& record) {
   available = Fill(record::RECORD_HEADER_SIZE + length);
   if (!readError_.empty()) return final_ = ReadStatus::ReadError;
   if (available < record::RECORD_HEADER_SIZE + length) {
+    if (follow_) return ReadStatus::End;
     return Fail(offset, TypeText(type) + " record claims " + std::to_string(length) +
                             " bytes but the file ends after " +
                             std::to_string(available - record::RECORD_HEADER_SIZE));

@@ -49,8 +49,14 @@ class LogReader {
   // Opens a file; null with a one-line reason in `error` when it cannot be opened.
   static std::unique_ptr<LogReader> Open(const std::string& path, std::string& error);
 
-  // The next record. After End, Damaged or ReadError every further call answers the same.
+  // The next record. After End, Damaged or ReadError every further call answers the same, except
+  // when following.
   ReadStatus Next(LogRecord& record);
+
+  // For a log the analyzer is still writing: its end, even one inside the header or a record, is
+  // only where the writer has got to, so Next answers End there and a later call reads on from
+  // that point. Damage before the end is damage all the same.
+  void Follow() { follow_ = true; }
 
   const LogDamage& Damage() const { return damage_; }
   const std::string& ReadErrorText() const { return readError_; }
@@ -72,6 +78,7 @@ class LogReader {
   size_t begin_ = 0;  // first unread byte in buffer_
   size_t end_ = 0;    // one past the last byte read from the file
   bool eof_ = false;
+  bool follow_ = false;
   bool headerChecked_ = false;
   ReadStatus final_ = ReadStatus::Record;  // Record while reading goes on
   uint64_t position_ = 0;

@@ -10,6 +10,7 @@
 #include "board/radio_board.h"
 #include "capture/capture_file_source.h"
 #include "capture/live_capture_source.h"
+#include "kq3_version.h"
 #include "line/board_program.h"
 #include "radio_identity.h"
 #include "radio_options.h"
@@ -37,7 +38,11 @@ int main(int argc, char** argv) {
     std::cout << RadioUsageText();
     return 0;
   }
-  if (cl.action == RadioAction::Fail) return Fail(cl.error);
+  if (cl.action == RadioAction::Version) {
+    std::cout << PROGRAM << " " << kq3::PROJECT_VERSION << "\n";
+    return 0;
+  }
+  if (cl.action == RadioAction::Fail) return Fail(cl.error + " (try --help)");
   const RadioOptions& o = cl.options;
   boardsim::PrepareBoardProcess();
 

@@ -3,7 +3,7 @@
 namespace radio {
 
 std::string RadioUsageText() {
-  return "usage: kq3-radio (--interface IFACE | --pcap FILE|-) [options]\n"
+  return "Usage: kq3-radio (--interface IFACE | --pcap FILE|-) [options]\n"
          "A receiver board made of a Wi-Fi radio, on a pseudo-terminal; prints the device's path as its\n"
          "first line.\n"
          "  --interface IFACE  capture a monitor-mode interface live and tune it to the board's channels\n"
@@ -18,7 +18,8 @@ std::string RadioUsageText() {
          "  --unpaced          do not hold the output to 38400 baud\n"
          "  --link PATH        also make PATH a symbolic link to the device\n"
          "  --host-log FILE    record every host message as a JSON line\n"
-         "  --help             this text\n";
+         "  --help             this text\n"
+         "  --version          the program's version\n";
 }
 
 RadioCommandLine ParseRadioCommandLine(const std::vector<std::string_view>& args) {
@@ -38,6 +39,9 @@ RadioCommandLine ParseRadioCommandLine(const std::vector<std::string_view>& args
     };
     if (arg == "--help" || arg == "-h") {
       result.action = RadioAction::Help;
+      return result;
+    } else if (arg == "--version") {
+      result.action = RadioAction::Version;
       return result;
     } else if (arg == "--unpaced") {
       o.unpaced = true;
@@ -65,11 +69,11 @@ RadioCommandLine ParseRadioCommandLine(const std::vector<std::string_view>& args
     } else if (arg == "--power-supply-root") {
       if (!value(o.powerSupplyRoot)) return fail("--power-supply-root needs a folder");
     } else {
-      return fail("unknown option \"" + std::string(arg) + "\" (see --help)");
+      return fail("unknown option '" + std::string(arg) + "'");
     }
   }
   if (o.interface.empty() == o.pcapPath.empty()) {
-    return fail("give one radio: --interface IFACE or --pcap FILE|- (see --help)");
+    return fail("give one radio: --interface IFACE or --pcap FILE|-");
   }
   if (!o.sweepPath.empty() && !o.sweepCommand.empty()) return fail("give one sweep source: --sweep or --sweep-command");
   if (o.sweepPath == "-" && o.pcapPath == "-") return fail("--sweep - and --pcap - cannot both read standard input");

@@ -25,7 +25,7 @@ struct RadioOptions {
   std::string powerSupplyRoot = POWER_SUPPLY_ROOT;
 };
 
-enum class RadioAction { Run, Help, Fail };
+enum class RadioAction { Run, Help, Version, Fail };
 
 struct RadioCommandLine {
   RadioAction action = RadioAction::Run;

@@ -5,6 +5,7 @@
 
 #include "dot11/frame_builder.h"
 #include "dot11/plcp.h"
+#include "dot11/udp_datagram.h"
 #include "scene/correlation_profile.h"
 
 namespace boardsim {
@@ -23,6 +24,17 @@ constexpr std::size_t MAX_DATA_BYTES = 2300;
 constexpr std::size_t MAC_HEADER_BYTES = 24;
 constexpr std::size_t FIRST_BODY_BYTE = PLCP_HEADER_BYTES + MAC_HEADER_BYTES;
 constexpr std::uint16_t DEAUTH_REASON_LEAVING = 3;
+// Open networks' datagrams go to the echo port from an ephemeral one.
+constexpr std::uint16_t UDP_ECHO_PORT = 7;
+constexpr std::uint16_t FIRST_EPHEMERAL_PORT = 49152;
+constexpr std::uint32_t EPHEMERAL_PORTS = 16384;
+
+// Each radio's host has a private address made from its MAC; the broadcast MAC is the broadcast
+// address.
+Ipv4Address HostAddress(const MacAddress& mac) {
+  if (mac == BROADCAST_ADDRESS) return IPV4_BROADCAST;
+  return {10, mac[3], mac[4], mac[5]};
+}
 
 std::uint8_t ManagementSignal() { return PlcpSignal(Dot11bRate::Mbps1); }
 
@@ -58,15 +70,23 @@ std::uint8_t TrafficGenerator::DataSignal(const Radio& radio) {
   return PlcpSignal(Dot11bRate::Mbps11);
 }
 
-Bytes TrafficGenerator::DataBody(bool encrypted, std::size_t bytes) {
-  Bytes body;
-  if (encrypted) {
-    // WEP: three IV bytes and the key number, then ciphertext that looks like noise.
-    for (int i = 0; i < 3; ++i) body.push_back(random_.Byte());
-    body.push_back(0x00);
-  } else {
-    body = {0xAA, 0xAA, 0x03, 0x00, 0x00, 0x00, 0x08, 0x00};  // LLC/SNAP, IPv4
+Bytes TrafficGenerator::DataBody(bool encrypted, std::size_t bytes, const MacAddress& sender,
+                                 const MacAddress& receiver) {
+  if (!encrypted) {
+    UdpDatagram datagram;
+    datagram.source = HostAddress(sender);
+    datagram.destination = HostAddress(receiver);
+    datagram.sourcePort = static_cast<std::uint16_t>(FIRST_EPHEMERAL_PORT + random_.Below(EPHEMERAL_PORTS));
+    datagram.destinationPort = UDP_ECHO_PORT;
+    datagram.identification = static_cast<std::uint16_t>(random_.Below(1u << 16));
+    const std::size_t payload = bytes > SNAP_IPV4_UDP_HEADER_BYTES ? bytes - SNAP_IPV4_UDP_HEADER_BYTES : 0;
+    while (datagram.payload.size() < payload) datagram.payload.push_back(random_.Byte());
+    return BuildSnapIpv4Udp(datagram);
   }
+  // WEP: three IV bytes and the key number, then ciphertext that looks like noise.
+  Bytes body;
+  for (int i = 0; i < 3; ++i) body.push_back(random_.Byte());
+  body.push_back(0x00);
   while (body.size() < bytes) body.push_back(random_.Byte());
   return body;
 }
@@ -152,7 +172,7 @@ void TrafficGenerator::AddData(const Transmitter& t, int channel, SimMillis from
     const MacAddress peerMac = peer ? peer->radio->mac : BROADCAST_ADDRESS;
     const MacAddress stationMac = t.IsAccessPoint() ? peerMac : t.radio->mac;
     const bool encrypted = ap->accessPoint->privacy;
-    const Bytes body = DataBody(encrypted, bytes > MAC_HEADER_BYTES ? bytes - MAC_HEADER_BYTES : 0);
+    const Bytes body = DataBody(encrypted, bytes > MAC_HEADER_BYTES ? bytes - MAC_HEADER_BYTES : 0, t.radio->mac, peerMac);
     const std::uint8_t signal = DataSignal(*t.radio);
     if (bytes >= RTS_THRESHOLD_BYTES && random_.Chance(RTS_SHARE_OF_LONG_FRAMES)) {
       Hear(t, channel, at, ManagementSignal(), BuildRts(peerMac, t.radio->mac, 1500), false, out);

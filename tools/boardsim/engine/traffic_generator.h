@@ -47,7 +47,9 @@ class TrafficGenerator {
             std::vector<HeardFrame>& out);
 
   int Occurrences(double perSecond, SimMillis duration);
-  Bytes DataBody(bool encrypted, std::size_t bytes);
+  // About `bytes` of frame body from `sender` to `receiver`: ciphertext-like on a protected
+  // network, real LLC/SNAP, IPv4 and UDP on an open one (never shorter than their headers).
+  Bytes DataBody(bool encrypted, std::size_t bytes, const MacAddress& sender, const MacAddress& receiver);
   std::uint8_t DataSignal(const Radio& radio);
   const Transmitter* AccessPointOf(const Transmitter& station) const;
   const Transmitter* SomeStationOf(const Transmitter& ap);

@@ -17,12 +17,11 @@
 namespace kq3db {
 
 const char DB_USAGE[] =
-    "       kq3log db import LOG.KQ3... --db survey.sqlite|postgresql://...\n"
-    "       kq3log db query aps|walks --db DB [--format text|csv|json]\n"
-    "       kq3log db query rogues --auth auth.lst --db DB [--format text|csv|json]\n"
-    "       kq3log db map --db DB (--address MAC|--ssid SSID|--channel N) --output FILE.png|FILE.geojson\n"
-    "                     [--cell METRES]\n"
-    "       kq3log db map --db DB [--address MAC|--ssid SSID|--channel N] --output FILE.kml\n";
+    "  or:  kq3log db import LOG.KQ3... --db survey.sqlite|postgresql://...\n"
+    "  or:  kq3log db query aps|walks --db DB [--format text|csv|json]\n"
+    "  or:  kq3log db query rogues --auth auth.lst --db DB [--format text|csv|json]\n"
+    "  or:  kq3log db map --db DB (--address MAC|--ssid SSID|--channel N) --output FILE.png|FILE.geojson [--cell METRES]\n"
+    "  or:  kq3log db map --db DB [--address MAC|--ssid SSID|--channel N] --output FILE.kml\n";
 
 namespace {
 
@@ -41,7 +40,7 @@ struct DbLine {
 };
 
 int Usage(std::FILE* diagnostics, const std::string& what) {
-  std::fprintf(diagnostics, "kq3log: db: %s (kq3log --help lists the commands)\n", what.c_str());
+  std::fprintf(diagnostics, "kq3log: db: %s (try --help)\n", what.c_str());
   return EXIT_USAGE;
 }
 
