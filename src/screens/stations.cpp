@@ -198,7 +198,7 @@ void Stations::DrawRow(gdi::Dc& dc, int row, const StationRow& record) {
   std::snprintf(text, sizeof text, "%d", record.rssi);
   dc.DrawText(text, Cell(205, 235, y1), 0);
   // What the beacon announces rather than "WEP" for every network with the Privacy bit; the
-  // widest word, "WPA2", takes 27 of the cell's 30 pixels in the small face.
+  // widest words, "WPA2" and "WPA3", take 24 of the cell's 30 pixels in the small face.
   dc.DrawText(model::ProtectionName(model::RecordProtection(record.protection, record.privacy)), Cell(205, 235, y2), 0);
 }
 
