@@ -10,8 +10,8 @@ or let it start the analyzer itself on a scratch root folder and end it again:
 
 It walks a first survey: waits for the main menu, lists the menu's picture buttons from
 `controls`, opens the station list through the "AP LIST" picture, prints every access point with
-its channel, level and protection, takes a screenshot of the list and of the band spectrum, and
-goes back to the main menu. It exits 0 when every request was answered with "ok": true, 1
+its channel, level and protection, takes a screenshot of the list and of the band spectrum, saves
+a snapshot of the spectrum (and answers the box that reports it), and goes back to the main menu. It exits 0 when every request was answered with "ok": true, 1
 otherwise, 2 for a bad command line. The build's test suite runs it (example_client_test), so
 it cannot fall behind the program.
 """
@@ -145,7 +145,8 @@ def connect(path, timeout=15.0):
 
 
 def survey(client, shots):
-    """The walk described at the top of this file; prints what it finds."""
+    """The walk described at the top of this file; prints what it finds and returns how many
+    picture buttons, access points and message boxes it met."""
     if client.state()["screen"] == SCREEN_SPLASH:
         client.tap(120, 135)    # a tap on the start-up picture opens the main menu
     client.wait_for(lambda s: s["screen"] == SCREEN_MAIN and not s["dialogs"], what="the main menu")
@@ -156,10 +157,10 @@ def survey(client, shots):
     client.press(ap_list)
     state = client.wait_for(lambda s: s["screen"] == SCREEN_STATIONS and
                             any(r["kind"] == 1 for r in s["apTable"]), what="an access point")
-    for r in state["apTable"]:
-        if r["kind"] == 1:
-            print(f"AP {r['mac']} ch {r['channel']:2} {r['rssi']:4} dBm "
-                  f"{r['protection'] or 'open':5} {r['ssid']!r}")
+    access_points = [r for r in state["apTable"] if r["kind"] == 1]
+    for r in access_points:
+        print(f"AP {r['mac']} ch {r['channel']:2} {r['rssi']:4} dBm "
+              f"{r['protection'] or 'open':5} {r['ssid']!r}")
     if shots:
         print("picture", client.screenshot(os.path.join(shots, "stations.png"))["path"])
     client.key("LEFT")          # the station list's Left goes back to the main menu
@@ -169,8 +170,15 @@ def survey(client, shots):
     client.idle()
     if shots:
         print("picture", client.screenshot(os.path.join(shots, "spectrum.png"))["path"])
+    # The band spectrum's data into a snapshot file of the root folder; a box says where.
+    client.command(ID_SNAPSHOT)
+    boxes = client.wait_for(lambda s: s["dialogs"], what="the snapshot's box")["dialogs"]
+    for box in boxes:
+        print("box", repr(box["text"]))
+        client.answer("OK")
     client.command(ID_MAIN_MENU)
     client.wait_for(lambda s: s["screen"] == SCREEN_MAIN, what="the main menu at the end")
+    return len(pictures), len(access_points), len(boxes)
 
 
 def main(argv):
@@ -179,6 +187,8 @@ def main(argv):
     where.add_argument("--socket", help="the control socket of a running kq3 (--control PATH)")
     where.add_argument("--start", metavar="KQ3", help="start this kq3 headless on the virtual board, and end it")
     parser.add_argument("--shots", help="folder for the screenshots (created when missing)")
+    parser.add_argument("--check", action="store_true",
+                        help="exit 1 unless the walk met the five pictures, an access point and the snapshot's box")
     args = parser.parse_args(argv)
     if args.shots:
         os.makedirs(args.shots, exist_ok=True)
@@ -194,7 +204,9 @@ def main(argv):
                                         "--root", os.path.join(scratch, "root"), "--control", path])
         client = connect(path)
         try:
-            survey(client, args.shots)
+            met = survey(client, args.shots)
+            if args.check and (met[0] != 5 or met[1] < 1 or met[2] != 1):
+                raise Kq3Error(f"the walk met {met[0]} pictures, {met[1]} access points and {met[2]} boxes")
             if program is not None:
                 client.quit()
         finally:
