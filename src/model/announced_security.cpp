@@ -22,7 +22,7 @@ struct SuiteName {
   int type;
   const char* name;
 };
-// In the order WiGLE's own app writes them: strongest cipher first.
+// The order the names are written in: the strongest cipher, and PSK before 802.1X, first.
 constexpr SuiteName CIPHER_NAMES[] = {{10, "CCMP-256"}, {9, "GCMP-256"}, {4, "CCMP"}, {8, "GCMP"},
                                       {2, "TKIP"},      {5, "WEP104"},   {1, "WEP40"}};
 constexpr SuiteName KEY_MANAGEMENT_NAMES[] = {
