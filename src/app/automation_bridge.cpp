@@ -4,6 +4,8 @@
 #include "model/json_text.h"
 #include "model/receiver_state.h"
 #include "model/state_json.h"
+#include "screens/main_menu_buttons.h"
+#include "ui/screen_classes.h"
 
 #include <cstring>
 
@@ -41,6 +43,29 @@ json ControlToJson(const window::ControlInfo& c) {
           {"text", Utf8(c.text)},
           {"items", items},
           {"selection", c.selection}};
+}
+
+// The main menu draws its five buttons as pictures, not as controls; they are listed all the same,
+// under their picture's number, so that a client can find them as it finds a form's buttons.
+// `rect` is where a tap counts (strictly inside it), `picture` where the picture is drawn.
+json PictureButtonToJson(const screens::MenuButton& b) {
+  return {{"id", b.bitmapId},
+          {"kind", "picture"},
+          {"caption", std::string(b.label)},
+          {"rect", {b.tapArea.left, b.tapArea.top, b.tapArea.right, b.tapArea.bottom}},
+          {"picture", {b.pictureRect.left, b.pictureRect.top, b.pictureRect.right, b.pictureRect.bottom}},
+          {"screen", b.screenNumber},
+          {"checked", false},
+          {"text", ""},
+          {"items", json::array()},
+          {"selection", -1}};
+}
+
+const screens::MenuButton* PictureButton(int id) {
+  for (const screens::MenuButton& b : screens::MENU_BUTTONS_IN_DRAWING_ORDER) {
+    if (b.bitmapId == id) return &b;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -88,11 +113,25 @@ std::string AutomationBridge::AnswerDialog(const std::string& button) { return a
 json AutomationBridge::Controls() {
   json controls = json::array();
   for (const auto& c : automation_.ActiveFormControls()) controls.push_back(ControlToJson(c));
+  if (automation_.ActiveViewClassName() == ui::MAIN_CLASS) {
+    for (const screens::MenuButton& b : screens::MENU_BUTTONS_IN_DRAWING_ORDER) {
+      controls.push_back(PictureButtonToJson(b));
+    }
+  }
   return controls;
 }
 
 std::string AutomationBridge::ClickControl(int id, std::optional<int> selectItem) {
-  return automation_.ClickControl(id, selectItem);
+  const screens::MenuButton* picture = PictureButton(id);
+  if (picture == nullptr || automation_.ActiveViewClassName() != ui::MAIN_CLASS) {
+    return automation_.ClickControl(id, selectItem);
+  }
+  if (selectItem) return "control " + std::to_string(id) + " is not a list box";
+  if (!automation_.OpenBoxes().empty()) return "a message box is open";
+  // A tap at the centre of its area, queued like a person's.
+  const gdi::Rect& area = picture->tapArea;
+  Tap((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+  return {};
 }
 
 void AutomationBridge::Quit() { app_.Quit(0); }

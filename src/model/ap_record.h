@@ -18,6 +18,9 @@ struct ApRecord {
   int16_t kind = 0;        // KIND_ACCESS_POINT or KIND_STATION
   uint8_t unauthorized = 0;  // on the unauthorized list at its latest frame
   uint8_t seen = 0;        // a frame of it was parsed since the last ageing sweep
+  // The protection its latest intact beacon announced (a Protection value, announced_security.h):
+  // the Privacy bit cannot tell WEP from WPA, WPA2 or WPA3. 0 (open) for a station.
+  uint8_t protection = 0;
 
   // Links of the table's circular list; owned by ApTable, never touched by callers.
   ApRecord* prev = nullptr;

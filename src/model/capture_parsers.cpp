@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <optional>
 
+#include "model/announced_security.h"
 #include "model/board_mode.h"
 #include "model/busy_flag.h"
 #include "model/frame_parsers.h"
@@ -85,14 +87,21 @@ void ParseBeaconCapture(ReceiverState& state, const uint8_t* payload, uint16_t l
   frame.CopyOut(FRAME_FIXED_FIELDS, beacon.fixedFields, FRAME_FIXED_FIELDS_SIZE);
   std::memset(state.BeaconSsid(guard), 0, sizeof state.BeaconSsid(guard));
   const auto elementBytes = static_cast<int16_t>(frameLength - FRAME_ELEMENTS);
+  const bool privacy = (frame.U16Le(FRAME_CAPABILITY) & CAPABILITY_PRIVACY) != 0;
+  // A damaged beacon's elements are not read, so it leaves the protection a record has.
+  std::optional<Protection> protection;
   if (frameValid != 0 && elementBytes != 0 && frame.Size() > FRAME_ELEMENTS) {
     const auto stored = static_cast<int16_t>(std::min<size_t>(frame.Size() - FRAME_ELEMENTS, INT16_MAX));
-    WalkInformationElements(state, guard, beacon.frame + FRAME_ELEMENTS, std::min(elementBytes, stored));
+    const int16_t walked = std::min(elementBytes, stored);
+    WalkInformationElements(state, guard, beacon.frame + FRAME_ELEMENTS, walked);
+    // Unlike the walk above, which stops at the first element it does not use, the security
+    // elements are looked for in every element, since they come after the ones it knows.
+    const ByteReader elements(beacon.frame + FRAME_ELEMENTS, walked > 0 ? static_cast<size_t>(walked) : 0);
+    protection = StrongestProtection(ReadAnnouncedSecurity(elements, privacy));
   }
   if (state.dsChannel != state.tunedChannel) return;
   Capture capture{header, frameLength, frameValid, frame.U8(FRAME_PLCP_SIGNAL), {}};
   if (!TransmitterText(frame, capture.mac)) return;
-  const bool privacy = (frame.U16Le(FRAME_CAPABILITY) & CAPABILITY_PRIVACY) != 0;
 
   ApRecord* record = guard.FindRecord(capture.mac);
   const bool isNew = record == nullptr;
@@ -104,6 +113,7 @@ void ParseBeaconCapture(ReceiverState& state, const uint8_t* payload, uint16_t l
   }
   RefreshRecord(state, guard, *record, capture);
   record->privacy = privacy ? 1 : 0;
+  if (protection) record->protection = static_cast<uint8_t>(*protection);
   record->kind = KIND_ACCESS_POINT;
   CopyText(record->ssid, state.BeaconSsid(guard));
   if (isNew) guard.InsertSorted(record);
@@ -137,6 +147,7 @@ void ParseStationCapture(ReceiverState& state, const uint8_t* payload, uint16_t 
     CopyText(record->mac, capture.mac);
     RefreshRecord(state, guard, *record, capture);
     record->privacy = 0;
+    record->protection = static_cast<uint8_t>(Protection::Open);
     record->kind = KIND_STATION;
     record->ssid[0] = '\0';
     guard.InsertSorted(record);

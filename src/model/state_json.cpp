@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "model/announced_security.h"
 #include "model/json_text.h"
 
 namespace model {
@@ -47,7 +48,8 @@ json WindowToJson(const RateWindow& window) {
 json RecordToJson(const ApRecord& r) {
   return {{"mac", JsonText(r.mac)},         {"ssid", JsonText(r.ssid)}, {"rssi", r.rssi},
           {"channel", r.channel},           {"privacy", r.privacy},     {"kind", r.kind},
-          {"unauthorized", r.unauthorized}, {"seen", r.seen}};
+          {"unauthorized", r.unauthorized}, {"seen", r.seen},
+          {"protection", ProtectionName(RecordProtection(r.protection, r.privacy))}};
 }
 
 json MacListToJson(const MacList& list) {

@@ -25,6 +25,7 @@ StationPage ReadStationPage(model::ApTable& table, const StationFilter& filter, 
     row.rssi = record->rssi;
     row.kind = record->kind;
     row.privacy = record->privacy;
+    row.protection = record->protection;
     row.unauthorized = record->unauthorized;
   }
   return page;

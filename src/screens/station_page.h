@@ -27,6 +27,7 @@ struct StationRow {
   std::int16_t rssi = 0;
   std::int16_t kind = 0;
   std::uint8_t privacy = 0;
+  std::uint8_t protection = 0;  // a model::Protection value
   std::uint8_t unauthorized = 0;
 };
 

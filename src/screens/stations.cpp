@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "model/announced_security.h"
 #include "model/board_mode.h"
 #include "model/receiver_state.h"
 #include "model/text_field.h"
@@ -196,7 +197,9 @@ void Stations::DrawRow(gdi::Dc& dc, int row, const StationRow& record) {
   dc.DrawText(record.ssid, Cell(50, 200, y2), 0);
   std::snprintf(text, sizeof text, "%d", record.rssi);
   dc.DrawText(text, Cell(205, 235, y1), 0);
-  dc.DrawText(record.privacy == 1 ? "WEP" : "", Cell(205, 235, y2), 0);
+  // What the beacon announces rather than "WEP" for every network with the Privacy bit; the
+  // widest words, "WPA2" and "WPA3", take 24 of the cell's 30 pixels in the small face.
+  dc.DrawText(model::ProtectionName(model::RecordProtection(record.protection, record.privacy)), Cell(205, 235, y2), 0);
 }
 
 void Stations::DrawPageTexts(gdi::Dc& dc, int listedCount) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -122,6 +123,52 @@ TEST_F(WithBoard, VersionCommandShowsTheVersionBox) {
   EXPECT_EQ(analyzer.Ask({{"cmd", "answer"}, {"button", "OK"}})["ok"], true);
   EXPECT_TRUE(analyzer.Idle());
   EXPECT_EQ(analyzer.Ask({{"cmd", "dialogs"}})["dialogs"], json::array());
+}
+
+// The main menu's five pictures are no form controls, but `controls` lists them all the same, and
+// `control` taps them as a person would; on any other screen they are not listed.
+TEST_F(WithBoard, MainMenuPicturesAreListedAndClickedAsControls) {
+  AnalyzerProcess analyzer(Root(), {"--port", board_.DevicePath()});
+  ASSERT_TRUE(analyzer.Started());
+  ASSERT_EQ(analyzer.Ask({{"cmd", "tap"}, {"x", 120}, {"y", 135}})["ok"], true);  // past the start-up picture
+  ASSERT_TRUE(analyzer.Idle(8000));
+  ASSERT_EQ(analyzer.Ask({{"cmd", "state"}})["screen"], 20);
+
+  struct Picture {
+    int id;
+    const char* caption;
+    json rect;
+    int screen;
+  };
+  const Picture pictures[] = {{136, "AP LIST", {20, 100, 70, 150}, 50},
+                              {133, "UTILIZATION", {160, 100, 210, 150}, 120},
+                              {134, "SPECTRUM", {90, 50, 140, 100}, 30},
+                              {137, "SECURITY", {50, 180, 100, 230}, 90},
+                              {135, "USAGE", {130, 180, 180, 230}, 110}};
+  const json controls = analyzer.Ask({{"cmd", "controls"}})["controls"];
+  ASSERT_EQ(controls.size(), std::size(pictures)) << controls.dump();
+  for (size_t i = 0; i < std::size(pictures); ++i) {
+    EXPECT_EQ(controls[i]["id"], pictures[i].id) << i;
+    EXPECT_EQ(controls[i]["kind"], "picture") << i;
+    EXPECT_EQ(controls[i]["caption"], pictures[i].caption) << i;
+    EXPECT_EQ(controls[i]["rect"], pictures[i].rect) << i;
+    EXPECT_EQ(controls[i]["screen"], pictures[i].screen) << i;
+  }
+
+  for (const Picture& p : pictures) {
+    ASSERT_EQ(analyzer.Ask({{"cmd", "control"}, {"id", p.id}})["ok"], true) << p.caption;
+    ASSERT_TRUE(analyzer.Idle(8000));
+    const json state = analyzer.Ask({{"cmd", "state"}});
+    EXPECT_EQ(state["screen"], p.screen) << p.caption;
+    // Away from the main menu the pictures are gone, and their numbers name nothing.
+    for (const json& c : analyzer.Ask({{"cmd", "controls"}})["controls"]) {
+      EXPECT_NE(c["kind"], "picture") << p.caption;
+    }
+    EXPECT_EQ(analyzer.Ask({{"cmd", "control"}, {"id", p.id}})["ok"], false) << p.caption;
+    ASSERT_EQ(analyzer.Ask({{"cmd", "command"}, {"id", 32773}})["ok"], true);  // "Main Menu"
+    ASSERT_TRUE(analyzer.Idle(8000));
+  }
+  EXPECT_EQ(analyzer.Ask({{"cmd", "control"}, {"id", 134}, {"select", 0}})["ok"], false);  // no list box
 }
 
 // Without a board the program says so once and stays usable.

@@ -20,9 +20,11 @@
 #include <vector>
 
 #include "link/board_link.h"
+#include "model/announced_security.h"
 #include "link/receive_loop.h"
 #include "model_fixture.h"
 #include "support/analyzer_process.h"
+#include "support/tshark_security.h"
 
 extern char** environ;
 
@@ -34,11 +36,13 @@ struct Expected {
   std::string ssid;
   int channel = 0;
   int privacy = 0;
+  std::string protection;  // as the station list and `state` name it
   friend bool operator==(const Expected&, const Expected&) = default;
 };
 
 void PrintTo(const Expected& e, std::ostream* os) {
-  *os << "{ssid \"" << e.ssid << "\", channel " << e.channel << ", privacy " << e.privacy << "}";
+  *os << "{ssid \"" << e.ssid << "\", channel " << e.channel << ", privacy " << e.privacy << ", protection \""
+      << e.protection << "\"}";
 }
 
 struct Received {
@@ -78,15 +82,26 @@ std::string SsidOf(const nlohmann::json& hex) {
   return ssid;
 }
 
+nlohmann::json ExpectedFrames(const std::string& file) {
+  std::ifstream in(std::string(KQ3_TESTDATA_DIR "/pcap/") + file + ".expected.json");
+  EXPECT_TRUE(in) << "missing expected values for " << file;
+  return in ? nlohmann::json::parse(in)["frames"] : nlohmann::json::array();
+}
+
 // Every beacon heard on the channel it announces makes or refreshes an access point record.
-std::map<std::string, Expected> ExpectedAccessPoints(const nlohmann::json& frames) {
+std::map<std::string, Expected> ExpectedAccessPoints(const std::string& file) {
+  const nlohmann::json frames = ExpectedFrames(file);
+  const std::map<int, std::string> protection = kq3test::TsharkProtection(file);
+  EXPECT_FALSE(protection.empty()) << "missing tshark's security fields for " << file;
   std::map<std::string, Expected> aps;
   for (const auto& f : frames) {
     if (f["wlan.fc.type"] != 0 || f["wlan.fc.subtype"] != 8 || f["radiotap.channel.freq"].is_null()) continue;
     const int channel = ChannelOf(f["radiotap.channel.freq"].get<int>());
     if (f["wlan.ds.current_channel"].is_null() || f["wlan.ds.current_channel"].get<int>() != channel) continue;
+    const auto named = protection.find(f["frame.number"].get<int>());
     aps[MacText(f["wlan.ta"].get<std::string>())] = {SsidOf(f["wlan.ssid_hex"]), channel,
-                                                      f["wlan.fixed.capabilities.privacy"].get<int>()};
+                                                      f["wlan.fixed.capabilities.privacy"].get<int>(),
+                                                      named == protection.end() ? "?" : named->second};
   }
   return aps;
 }
@@ -95,15 +110,11 @@ std::map<std::string, Expected> AccessPointsIn(model::ApTable& table) {
   std::map<std::string, Expected> aps;
   model::TableGuard guard(table);
   for (const model::ApRecord* r = guard.NthRecord(1); r != nullptr; r = guard.NextRecord(r)) {
-    if (r->kind == model::KIND_ACCESS_POINT) aps[r->mac] = {r->ssid, r->channel, r->privacy};
+    if (r->kind != model::KIND_ACCESS_POINT) continue;
+    const model::Protection protection = model::RecordProtection(r->protection, r->privacy);
+    aps[r->mac] = {r->ssid, r->channel, r->privacy, model::ProtectionName(protection)};
   }
   return aps;
-}
-
-nlohmann::json ExpectedFrames(const std::string& file) {
-  std::ifstream in(std::string(KQ3_TESTDATA_DIR "/pcap/") + file + ".expected.json");
-  EXPECT_TRUE(in) << "missing expected values for " << file;
-  return in ? nlohmann::json::parse(in)["frames"] : nlohmann::json::array();
 }
 
 struct ReplayCase {
@@ -152,7 +163,7 @@ TEST_P(PcapReplay, TableHoldsTheBeaconsHeardOnTheirOwnChannel) {
       Dispatch(model::BOARD_CAPTURE, modeltest::CapturePayload(r.frame, {.rssi = r.rssi, .signal = r.signal}));
     }
   }
-  const std::map<std::string, Expected> aps = ExpectedAccessPoints(frames);
+  const std::map<std::string, Expected> aps = ExpectedAccessPoints(GetParam().file);
   EXPECT_EQ(aps.size(), GetParam().accessPoints);
   EXPECT_EQ(AccessPointsIn(table), aps);
   // A beacon announcing another channel (aircrack-ng_test1's only one) keeps every data frame out.
@@ -248,7 +259,7 @@ class BoardSimReplay : public testing::Test {
 };
 
 TEST_F(BoardSimReplay, OneHandshakeThenRealBeaconsFillTheTable) {
-  const std::map<std::string, Expected> expected = ExpectedAccessPoints(ExpectedFrames("ssid-logger_beacons"));
+  const std::map<std::string, Expected> expected = ExpectedAccessPoints("ssid-logger_beacons");
   ASSERT_EQ(expected.size(), 19u);
   ASSERT_TRUE(StartBoard("ssid-logger_beacons"));
   state.RequestFirmwareVersion();  // the board starts its replay at the first host message

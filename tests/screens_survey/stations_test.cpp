@@ -6,7 +6,9 @@
 #include <memory>
 #include <thread>
 
+#include "model/announced_security.h"
 #include "model/board_mode.h"
+#include "platform/gdi/font.h"
 #include "platform/window/messages.h"
 #include "platform/window/view_factory.h"
 #include "screens/stations.h"
@@ -14,6 +16,7 @@
 #include "ui/colors.h"
 #include "ui/command_ids.h"
 #include "ui/screen_classes.h"
+#include "ui/screen_fonts.h"
 #include "ui/screen_numbers.h"
 
 namespace {
@@ -154,6 +157,43 @@ TEST_F(StationsTest, OneRecordUsesTheSingularAndShowsEveryColumn) {
   EXPECT_TRUE(RowText(SsidCell(1), "lab"));
   EXPECT_TRUE(RowText(LevelCell(1), "-47"));
   EXPECT_TRUE(RowText(PrivacyCell(1), "WEP"));
+}
+
+// The column names what the beacon announced; a record with the Privacy bit whose protection was
+// never read says "WEP", as it always did.
+TEST_F(StationsTest, ProtectionColumnNamesWhatTheBeaconAnnounced) {
+  struct Row {
+    const char* mac;
+    std::uint8_t privacy;
+    model::Protection protection;
+    const char* shown;
+  };
+  const Row rows[] = {{"02A0B1C2D301", 0, model::Protection::Open, ""},
+                      {"02A0B1C2D302", 1, model::Protection::Open, "WEP"},
+                      {"02A0B1C2D303", 1, model::Protection::Wpa, "WPA"},
+                      {"02A0B1C2D304", 1, model::Protection::Wpa2, "WPA2"},
+                      {"02A0B1C2D305", 1, model::Protection::Wpa3, "WPA3"}};
+  std::int16_t rssi = -90;  // the table lists the weakest first
+  for (const Row& r : rows) {
+    AddRecord({.mac = r.mac, .ssid = "NET", .rssi = rssi++, .privacy = r.privacy,
+               .protection = static_cast<std::uint8_t>(r.protection)});
+  }
+  Repaint();
+  for (int row = 1; row <= 5; ++row) EXPECT_TRUE(RowText(PrivacyCell(row), rows[row - 1].shown)) << row;
+}
+
+// Every word the column can show fits its 30-pixel cell in the small face, with room to spare.
+TEST_F(StationsTest, EveryProtectionWordFitsItsCell) {
+  Canvas c;
+  gdi::Font small;
+  ui::CreateSmallFont(small, c.dc);
+  c.dc.SelectObject(&small);
+  for (model::Protection p : {model::Protection::Open, model::Protection::Wep, model::Protection::Wpa,
+                              model::Protection::Wpa2, model::Protection::Wpa3}) {
+    const gdi::Size extent = c.dc.GetTextExtent(model::ProtectionName(p));
+    EXPECT_LT(extent.cx, 30) << model::ProtectionName(p);
+    EXPECT_LE(extent.cy, 10) << model::ProtectionName(p);
+  }
 }
 
 TEST_F(StationsTest, StationsAreListedOnlyInAllStationMode) {

@@ -24,6 +24,7 @@ void SurveyScreenTest::AddRecord(const RecordFields& fields) {
   record->kind = fields.kind;
   record->privacy = fields.privacy;
   record->unauthorized = fields.unauthorized;
+  record->protection = fields.protection;
   record->seen = 1;
   guard.InsertSorted(record);
 }

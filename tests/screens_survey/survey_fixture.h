@@ -29,6 +29,7 @@ struct RecordFields {
   std::int16_t kind = 1;
   std::uint8_t privacy = 0;
   std::uint8_t unauthorized = 0;
+  std::uint8_t protection = 0;  // a model::Protection value
 };
 
 // A 240 x 270 memory context a screen draws into.

@@ -21,6 +21,7 @@ std::optional<HeardNetwork> NetworkHeardIn(const lr::LogRecord& record, const lr
   heard.ssid = frame->ssid;
   heard.channel = frame->dsChannel ? *frame->dsChannel : context.Channel();
   heard.security = frame->security;
+  heard.authMode = model::WigleAuthMode(frame->announced);
   heard.rssiDbm = capture->rssiDbm;
   return heard;
 }
@@ -28,13 +29,14 @@ std::optional<HeardNetwork> NetworkHeardIn(const lr::LogRecord& record, const lr
 void SightingTable::Add(const HeardNetwork& heard, const lr::GpsFix& position) {
   auto [at, inserted] = index_.try_emplace(heard.bssid, entries_.size());
   if (inserted) {
-    entries_.push_back({heard.bssid, heard.ssid, heard.channel, heard.security, heard.rssiDbm, position});
+    entries_.push_back({heard.bssid, heard.ssid, heard.channel, heard.security, heard.authMode, heard.rssiDbm, position});
     return;
   }
   Sighting& s = entries_[at->second];
   s.ssid = heard.ssid;
   s.channel = heard.channel;
   s.security = heard.security;
+  s.authMode = heard.authMode;
   if (heard.rssiDbm > s.bestRssiDbm) {
     s.bestRssiDbm = heard.rssiDbm;
     s.position = position;

@@ -20,6 +20,7 @@ struct Sighting {
   std::string ssid;  // bytes as announced
   int channel = 0;   // announced in the DS Parameter Set, else the one the board was on
   logreader::Security security = logreader::Security::Open;
+  std::string authMode;  // the suites, as WiGLE writes them ("[WPA2-PSK-CCMP][ESS]")
   int bestRssiDbm = 0;
   logreader::GpsFix position;  // where the strongest frame was heard
 };
@@ -30,6 +31,7 @@ struct HeardNetwork {
   std::string ssid;
   int channel = 0;
   logreader::Security security = logreader::Security::Open;
+  std::string authMode;
   int rssiDbm = 0;
 };
 std::optional<HeardNetwork> NetworkHeardIn(const logreader::LogRecord& record, const logreader::LogContext& context);

@@ -31,16 +31,6 @@ constexpr char WIGLE_HEADER[] =
     "MAC,SSID,AuthMode,FirstSeen,Channel,RSSI,CurrentLatitude,CurrentLongitude,AltitudeMeters,"
     "AccuracyMeters,Type\n";
 
-const char* AuthMode(lr::Security security) {
-  switch (security) {
-    case lr::Security::Open: return "[ESS]";
-    case lr::Security::Wep: return "[WEP][ESS]";
-    case lr::Security::Wpa: return "[WPA][ESS]";
-    case lr::Security::Wpa2: return "[WPA2][ESS]";
-  }
-  return "[ESS]";
-}
-
 class WigleSink : public ExportSink {
  public:
   explicit WigleSink(std::FILE* out) : out_(out) {
@@ -69,7 +59,7 @@ class WigleSink : public ExportSink {
     for (const Sighting& s : table_.Entries()) {
       const lr::GpsFix& p = s.position;
       std::fprintf(out_, "%s,%s,%s,%04d-%02d-%02d %02d:%02d:%02d,%d,%d,%.7f,%.7f,%.1f,0,WIFI\n",
-                   lr::MacColonText(s.bssid).c_str(), EscapeForCsv(s.ssid).c_str(), AuthMode(s.security), p.year,
+                   lr::MacColonText(s.bssid).c_str(), EscapeForCsv(s.ssid).c_str(), s.authMode.c_str(), p.year,
                    p.month, p.day, p.hour, p.minute, p.second, s.channel, s.bestRssiDbm, p.latitude, p.longitude,
                    p.heightM);
       ++rows_;

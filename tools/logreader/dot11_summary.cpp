@@ -22,11 +22,7 @@ constexpr uint8_t SUBTYPE_ACK = 13;
 
 constexpr uint8_t ELEMENT_SSID = 0;
 constexpr uint8_t ELEMENT_DS_PARAMETER_SET = 3;
-constexpr uint8_t ELEMENT_RSN = 48;
-constexpr uint8_t ELEMENT_VENDOR = 221;
 constexpr size_t MAX_SSID = 32;
-// The vendor element by which WPA (before 802.11i) announces itself: OUI 00:50:F2, type 1.
-constexpr uint8_t WPA_OUI_AND_TYPE[] = {0x00, 0x50, 0xF2, 0x01};
 
 std::optional<MacAddress> AddressAt(const model::ByteReader& mpdu, size_t offset) {
   if (!mpdu.Covers(offset, MAC_BYTES)) return std::nullopt;
@@ -35,17 +31,18 @@ std::optional<MacAddress> AddressAt(const model::ByteReader& mpdu, size_t offset
   return mac;
 }
 
-bool IsWpaElement(const model::ByteReader& data) {
-  if (!data.Covers(0, sizeof WPA_OUI_AND_TYPE)) return false;
-  for (size_t i = 0; i < sizeof WPA_OUI_AND_TYPE; ++i) {
-    if (data.U8(i) != WPA_OUI_AND_TYPE[i]) return false;
+Security SecurityOf(model::Protection protection) {
+  switch (protection) {
+    case model::Protection::Open: return Security::Open;
+    case model::Protection::Wep: return Security::Wep;
+    case model::Protection::Wpa: return Security::Wpa;
+    case model::Protection::Wpa2: return Security::Wpa2;
+    case model::Protection::Wpa3: return Security::Wpa3;
   }
-  return true;
+  return Security::Open;
 }
 
 void WalkElements(const model::ByteReader& elements, Dot11Summary& s) {
-  bool rsn = false;
-  bool wpa = false;
   size_t p = 0;
   while (elements.Covers(p, 2)) {
     const uint8_t id = elements.U8(p);
@@ -58,20 +55,13 @@ void WalkElements(const model::ByteReader& elements, Dot11Summary& s) {
       for (size_t i = 0; i < length && i < MAX_SSID; ++i) s.ssid.push_back(static_cast<char>(data.U8(i)));
     } else if (id == ELEMENT_DS_PARAMETER_SET && length >= 1) {
       s.dsChannel = data.U8(0);
-    } else if (id == ELEMENT_RSN) {
-      rsn = true;
-    } else if (id == ELEMENT_VENDOR && IsWpaElement(data)) {
-      wpa = true;
     }
     p += 2 + length;
   }
-  if (rsn) {
-    s.security = Security::Wpa2;
-  } else if (wpa) {
-    s.security = Security::Wpa;
-  } else if (s.privacy) {
-    s.security = Security::Wep;
-  }
+  // The security suites are read as the instrument reads them, so the log tools and the station
+  // list name a network's protection alike.
+  s.announced = model::ReadAnnouncedSecurity(elements, s.privacy);
+  s.security = SecurityOf(model::StrongestProtection(s.announced));
 }
 
 }  // namespace
@@ -119,6 +109,7 @@ const char* SecurityName(Security security) {
     case Security::Wep: return "WEP";
     case Security::Wpa: return "WPA";
     case Security::Wpa2: return "WPA2";
+    case Security::Wpa3: return "WPA3";
   }
   return "Open";
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "model/announced_security.h"
 #include "model/byte_reader.h"
 
 namespace logreader {
@@ -25,7 +26,7 @@ inline constexpr uint8_t SUBTYPE_PROBE_RESPONSE = 5;
 inline constexpr uint8_t SUBTYPE_BEACON = 8;
 
 // The strongest protection a network announces.
-enum class Security { Open, Wep, Wpa, Wpa2 };
+enum class Security { Open, Wep, Wpa, Wpa2, Wpa3 };
 
 struct Dot11Summary {
   uint8_t type = 0;
@@ -42,6 +43,7 @@ struct Dot11Summary {
   std::optional<uint8_t> dsChannel;
   bool privacy = false;  // the Capability Information's Privacy bit
   Security security = Security::Open;
+  model::AnnouncedSecurity announced;  // the suites behind security, as the instrument reads them
 };
 
 // Needs at least the frame control field; empty otherwise.
@@ -52,7 +54,7 @@ std::string MacText(const MacAddress& mac);
 // "02:a0:b1:c2:d3:e4".
 std::string MacColonText(const MacAddress& mac);
 
-// "Open", "WEP", "WPA", "WPA2".
+// "Open", "WEP", "WPA", "WPA2", "WPA3".
 const char* SecurityName(Security security);
 
 }  // namespace logreader

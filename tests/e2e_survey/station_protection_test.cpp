@@ -1,0 +1,194 @@
+// The station list as it names a network's protection, end to end: the real beacons of
+// tests/data/pcap/ssid-logger_beacons.pcap played by the virtual board to the real analyzer. Every
+// access point's `state` record and its row on the station list must name what tshark reads in
+// the beacon's security elements (WPA2 for its many WPA2 networks, never "WEP" for them).
+#include "support/analyzer_process.h"
+#include "support/polling.h"
+#include "support/tshark_security.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/font.h"
+#include "platform/png/png_file.h"
+#include "ui/colors.h"
+#include "ui/screen_fonts.h"
+
+extern char** environ;
+
+namespace {
+
+using kq3test::AnalyzerProcess;
+using kq3test::TempFolder;
+using nlohmann::json;
+
+constexpr char kCapture[] = "ssid-logger_beacons";
+constexpr size_t kAccessPoints = 19;  // beacons heard on their own channel
+constexpr int kSplashX = 120, kSplashY = 135;
+constexpr int kApListX = 45, kApListY = 125;
+constexpr int kRowsPerPage = 5;
+
+// kq3-boardsim replaying the capture once, as fast as the line takes it, at a link in the folder.
+class CaptureBoard {
+ public:
+  explicit CaptureBoard(const std::filesystem::path& folder) : link_(folder / "board") {
+    std::string program = kq3test::ProgramPath("kq3-boardsim").string();
+    std::vector<std::string> args = {program, "--link", link_.string(), "--pcap",
+                                     std::string(KQ3_TESTDATA_DIR "/pcap/") + kCapture + ".pcap", "--fast"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~CaptureBoard() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  CaptureBoard(const CaptureBoard&) = delete;
+  CaptureBoard& operator=(const CaptureBoard&) = delete;
+
+  bool Ready() const {
+    return pid_ > 0 && kq3test::Eventually([&] { return std::filesystem::exists(link_); });
+  }
+  const std::filesystem::path& Link() const { return link_; }
+
+ private:
+  std::filesystem::path link_;
+  pid_t pid_ = -1;
+};
+
+// What tshark reads for each access point: its latest beacon heard on its own channel. In this
+// capture every transmitter beacons once on the channel it announces.
+std::map<std::string, std::string> ExpectedProtection() {
+  const std::map<int, std::string> byFrame = kq3test::TsharkProtection(kCapture);
+  // frame numbers of the beacons whose DS channel is the channel they were heard on, with their
+  // MAC text, from tshark's own expected file
+  std::map<std::string, std::string> byMac;
+  std::ifstream in(std::string(KQ3_TESTDATA_DIR "/pcap/") + kCapture + ".expected.json");
+  const json frames = json::parse(in)["frames"];
+  for (const json& f : frames) {
+    if (f["wlan.ds.current_channel"].is_null() || f["radiotap.channel.freq"].is_null()) continue;
+    const int channel = (f["radiotap.channel.freq"].get<int>() - 2407) / 5;
+    if (f["wlan.ds.current_channel"].get<int>() != channel) continue;
+    std::string mac;
+    for (char c : f["wlan.ta"].get<std::string>()) {
+      if (c != ':') mac.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    }
+    byMac[mac] = byFrame.at(f["frame.number"].get<int>());
+  }
+  return byMac;
+}
+
+// The protection cell of a row as the station list draws a word there: black on amber in the
+// small face, from the cell's top-left.
+png::RgbImage CellShowing(const std::string& word) {
+  gdi::Dc dc;
+  dc.CreateCompatibleDC(nullptr);
+  gdi::Bitmap bitmap;
+  bitmap.CreateBitmap(30, 10);
+  dc.SelectObject(&bitmap);
+  gdi::Font small;
+  ui::CreateSmallFont(small, dc);
+  dc.SelectObject(&small);
+  const gdi::Rect cell{0, 0, 30, 10};
+  dc.FillSolidRect(cell, ui::AMBER);
+  dc.SetTextColor(ui::BLACK);
+  dc.SetBkColor(ui::AMBER);
+  dc.DrawText(word, cell, 0);
+  png::RgbImage image;
+  image.width = 30;
+  image.height = 10;
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 30; ++x) {
+      const gdi::Color c = bitmap.GetPixel(x, y);
+      image.rgb.insert(image.rgb.end(), {c.r, c.g, c.b});
+    }
+  }
+  return image;
+}
+
+// The first pixel of the row's protection cell (x 205..234, y 25 row + 84 .. + 93) that differs
+// from the word drawn alone; empty when none does.
+std::string CompareCell(const png::RgbImage& screen, int row, const std::string& word) {
+  const png::RgbImage expected = CellShowing(word);
+  const int top = 25 * row + 84;
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 30; ++x) {
+      const size_t s = (static_cast<size_t>(top + y) * 240 + static_cast<size_t>(205 + x)) * 3;
+      const size_t e = (static_cast<size_t>(y) * 30 + static_cast<size_t>(x)) * 3;
+      for (int k = 0; k < 3; ++k) {
+        if (screen.rgb[s + k] != expected.rgb[e + k]) {
+          return "row " + std::to_string(row) + " differs from \"" + word + "\" at (" + std::to_string(205 + x) +
+                 ", " + std::to_string(top + y) + ")";
+        }
+      }
+    }
+  }
+  return {};
+}
+
+TEST(StationProtection, RealBeaconsShowWhatTheyAnnounceInStateAndOnTheList) {
+  const std::map<std::string, std::string> expected = ExpectedProtection();
+  ASSERT_EQ(expected.size(), kAccessPoints);
+  int wpa2 = 0;
+  for (const auto& [mac, protection] : expected) wpa2 += protection == "WPA2" ? 1 : 0;
+  ASSERT_GE(wpa2, 10) << "the capture's WPA2 networks";
+
+  TempFolder folder;
+  CaptureBoard board(folder.Path());
+  ASSERT_TRUE(board.Ready());
+  AnalyzerProcess analyzer(folder.Path() / "root", {"--port", board.Link().string()});
+  ASSERT_TRUE(analyzer.Started());
+  ASSERT_EQ(analyzer.Ask({{"cmd", "tap"}, {"x", kSplashX}, {"y", kSplashY}})["ok"], true);  // past the start-up picture
+  ASSERT_TRUE(kq3test::WaitForState(analyzer, [](const json& s) { return s.value("screen", 0) == 20; }));
+  ASSERT_EQ(analyzer.Ask({{"cmd", "tap"}, {"x", kApListX}, {"y", kApListY}})["ok"], true);
+  const json state = kq3test::StateWhen(analyzer, [](const json& s) {
+    size_t aps = 0;
+    for (const json& r : s["apTable"]) aps += r["kind"] == 1 ? 1 : 0;
+    return s.value("screen", 0) == 50 && aps == kAccessPoints;
+  });
+  ASSERT_FALSE(state.is_null()) << "the table never held the capture's access points";
+
+  // `state`: every record's protection, with the privacy bit as it was.
+  std::map<std::string, std::string> shown;
+  std::vector<std::pair<std::string, std::string>> rows;  // in the list's order
+  for (const json& r : state["apTable"]) {
+    shown[r["mac"].get<std::string>()] = r["protection"].get<std::string>();
+    rows.emplace_back(r["mac"].get<std::string>(), r["protection"].get<std::string>());
+    EXPECT_EQ(r["privacy"] == 1, r["protection"] != "") << r.dump();
+  }
+  EXPECT_EQ(shown, expected);
+
+  // The list: each page's five protection cells, turned with the Down key.
+  for (size_t first = 0; first < rows.size(); first += kRowsPerPage) {
+    ASSERT_TRUE(analyzer.Idle(8000));
+    const std::filesystem::path shot = folder.Path() / ("page" + std::to_string(first / kRowsPerPage) + ".png");
+    ASSERT_EQ(analyzer.Ask({{"cmd", "screenshot"}, {"path", shot.string()}})["ok"], true);
+    png::RgbImage screen;
+    ASSERT_EQ(png::ReadPng(shot.string(), screen), "");
+    for (size_t i = first; i < rows.size() && i < first + kRowsPerPage; ++i) {
+      EXPECT_EQ(CompareCell(screen, static_cast<int>(i - first) + 1, rows[i].second), "") << rows[i].first;
+    }
+    ASSERT_EQ(analyzer.Ask({{"cmd", "key"}, {"key", "DOWN"}})["ok"], true);
+  }
+}
+
+}  // namespace
