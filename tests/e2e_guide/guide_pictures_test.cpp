@@ -83,7 +83,7 @@ const std::vector<Shot>& Walk() {
       {"spectrum_ch", {Key("UP")}, 40, {{0, 0, 240, 200}, kStatusLine}},
       // the tuned channel's mark, the bars and the highlighted channel under them
       {"utilize", {Key("DOWN"), Key("DOWN"), Tap(185, 125)}, 120,
-       {{0, 0, 240, 22}, {25, 40, 240, 192}, {0, 192, 240, 222}, kStatusLine}},
+       {{0, 22, 240, 45}, {25, 40, 240, 192}, {0, 192, 240, 222}, kStatusLine}},
       {"security", {Key("DOWN"), Tap(75, 205)}, 90, {}},
       // the frame counts, the tuned channel's mark, and the shares and levels with their scales
       {"usage", {Key("DOWN"), Tap(155, 205)}, 110,
