@@ -58,6 +58,7 @@ ProcessObjects::ProcessObjects(const RunSettings& settings, model::AppMessageTar
 
   irlink::IrLinkSettings irSettings;
   irSettings.companion = settings.companion;
+  irSettings.report = &failureBoxes_;
   irLink_ = Publish(irlink::g_pIrLink, std::move(irSettings));
   audio::ClickGenerator::Settings clickSettings;
   clickSettings.report = &failureBoxes_;

@@ -47,8 +47,8 @@ class ProcessObjects {
   ProcessObjects& operator=(const ProcessObjects&) = delete;
 
  private:
-  // How the board link and the click generator, which may not talk to the user, tell of their
-  // failures; first, so that it outlives both.
+  // How the board link, the infrared link and the click generator, which may not talk to the
+  // user, tell of their failures; first, so that it outlives them.
   window::MessageBoxReport failureBoxes_;
   std::unique_ptr<record::CaptureLog> captureLog_;
   std::unique_ptr<model::ReceiverState> receiverState_;

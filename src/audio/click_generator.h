@@ -6,11 +6,11 @@
 // to the device, computing the next block while the previous one plays. The navigation sets the
 // event when the geiger screen is entered and resets it when the screen is left; the geiger
 // screen's repaint hands over the level with SetLevel. A click file that is missing or unusable is
-// reported in a message box once, at start-up, and the generator stays silent; so it does,
-// without a message, when no device opens.
+// reported once (Settings::report; the program shows it in a message box), at start-up, and the
+// generator stays silent; so it does, without a message, when no device opens.
 //
-// The one generator is made by the main frame as the last step of its creation, kept in
-// g_pClickGenerator and never deleted while the program runs; Stop ends its thread at exit.
+// The one generator is made by the process objects as the last step of the main frame's creation,
+// kept in g_pClickGenerator while it lives; Stop ends its thread at exit.
 #pragma once
 
 #include <array>

@@ -5,7 +5,6 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/window/message_box.h"
 
 namespace irlink {
 
@@ -92,7 +91,7 @@ IrLink::SearchResult IrLink::SearchForCompanion() {
     if (found) return SearchResult::Found;
   }
   Notify(LinkStep::NotFound);
-  ShowMessage(DEVICE_NOT_FOUND_TEXT, APP_NAME_CAPTION);
+  Report(DEVICE_NOT_FOUND_TEXT, APP_NAME_CAPTION);
   return SearchResult::Failed;
 }
 
@@ -117,17 +116,17 @@ void IrLink::ShowError(const char* format, int error) {
   Notify(LinkStep::Failed, error);
   char text[sizeof messageText];
   std::snprintf(text, sizeof text, format, error);
-  ShowMessage(text, ERROR_CAPTION);
+  Report(text, ERROR_CAPTION);
 }
 
-void IrLink::ShowMessage(const char* text, const char* caption) {
+void IrLink::Report(const char* text, const char* caption) {
   // A failure that comes from the stop itself (the socket cancelled) is nobody's concern.
   if (IrLinkQuit) return;
   {
     std::lock_guard lock(messageTextLock_);
     std::snprintf(messageText, sizeof messageText, "%s", text);
   }
-  window::MessageBox(nullptr, text, caption, window::MB_OK);
+  if (settings_.report) settings_.report->Report(text, caption);
 }
 
 void IrLink::Notify(LinkStep step, int detail) const {

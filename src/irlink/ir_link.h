@@ -4,9 +4,9 @@
 // The thread is created suspended and runs from the first StartLink on (the user's first tick of
 // "Enable Tessel Interface"). It then loops for good: pause, allocate a socket, look for the
 // service up to six times a second apart, connect, send queued records until a send fails, close,
-// and start over. Failures of the socket itself and a companion that stays away are shown in
-// message boxes from the link thread; a box holds up only this thread, and the search goes on once
-// it is dismissed.
+// and start over. Failures of the socket itself and a companion that stays away are reported from
+// the link thread (IrLinkSettings::report; the program shows them in message boxes); a box holds
+// up only this thread, and the search goes on once it is dismissed.
 //
 // One record waits at a time (RecordPendingEvent is set while it does): a record queued while
 // another waits is dropped, and so is one longer than PENDING_RECORD_SIZE bytes. The waiting
@@ -27,6 +27,7 @@
 #include "platform/net/stream_socket.h"
 #include "platform/sys/event.h"
 #include "platform/sys/mutex.h"
+#include "platform/sys/status.h"
 #include "platform/sys/thread.h"
 
 namespace irlink {
@@ -67,6 +68,9 @@ struct IrLinkSettings {
   IrLinkPacing pacing;
   // Called on the link thread at each step; it must not call back into the link. Tests only.
   std::function<void(LinkStep step, int detail)> onStep;
+  // Where the link thread tells the user of a failure (it may hold the thread up until answered);
+  // null: nobody is told. Outlives the link.
+  sys::FailureReport* report = nullptr;
 };
 
 class IrLink {
@@ -107,7 +111,7 @@ class IrLink {
   SearchResult SearchForCompanion();
   void SendWhileConnected();
   void ShowError(const char* format, int error);
-  void ShowMessage(const char* text, const char* caption);
+  void Report(const char* text, const char* caption);
   void Notify(LinkStep step, int detail = 0) const;
 
   const IrLinkSettings settings_;

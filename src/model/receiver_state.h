@@ -80,12 +80,12 @@ class ReceiverState {
   virtual int SendToBoard(uint8_t type, const uint8_t* data, uint16_t length);
   BoardCommands& Commands() { return commands_; }
 
-  int SetBoardMode(uint8_t mode);
+  [[nodiscard]] int SetBoardMode(uint8_t mode);
   int SendChannel(uint8_t channel);
   int SendHandshakeDone(uint8_t value);
   // The screens' channel change: the channel goes to the board when it next sends message type 3,
   // after the mode has been set. A channel outside 1..14 is refused (-1, nothing sent).
-  int RequestChannelChange(uint8_t channel, uint8_t mode);
+  [[nodiscard]] int RequestChannelChange(uint8_t channel, uint8_t mode);
 
   uint16_t GetDecoderState() const { return decoderState; }
   void SetDecoderState(uint16_t state) { decoderState = state; }

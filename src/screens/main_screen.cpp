@@ -87,7 +87,7 @@ void Main::OnLButtonDown(unsigned flags, gdi::Point point) {
     case ui::IncTap::Outside:
       if (const MenuButton* button = MenuButtonAt(point)) {
         Host().PlaySound(ui::Sound::Ping);
-        if (model::g_pReceiverState) model::g_pReceiverState->SetBoardMode(button->boardMode);
+        static_cast<void>(SetBoardModeForScreen(button->boardMode));
         Host().SwitchScreen(button->viewClass, button->childId, button->screenNumber);
       }
       break;

@@ -128,7 +128,6 @@ bool Navigate(ui::ScreenHost& host, int screen, NavInput input, NavSource source
     if (NeedsStations(step) && (stations = StationsOf(host)) == nullptr) return false;
   }
 
-  model::ReceiverState* state = model::g_pReceiverState;
   for (NavStep step : row->steps) {
     switch (step) {
       case None:
@@ -137,11 +136,11 @@ bool Navigate(ui::ScreenHost& host, int screen, NavInput input, NavSource source
         host.PlaySound(ui::Sound::Ping);
         break;
       case SetMode:
-        if (state) static_cast<void>(state->SetBoardMode(row->mode));
+        static_cast<void>(SetBoardModeForScreen(row->mode));
         break;
       case RequestShadedChannel:
         // The board tunes to the shaded channel when it next asks for a command.
-        if (state) static_cast<void>(state->RequestChannelChange(spectrum->ShadeChannel(), row->mode));
+        static_cast<void>(RequestChannelForScreen(spectrum->ShadeChannel(), row->mode));
         break;
       case StopClicks:
         SetGeigerClicks(false);
@@ -200,6 +199,16 @@ std::optional<NavInput> InputOfCommand(unsigned commandId) {
     default:
       return std::nullopt;
   }
+}
+
+bool SetBoardModeForScreen(std::uint8_t mode) {
+  model::ReceiverState* state = model::g_pReceiverState;
+  return state != nullptr && state->SetBoardMode(mode) == 0;
+}
+
+bool RequestChannelForScreen(std::uint8_t channel, std::uint8_t mode) {
+  model::ReceiverState* state = model::g_pReceiverState;
+  return state != nullptr && state->RequestChannelChange(channel, mode) == 0;
 }
 
 bool NavigateByKey(ui::ScreenHost& host, int screen, unsigned virtualKey) {

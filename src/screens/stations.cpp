@@ -261,11 +261,10 @@ void Stations::NextPage() {
 void Stations::SelectChannel(int channel) {
   model::ReceiverState* state = model::g_pReceiverState;
   if (!state) return;
-  if (model::IsChannel(channel)) {
-    state->RequestChannelChange(static_cast<std::uint8_t>(channel), model::MODE_ONE_CHANNEL);
-  } else {
-    state->SetBoardMode(model::MODE_SCAN_ALL);
-  }
+  // A refused change is counted by the link; the list is cleared for the new choice all the same.
+  static_cast<void>(model::IsChannel(channel)
+                        ? RequestChannelForScreen(static_cast<std::uint8_t>(channel), model::MODE_ONE_CHANNEL)
+                        : SetBoardModeForScreen(model::MODE_SCAN_ALL));
   state->Table().ClearRecords();
 }
 
@@ -276,11 +275,8 @@ void Stations::SelectRow(int row) {
   const auto channel = static_cast<std::uint8_t>(rowChannel[row] & 0xFF);
   // A record's channel is always a real one; should the board ever report another, the board
   // still goes to single-channel mode, on the channel it has.
-  if (model::IsChannel(channel)) {
-    state->RequestChannelChange(channel, model::MODE_ONE_CHANNEL);
-  } else {
-    state->SetBoardMode(model::MODE_ONE_CHANNEL);
-  }
+  static_cast<void>(model::IsChannel(channel) ? RequestChannelForScreen(channel, model::MODE_ONE_CHANNEL)
+                                             : SetBoardModeForScreen(model::MODE_ONE_CHANNEL));
   state->SelectAp(rowMac[row].data(), rowSsid[row].data());
   Host().SwitchScreen(ui::MULTIPATH_CLASS, kMultipathChildId, ui::SCREEN_MULTIPATH);
 }

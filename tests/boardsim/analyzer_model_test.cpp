@@ -54,7 +54,7 @@ TEST(AnalyzerLoop, HandshakeCompletesThroughTheAnalyzersDispatcher) {
 TEST(AnalyzerLoop, OneChannelFillsTheTableWithThatChannelsNetworks) {
   const Scenario scenario = DefaultScenario();
   EngineLoop loop(scenario);
-  loop.State().RequestChannelChange(6, 1);  // as the station list does
+  EXPECT_EQ(loop.State().RequestChannelChange(6, 1), 0);  // as the station list does
   loop.Run(15000);
   EXPECT_EQ(loop.State().tunedChannel.load(), 6);
   const auto table = loop.Table();
@@ -83,7 +83,7 @@ TEST(AnalyzerLoop, OneChannelFillsTheTableWithThatChannelsNetworks) {
 TEST(AnalyzerLoop, ScanFindsEveryNetworkOnItsOwnChannelAndTheRogueLater) {
   const Scenario scenario = DefaultScenario();
   EngineLoop loop(scenario);
-  loop.State().SetBoardMode(4);
+  EXPECT_EQ(loop.State().SetBoardMode(4), 0);
   loop.Run(30000);
   auto table = loop.Table();
   const std::string rogue = MacText(*ParseMacAddress("06:de:ad:be:ef:01"));
@@ -108,7 +108,7 @@ TEST(AnalyzerLoop, ScanFindsEveryNetworkOnItsOwnChannelAndTheRogueLater) {
 
 TEST(AnalyzerLoop, SpectraCountersAndGpsReachTheAnalyzer) {
   EngineLoop loop(DefaultScenario());
-  loop.State().SetBoardMode(6);
+  EXPECT_EQ(loop.State().SetBoardMode(6), 0);
   loop.Run(2000);
   const model::BandSpectrum band = loop.State().ReadBandSweep();
   // Channel 6's busiest access point sits at -42 dBm; the band's top end is only noise.
@@ -116,13 +116,13 @@ TEST(AnalyzerLoop, SpectraCountersAndGpsReachTheAnalyzer) {
   EXPECT_GT(band.samples[centre6] / 256, -60);
   EXPECT_LT(band.samples[272] / 256, -85);
 
-  loop.State().RequestChannelChange(11, 2);
+  EXPECT_EQ(loop.State().RequestChannelChange(11, 2), 0);
   loop.Run(2000);
   const model::ChannelSpectrum channel = loop.State().ReadChannelSweep();
   EXPECT_EQ(channel.channel, 11);
   EXPECT_GT(channel.samples[32] / 256, -70);
 
-  loop.State().SetBoardMode(9);
+  EXPECT_EQ(loop.State().SetBoardMode(9), 0);
   loop.Run(4000);
   EXPECT_GT(loop.State().airtime[3][6].load(), 0u) << "11 Mbit/s traffic on channel 6";
 

@@ -12,6 +12,7 @@
 
 #include "irlink/ir_link.h"
 #include "platform/window/app.h"
+#include "platform/window/message_box.h"
 #include "platform/window/message_box_list.h"
 #include "step_log.h"
 #include "test_companion.h"
@@ -35,7 +36,8 @@ inline std::vector<window::MessageBoxInfo> WaitForBoxes(window::App& app, std::s
 class LinkTest : public ::testing::Test {
  protected:
   irlink::IrLink& MakeLink(irlink::IrLinkPacing pacing = QuickPacing()) {
-    link = std::make_unique<irlink::IrLink>(irlink::IrLinkSettings{companion.Address(), pacing, steps.Hook()});
+    link = std::make_unique<irlink::IrLink>(
+        irlink::IrLinkSettings{companion.Address(), pacing, steps.Hook(), &messageBoxes});
     return *link;
   }
 
@@ -45,6 +47,8 @@ class LinkTest : public ::testing::Test {
     ASSERT_TRUE(companion.AcceptLink());
   }
 
+  // The link's failures shown as the program shows them.
+  window::MessageBoxReport messageBoxes;
   TestCompanion companion;
   StepLog steps;
   std::unique_ptr<irlink::IrLink> link;  // last, so it stops before the log and the companion go

@@ -21,14 +21,14 @@ std::vector<uint8_t> OnTheLine(const HostMessage& m) {
 using BoardCommands = ModelTest;
 
 TEST_F(BoardCommands, BandSpectrumModeIsOneFramedByte) {
-  state->SetBoardMode(model::MODE_BAND_SPECTRUM);
+  EXPECT_EQ(state->SetBoardMode(model::MODE_BAND_SPECTRUM), 0);
   ASSERT_EQ(state->sent.size(), 1u);
   EXPECT_EQ(OnTheLine(state->sent[0]), (std::vector<uint8_t>{0x11, 0x12, 0x03, 0x06, 0x11, 0x13}));
   EXPECT_EQ(state->boardMode, model::MODE_BAND_SPECTRUM);
 }
 
 TEST_F(BoardCommands, ChannelChangeSendsTheModeNowAndTheChannelAfterTheBoardsModeMessage) {
-  state->RequestChannelChange(6, model::MODE_CHANNEL_SPECTRUM);
+  EXPECT_EQ(state->RequestChannelChange(6, model::MODE_CHANNEL_SPECTRUM), 0);
   ASSERT_EQ(state->sent.size(), 1u);
   EXPECT_EQ(OnTheLine(state->sent[0]), (std::vector<uint8_t>{0x11, 0x12, 0x03, 0x02, 0x11, 0x13}));
   Dispatch(model::BOARD_MODE_ACK, {0});

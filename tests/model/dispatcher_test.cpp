@@ -81,7 +81,7 @@ TEST_F(Dispatcher, TextWithoutZeroByteLeavesTheChecksumOut) {
 TEST_F(Dispatcher, ModeAnswerSendsAPendingChannelOnce) {
   Dispatch(model::BOARD_MODE_ACK, {0});
   EXPECT_TRUE(state->sent.empty());
-  state->RequestChannelChange(6, model::MODE_CHANNEL_SPECTRUM);
+  EXPECT_EQ(state->RequestChannelChange(6, model::MODE_CHANNEL_SPECTRUM), 0);
   Dispatch(model::BOARD_MODE_ACK, {0});
   Dispatch(model::BOARD_MODE_ACK, {0});
   EXPECT_EQ(state->sent, (std::vector<HostMessage>{{3, {2}}, {4, {6}}}));

@@ -82,7 +82,7 @@ TEST_F(Handshake, SendsOneMessageOfEachOfTypesOneTwoAndEight) {
 }
 
 TEST_F(Handshake, ChannelChangeFollowsTheBoardsModeMessage) {
-  state.RequestChannelChange(6, model::MODE_CHANNEL_SPECTRUM);
+  EXPECT_EQ(state.RequestChannelChange(6, model::MODE_CHANNEL_SPECTRUM), 0);
   EXPECT_EQ(terminal.Read(6, REPLY_TIMEOUT_MS), (std::vector<uint8_t>{0x11, 0x12, 0x03, 0x02, 0x11, 0x13}));
   terminal.Write(BoardFrame(3, {0}));
   EXPECT_EQ(terminal.Read(6, REPLY_TIMEOUT_MS), (std::vector<uint8_t>{0x11, 0x12, 0x04, 0x06, 0x11, 0x13}));

@@ -24,33 +24,19 @@ namespace screens_test {
 using kq3test::HostMessage;
 using kq3test::RecordingReceiverState;
 
-class FrameFixture : public ::testing::Test {
+class FrameFixture : public kq3test::ScreenInputTest {
  protected:
   static void SetUpTestSuite();
-  static void TearDownTestSuite();
   void SetUp() override;
   void TearDown() override;
 
   // The screen as a user reaches it: via a switch of the frame (the views are the registered ones).
   void GoTo(std::string_view viewClass, int screenNumber);
-  // Queued like real input and handled to the end.
-  void Tap(gdi::Point client);
-  void Key(unsigned virtualKey);
-  void Command(unsigned id);
-  void Settle() { app.RunUntilIdle(); }
+  const window::FrameWnd* ShownFrame() const override { return frame.get(); }
 
-  std::string ActiveClass() const;
-  // Bytes of sound played since the last call (or since the test started).
-  std::uintmax_t SoundPlayedSinceLastAsk();
-
-  window::App app;
   std::unique_ptr<kq3test::RecordingReceiverState> state;
   ui::ScreenKit kit;
   std::unique_ptr<app::CMainFrame> frame;
-
- private:
-  static std::unique_ptr<kq3test::TempFolder> soundFolder_;
-  std::uintmax_t soundBytesSeen_ = 0;
 };
 
 }  // namespace screens_test

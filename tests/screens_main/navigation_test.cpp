@@ -42,7 +42,7 @@ class Navigation : public FrameFixture {
 TEST_F(Navigation, SwitchToTheActiveScreensClassChangesNothing) {
   GoTo(ui::MAIN_CLASS, SCREEN_MAIN);
   window::View* main = frame->GetActiveView();
-  frame->SwitchScreen(ui::MAIN_CLASS, 11, SCREEN_OPTIONS);
+  frame->SwitchScreen(ui::MAIN_CLASS, ui::NAVIGATION_VIEW_ID, SCREEN_OPTIONS);
   EXPECT_EQ(frame->GetActiveView(), main);
   EXPECT_EQ(frame->m_currentScreen, SCREEN_MAIN);
   EXPECT_EQ(main->GetDlgCtrlID(), window::AFX_IDW_PANE_FIRST);

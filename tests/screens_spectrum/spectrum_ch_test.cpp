@@ -106,11 +106,11 @@ TEST_F(SpectrumChTest, RowTwoMakesTraceFiveLiveAndLeavesTheBandScreenAlone) {
 
 TEST_F(SpectrumChTest, AllChannelsReturnsToTheBandScreenAsItWasLeft) {
   StoreBandSweepOf(-66 * kDbm);
-  frame.SwitchScreen(ui::SPECTRUM_CLASS, 11, ui::SCREEN_SPECTRUM);
+  frame.SwitchScreen(ui::SPECTRUM_CLASS, ui::NAVIGATION_VIEW_ID, ui::SCREEN_SPECTRUM);
   band->ChannelUp();
   Canvas bandCanvas;
   Draw(*band, bandCanvas);
-  frame.SwitchScreen(ui::SPECTRUM_CH_CLASS, 11, ui::SCREEN_SPECTRUM_CH);
+  frame.SwitchScreen(ui::SPECTRUM_CH_CLASS, ui::NAVIGATION_VIEW_ID, ui::SCREEN_SPECTRUM_CH);
   state.sent.clear();
 
   channel->OnKeyUp(window::VK_DOWN, 1, 0);
@@ -121,7 +121,7 @@ TEST_F(SpectrumChTest, AllChannelsReturnsToTheBandScreenAsItWasLeft) {
   EXPECT_EQ(band->Traces().traces[1][100], -66);
 
   // Other keys do nothing here.
-  frame.SwitchScreen(ui::SPECTRUM_CH_CLASS, 11, ui::SCREEN_SPECTRUM_CH);
+  frame.SwitchScreen(ui::SPECTRUM_CH_CLASS, ui::NAVIGATION_VIEW_ID, ui::SCREEN_SPECTRUM_CH);
   state.sent.clear();
   for (unsigned key : {window::VK_LEFT, window::VK_RIGHT, window::VK_UP}) channel->OnKeyUp(key, 1, 0);
   EXPECT_TRUE(state.sent.empty());

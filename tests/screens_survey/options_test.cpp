@@ -2,6 +2,7 @@
 // free-space line.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "platform/sys/file_root.h"
@@ -101,8 +102,11 @@ TEST_F(OptionsTest, LogClearAsksAndOnlyYesDeletesTheLog) {
 }
 
 TEST_F(OptionsTest, ScreenIsWhiteWithTheFreeSpaceLine) {
-  // The free space can move between reading it here and the screen reading it; try again then.
-  for (int attempt = 0; attempt < 20; ++attempt) {
+  // The free space can move between reading it here and the screen reading it (other tests write
+  // to the same disk); try again then, until a deadline rather than a count, as a loaded machine
+  // can keep it moving for many tries in a row.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
     const auto before = sys::FileRoot::Instance().FreeSpace();
     ASSERT_TRUE(before.has_value());
     Canvas canvas;

@@ -10,7 +10,7 @@
 
 namespace kq3test {
 
-std::unique_ptr<TempFolder> FrameWithoutBoardTest::soundFolder_;
+std::unique_ptr<TempFolder> ScreenInputTest::soundFolder_;
 
 namespace {
 
@@ -37,12 +37,12 @@ std::vector<std::uint8_t> RecordingReceiverState::SentTypes() const {
   return types;
 }
 
-void FrameWithoutBoardTest::SetUpTestSuite() {
+void ScreenInputTest::SetUpTestSuite() {
   soundFolder_ = std::make_unique<TempFolder>();
   ASSERT_EQ(sound::SelectBackend("wav:" + SoundFile(*soundFolder_).string(), sound::Pace::Fast), "");
 }
 
-void FrameWithoutBoardTest::TearDownTestSuite() {
+void ScreenInputTest::TearDownTestSuite() {
   sound::ShutdownBackend();
   soundFolder_.reset();
 }
@@ -68,27 +68,28 @@ window::View* FrameWithoutBoardTest::Show(std::string_view viewClass, int screen
   return view != nullptr && view->IsKindOf(viewClass) ? view : nullptr;
 }
 
-void FrameWithoutBoardTest::Tap(gdi::Point client) {
+void ScreenInputTest::Tap(gdi::Point client) {
   app.PostClientTap(client);
   Settle();
 }
 
-void FrameWithoutBoardTest::Key(unsigned virtualKey) {
+void ScreenInputTest::Key(unsigned virtualKey) {
   app.PostKey(virtualKey);
   Settle();
 }
 
-void FrameWithoutBoardTest::Command(unsigned id) {
+void ScreenInputTest::Command(unsigned id) {
   app.PostCommand(id);
   Settle();
 }
 
-std::string FrameWithoutBoardTest::ActiveClass() const {
-  const window::View* view = frame.GetActiveView();
+std::string ScreenInputTest::ActiveClass() const {
+  const window::FrameWnd* frame = ShownFrame();
+  const window::View* view = frame ? frame->GetActiveView() : nullptr;
   return view ? view->ClassName() : std::string();
 }
 
-std::uintmax_t FrameWithoutBoardTest::SoundPlayedSinceLastAsk() {
+std::uintmax_t ScreenInputTest::SoundPlayedSinceLastAsk() {
   EXPECT_TRUE(sound::WaitUntilSilent(std::chrono::seconds(10)));
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(SoundFile(*soundFolder_), error);

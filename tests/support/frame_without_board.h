@@ -43,39 +43,54 @@ class RecordingReceiverState : public model::ReceiverState {
   std::vector<HostMessage> sent;
 };
 
-class FrameWithoutBoardTest : public ::testing::Test {
+// What every test of screens inside a frame shares: the window layer's own App, input queued as
+// real input is, and the sound played recorded into a WAV file of the suite's own.
+class ScreenInputTest : public ::testing::Test {
  protected:
-  // Sound goes to a WAV file of the suite's own.
   static void SetUpTestSuite();
   static void TearDownTestSuite();
-  void SetUp() override;
-  void TearDown() override;
 
-  // The screen as a user reaches it: through the frame's own switch, with the navigation
-  // identifier. The active view, or nullptr when it is not of that class.
-  window::View* Show(std::string_view viewClass, int screenNumber);
   // Queued like real input and handled to the end.
   void Tap(gdi::Point client);
   void Key(unsigned virtualKey);
   void Command(unsigned id);
   void Settle() { app.RunUntilIdle(); }
 
+  // The class of the frame's active view; empty when none.
   std::string ActiveClass() const;
   // Bytes of sound played since the last call (or since the test started).
   std::uintmax_t SoundPlayedSinceLastAsk();
-  std::vector<int> ModesSent() const { return state.ModesSent(); }
-  std::filesystem::path HostFile(std::string_view name) const { return root_->Path() / std::string(name); }
+
+  // The frame under test, or nullptr before it exists.
+  virtual const window::FrameWnd* ShownFrame() const = 0;
 
   window::App app;
+
+ private:
+  static std::unique_ptr<TempFolder> soundFolder_;
+  std::uintmax_t soundBytesSeen_ = 0;
+};
+
+// The screens' own frame without the board.
+class FrameWithoutBoardTest : public ScreenInputTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The screen as a user reaches it: through the frame's own switch, with the navigation
+  // identifier. The active view, or nullptr when it is not of that class.
+  window::View* Show(std::string_view viewClass, int screenNumber);
+  std::vector<int> ModesSent() const { return state.ModesSent(); }
+  std::filesystem::path HostFile(std::string_view name) const { return root_->Path() / std::string(name); }
+  const window::FrameWnd* ShownFrame() const override { return &frame; }
+
   model::ApTable table;
   RecordingReceiverState state{&table};
   ui::ScreenKit kit;
   screens::ScreenFrame frame;
 
  private:
-  static std::unique_ptr<TempFolder> soundFolder_;
   std::unique_ptr<TempFolder> root_;
-  std::uintmax_t soundBytesSeen_ = 0;
 };
 
 }  // namespace kq3test

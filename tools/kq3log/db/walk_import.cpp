@@ -156,7 +156,7 @@ class ImportSink : public kq3log::RecordSink {
     ++counts_.observations;
     // An access point announces its network from its own address (as kq3log's map exports count them).
     if (frame->announcesNetwork && frame->transmitter == frame->bssid) {
-      AddAccessPoint({*frame->transmitter, frame->ssid, channel, frame->security, capture->rssiDbm}, now, at);
+      AddAccessPoint({*frame->transmitter, frame->ssid, channel, frame->security, {}, capture->rssiDbm}, now, at);
     }
   }
 
