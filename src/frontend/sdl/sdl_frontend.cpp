@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/window/app.h"
@@ -87,25 +89,87 @@ void SdlFrontend::Present(const gdi::Bitmap& display) {
   if (!display.IsValid()) return;
   if (lastFrame_.Width() != display.Width() || lastFrame_.Height() != display.Height()) {
     lastFrame_.CreateBitmap(display.Width(), display.Height());
+    ShowRows(display, 0, display.Height());
+    return;
   }
-  std::copy_n(display.Bits(), static_cast<std::size_t>(display.Stride()) * display.Height(),
-              lastFrame_.Pixels()->bytes.begin());
-  ShowLastFrame();
+  // Only the rows that differ from what the window shows are scaled and sent to the window
+  // system; a repaint that changed nothing costs one comparison.
+  const std::size_t stride = static_cast<std::size_t>(display.Stride());
+  const std::uint8_t* now = display.Bits();
+  const std::uint8_t* shown = lastFrame_.Bits();
+  const auto rowDiffers = [&](int y) {
+    return std::memcmp(now + y * stride, shown + y * stride, stride) != 0;
+  };
+  int top = 0;
+  while (top < display.Height() && !rowDiffers(top)) ++top;
+  if (top == display.Height()) return;
+  int bottom = display.Height();
+  while (bottom > top + 1 && !rowDiffers(bottom - 1)) --bottom;
+  ShowRows(display, top, bottom);
 }
 
 void SdlFrontend::ShowLastFrame() {
-  if (!lastFrame_.IsValid()) return;
+  if (lastFrame_.IsValid()) ShowRows(lastFrame_, 0, lastFrame_.Height());
+}
+
+void SdlFrontend::ShowRows(const gdi::Bitmap& frame, int top, int bottom) {
+  if (&frame != &lastFrame_) {
+    const std::size_t stride = static_cast<std::size_t>(frame.Stride());
+    std::memcpy(lastFrame_.Pixels()->bytes.data() + top * stride, frame.Bits() + top * stride,
+                (bottom - top) * stride);
+  }
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (target == nullptr) return;
-  // Nearest-neighbour zoom into a packed RGB buffer of the window's size, then one converting
-  // blit into whatever format the window surface has.
+  bool zoomed = false;
+  if (target->format->BytesPerPixel == 4) {
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    zoomed = ZoomInto32BitSurface(target, top, bottom);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  } else {
+    zoomed = ZoomByBlit(target, top, bottom);
+  }
+  if (!zoomed) return;
+  const SDL_Rect changed{0, top * scale_, lastFrame_.Width() * scale_, (bottom - top) * scale_};
+  SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+}
+
+// The window system's usual surface: each display pixel is converted once and written scale x
+// scale times, straight into the surface. The surface is locked.
+bool SdlFrontend::ZoomInto32BitSurface(SDL_Surface* target, int top, int bottom) {
+  const int width = lastFrame_.Width();
+  if (target->w < width * scale_ || target->h < bottom * scale_) return false;
+  const SDL_PixelFormat& format = *target->format;
+  // What SDL_MapRGB computes for a format without a palette, without a call per pixel.
+  const auto map = [&format](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    return static_cast<Uint32>(r >> format.Rloss) << format.Rshift |
+           static_cast<Uint32>(g >> format.Gloss) << format.Gshift |
+           static_cast<Uint32>(b >> format.Bloss) << format.Bshift | format.Amask;
+  };
+  std::vector<Uint32>& row = zoomedRow_;
+  row.resize(static_cast<std::size_t>(width) * scale_);
+  for (int y = top; y < bottom; ++y) {
+    const std::uint8_t* pixel = lastFrame_.Bits() + static_cast<std::size_t>(y) * lastFrame_.Stride();
+    for (int x = 0; x < width; ++x, pixel += gdi::BYTES_PER_PIXEL) {
+      std::fill_n(row.begin() + static_cast<std::ptrdiff_t>(x) * scale_, scale_, map(pixel[0], pixel[1], pixel[2]));
+    }
+    for (int copy = 0; copy < scale_; ++copy) {
+      auto* line = static_cast<std::uint8_t*>(target->pixels) +
+                   static_cast<std::size_t>(y * scale_ + copy) * target->pitch;
+      std::memcpy(line, row.data(), row.size() * sizeof(Uint32));
+    }
+  }
+  return true;
+}
+
+// Any other surface format: zoom into packed RGB and let SDL convert it in one blit.
+bool SdlFrontend::ZoomByBlit(SDL_Surface* target, int top, int bottom) {
   const int width = lastFrame_.Width() * scale_;
-  const int height = lastFrame_.Height() * scale_;
+  const int height = (bottom - top) * scale_;
   const int pitch = width * gdi::BYTES_PER_PIXEL;
   std::vector<std::uint8_t> zoomed(static_cast<std::size_t>(pitch) * height);
-  const std::uint8_t* source = lastFrame_.Bits();
   for (int y = 0; y < height; ++y) {
-    const std::uint8_t* sourceRow = source + static_cast<std::size_t>(y / scale_) * lastFrame_.Stride();
+    const std::uint8_t* sourceRow =
+        lastFrame_.Bits() + static_cast<std::size_t>(top + y / scale_) * lastFrame_.Stride();
     std::uint8_t* row = zoomed.data() + static_cast<std::size_t>(y) * pitch;
     for (int x = 0; x < width; ++x) {
       const std::uint8_t* pixel = sourceRow + static_cast<std::size_t>(x / scale_) * gdi::BYTES_PER_PIXEL;
@@ -114,10 +178,11 @@ void SdlFrontend::ShowLastFrame() {
   }
   SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(zoomed.data(), width, height, 24, pitch,
                                                           SDL_PIXELFORMAT_RGB24);
-  if (frame == nullptr) return;
-  SDL_BlitSurface(frame, nullptr, target, nullptr);
+  if (frame == nullptr) return false;
+  SDL_Rect where{0, top * scale_, width, height};
+  const bool blitted = SDL_BlitSurface(frame, nullptr, target, &where) == 0;
   SDL_FreeSurface(frame);
-  SDL_UpdateWindowSurface(window_);
+  return blitted;
 }
 
 gdi::Bitmap SdlFrontend::ReadWindowPixels() const {

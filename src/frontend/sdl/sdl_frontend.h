@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@ namespace window {
 class App;
 }
 
+struct SDL_Surface;
 struct SDL_Window;
 
 namespace frontend {
@@ -50,6 +52,10 @@ class SdlFrontend : public window::Frontend {
   SdlFrontend(window::App& app, SDL_Window* window, int scale, unsigned wakeEventType);
   void HandleEvent(const void* sdlEvent);
   void ShowLastFrame();
+  // Takes rows [top, bottom) of frame into lastFrame_ (unless it is lastFrame_) and shows them.
+  void ShowRows(const gdi::Bitmap& frame, int top, int bottom);
+  bool ZoomInto32BitSurface(SDL_Surface* target, int top, int bottom);
+  bool ZoomByBlit(SDL_Surface* target, int top, int bottom);
 
   window::App& app_;
   SDL_Window* window_;
@@ -57,7 +63,8 @@ class SdlFrontend : public window::Frontend {
   unsigned wakeEventType_;
   std::atomic<bool> wakePending_{false};
   bool stylusDown_ = false;
-  gdi::Bitmap lastFrame_;
+  gdi::Bitmap lastFrame_;  // what the window shows, at display size
+  std::vector<std::uint32_t> zoomedRow_;  // one zoomed row, kept between repaints
 };
 
 }  // namespace frontend
