@@ -1,6 +1,10 @@
 #include "frontend/sdl/sdl_frontend.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -47,6 +51,18 @@ std::string Latin1ToUtf8(std::string_view latin1) {
   return out;
 }
 
+// The descriptor of the window system's connection, when it is one that a poll can wait on (X11);
+// -1 otherwise.
+int WindowSystemFd(SDL_Window* sdlWindow) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(sdlWindow, &info) != SDL_TRUE) return -1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11) return ConnectionNumber(info.info.x11.display);
+#endif
+  return -1;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlFrontend> SdlFrontend::Create(window::App& app, int scale, std::string& error) {
@@ -75,9 +91,13 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Create(window::App& app, int scale, st
 }
 
 SdlFrontend::SdlFrontend(window::App& app, SDL_Window* sdlWindow, int scale, unsigned wakeEventType)
-    : app_(app), window_(sdlWindow), scale_(scale), wakeEventType_(wakeEventType) {}
+    : app_(app), window_(sdlWindow), scale_(scale), wakeEventType_(wakeEventType) {
+  windowSystemFd_ = WindowSystemFd(sdlWindow);
+  if (windowSystemFd_ >= 0) wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
 
 SdlFrontend::~SdlFrontend() {
+  if (wakeFd_ >= 0) close(wakeFd_);
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_SUBSYSTEMS);
   // The last SDL user shuts SDL down whole, which also lets go of the desktop-bus connection the
@@ -199,8 +219,30 @@ gdi::Bitmap SdlFrontend::ReadWindowPixels() const {
 
 void SdlFrontend::PumpEvents(int timeoutMs) {
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, timeoutMs) == 0) return;
-  HandleEvent(&event);
+  if (wakeFd_ < 0) {
+    if (SDL_WaitEventTimeout(&event, timeoutMs) == 0) return;
+    HandleEvent(&event);
+    while (SDL_PollEvent(&event) != 0) HandleEvent(&event);
+    return;
+  }
+  // First what the window system sent already, Xlib's read-ahead among it (a present reads
+  // ahead while it waits for the server): the poll below would not see that.
+  bool handledAny = false;
+  while (SDL_PollEvent(&event) != 0) {
+    HandleEvent(&event);
+    handledAny = true;
+  }
+  if (handledAny) return;
+  pollfd waits[2] = {{windowSystemFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+  if (poll(waits, 2, timeoutMs) <= 0) return;  // a time-out or a signal: the App looks again
+  if ((waits[1].revents & POLLIN) != 0) {
+    // Taken before the flag is cleared: a Wake that found the flag still set was for an item
+    // that is queued already, and the App pops it before it waits again.
+    std::uint64_t count = 0;
+    while (read(wakeFd_, &count, sizeof count) == sizeof count) {
+    }
+    wakePending_ = false;
+  }
   while (SDL_PollEvent(&event) != 0) HandleEvent(&event);
 }
 
@@ -254,6 +296,12 @@ void SdlFrontend::HandleEvent(const void* sdlEvent) {
 
 void SdlFrontend::Wake() {
   if (wakePending_.exchange(true)) return;
+  if (wakeFd_ >= 0) {
+    // Only fails when the counter is full, and then a wake-up is pending anyway.
+    const std::uint64_t one = 1;
+    if (write(wakeFd_, &one, sizeof one) < 0) return;
+    return;
+  }
   SDL_Event event{};
   event.type = wakeEventType_;
   if (SDL_PushEvent(&event) != 1) wakePending_ = false;

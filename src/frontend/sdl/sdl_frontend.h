@@ -61,6 +61,12 @@ class SdlFrontend : public window::Frontend {
   SDL_Window* window_;
   int scale_;
   unsigned wakeEventType_;
+  // On X11 the UI thread waits in poll() on the connection and on wakeFd_, an eventfd that Wake
+  // writes: a wake from another thread then costs one write, no round trip through the X server
+  // and no lock that the UI thread holds while it presents. Elsewhere it waits in SDL, and Wake
+  // pushes an event of wakeEventType_.
+  int windowSystemFd_ = -1;
+  int wakeFd_ = -1;
   std::atomic<bool> wakePending_{false};
   bool stylusDown_ = false;
   gdi::Bitmap lastFrame_;  // what the window shows, at display size
