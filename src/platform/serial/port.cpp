@@ -108,20 +108,6 @@ int Port::TakeFromQueue(std::uint8_t* buffer, int n) {
   return static_cast<int>(count);
 }
 
-bool Port::LetBytesGather(SteadyClock::time_point deadline) {
-  if (!lastTakeWasSmall_) return true;
-  lastTakeWasSmall_ = false;
-  const auto until = std::min(lastTake_ + std::chrono::milliseconds(RECEIVE_LATENCY_MS), deadline);
-  for (;;) {
-    if (cancelled_) return false;
-    pollfd cancellation{cancelFd_, POLLIN, 0};
-    const int ready = poll(&cancellation, 1, MillisecondsUntil(until));
-    if (ready == 0) return true;
-    if (ready > 0) return false;
-    if (errno != EINTR) return true;  // the wait is only an economy; reading still works
-  }
-}
-
 int Port::Read(std::uint8_t* buffer, int n) {
   if (fd_ < 0 || n < 0 || (n > 0 && buffer == nullptr)) return -1;
   if (n == 0) return 0;
@@ -129,7 +115,6 @@ int Port::Read(std::uint8_t* buffer, int n) {
   const auto timeout = std::chrono::milliseconds(READ_TIMEOUT_BASE_MS) +
                        std::chrono::milliseconds(READ_TIMEOUT_PER_BYTE_MS) * static_cast<long long>(n);
   const auto deadline = SteadyClock::now() + timeout;
-  if (!LetBytesGather(deadline)) return 0;
   for (;;) {
     if (cancelled_) return 0;
     pollfd waits[2] = {{fd_, POLLIN, 0}, {cancelFd_, POLLIN, 0}};
@@ -145,9 +130,6 @@ int Port::Read(std::uint8_t* buffer, int n) {
       const ssize_t got = read(fd_, receiveQueue_.data(), receiveQueue_.size());
       if (got > 0) {
         queueEnd_ = static_cast<std::size_t>(got);
-        lastTake_ = SteadyClock::now();
-        // Less than a quarter of the queue: the reader keeps up with the sender.
-        lastTakeWasSmall_ = queueEnd_ < receiveQueue_.size() / 4;
         return TakeFromQueue(buffer, n);
       }
       if (got < 0 && errno != EINTR && errno != EAGAIN) return -1;
@@ -179,7 +161,6 @@ int Port::Write(const std::uint8_t* bytes, int n) {
 bool Port::Purge() {
   if (fd_ < 0) return false;
   EmptyQueue();
-  lastTakeWasSmall_ = false;
   return tcflush(fd_, TCIOFLUSH) == 0;
 }
 
@@ -197,7 +178,6 @@ void Port::Close() {
   close(fd_);
   fd_ = -1;
   EmptyQueue();
-  lastTakeWasSmall_ = false;
 }
 
 }  // namespace serial

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,11 +18,6 @@ inline constexpr int BOARD_BAUD_RATE = 38400;
 // A read waits this long in all, plus READ_TIMEOUT_PER_BYTE_MS for every byte asked for.
 inline constexpr int READ_TIMEOUT_BASE_MS = 250;
 inline constexpr int READ_TIMEOUT_PER_BYTE_MS = 1;
-// How long the port lets bytes gather before it looks again, once it has handed out what a
-// trickle brought (a USB serial adapter's latency timer does the same): at the line's rate a
-// sender's small writes then reach a byte-by-byte reader a few dozen times a second instead of
-// waking it for each write.
-inline constexpr int RECEIVE_LATENCY_MS = 40;
 
 class Port {
  public:
@@ -51,11 +45,6 @@ class Port {
   // CancelRead. -1 when the port is not open or the device fails (a hang-up among them).
   // Like a serial driver's receive queue, the port takes from the device whatever has arrived
   // and hands it out from there, so a caller reading byte by byte costs no system call per byte.
-  // When the last take was small (less than a quarter of the queue) and is less than
-  // RECEIVE_LATENCY_MS old, the next take waits until it is that old, within the read's time-out:
-  // the bytes then come in fewer, larger takes. A take that filled the queue waits for nothing,
-  // so a reader behind a fast sender catches up at once; the first bytes after a quiet spell are
-  // taken as soon as they arrive.
   int Read(std::uint8_t* buffer, int n);
 
   // Writes all n bytes, waiting as long as the device takes; n, or -1 on failure.
@@ -80,13 +69,8 @@ class Port {
   std::array<std::uint8_t, 4096> receiveQueue_{};
   std::size_t queueStart_ = 0;
   std::size_t queueEnd_ = 0;
-  // The last take from the device: when, and whether it was small enough to wait after.
-  std::chrono::steady_clock::time_point lastTake_{};
-  bool lastTakeWasSmall_ = false;
 
   int TakeFromQueue(std::uint8_t* buffer, int n);
-  // Waits, within deadline, until the latency after a small take has passed; false on CancelRead.
-  bool LetBytesGather(std::chrono::steady_clock::time_point deadline);
   void EmptyQueue() { queueStart_ = queueEnd_ = 0; }
 };
 
