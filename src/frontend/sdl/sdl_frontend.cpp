@@ -109,6 +109,9 @@ void SdlFrontend::Present(const gdi::Bitmap& display) {
   if (!display.IsValid()) return;
   if (lastFrame_.Width() != display.Width() || lastFrame_.Height() != display.Height()) {
     lastFrame_.CreateBitmap(display.Width(), display.Height());
+    windowShowsLastFrame_ = false;
+  }
+  if (!windowShowsLastFrame_) {
     ShowRows(display, 0, display.Height());
     return;
   }
@@ -138,6 +141,8 @@ void SdlFrontend::ShowRows(const gdi::Bitmap& frame, int top, int bottom) {
     std::memcpy(lastFrame_.Pixels()->bytes.data() + top * stride, frame.Bits() + top * stride,
                 (bottom - top) * stride);
   }
+  // Until the rows reach the window, what it shows is not known: the next repaint sends it all.
+  windowShowsLastFrame_ = false;
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (target == nullptr) return;
   bool zoomed = false;
@@ -150,7 +155,7 @@ void SdlFrontend::ShowRows(const gdi::Bitmap& frame, int top, int bottom) {
   }
   if (!zoomed) return;
   const SDL_Rect changed{0, top * scale_, lastFrame_.Width() * scale_, (bottom - top) * scale_};
-  SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+  windowShowsLastFrame_ = SDL_UpdateWindowSurfaceRects(window_, &changed, 1) == 0;
 }
 
 // The window system's usual surface: each display pixel is converted once and written scale x
@@ -280,6 +285,7 @@ void SdlFrontend::HandleEvent(const void* sdlEvent) {
           app_.PostMessage(nullptr, window::WM_CLOSE);
           break;
         case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:  // a new surface, whose pixels are not the frame's yet
           ShowLastFrame();
           break;
         default:

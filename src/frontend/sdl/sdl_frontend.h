@@ -70,6 +70,7 @@ class SdlFrontend : public window::Frontend {
   std::atomic<bool> wakePending_{false};
   bool stylusDown_ = false;
   gdi::Bitmap lastFrame_;  // what the window shows, at display size
+  bool windowShowsLastFrame_ = false;  // false after a failed update: the next repaint sends all
   std::vector<std::uint32_t> zoomedRow_;  // one zoomed row, kept between repaints
 };
 
