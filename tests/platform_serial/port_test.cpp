@@ -119,8 +119,8 @@ TEST_F(PortOnPseudoTerminal, ByteByByteReadsGetEveryByteInOrder) {
   EXPECT_EQ(got, sent);
 }
 
-// A board writes a few bytes at a time at the line's pace; after each small take the port lets
-// the next ones gather. Nothing may be lost or reordered on the way, however the writes fall.
+// A board writes a few bytes at a time at the line's pace, so the port's takes from the device are
+// small and many. Nothing may be lost or reordered on the way, however the writes fall.
 TEST_F(PortOnPseudoTerminal, SmallWritesAtThePaceOfALineAllArriveInOrder) {
   constexpr int WRITES = 48;
   constexpr int WRITE_BYTES = 16;
@@ -152,8 +152,8 @@ TEST_F(PortOnPseudoTerminal, BytesThatArrivedBeforeAHangUpAreStillRead) {
 }
 
 TEST_F(PortOnPseudoTerminal, CancelReadWakesAReadThatWouldWaitLong) {
-  // This read would wait a minute for its first byte; in the second case it begins by letting
-  // bytes gather, after the small take of the first read.
+  // This read would wait a minute for its first byte; in the second case the port has taken and
+  // handed out a byte before.
   constexpr int LONG_READ = 60000;
   for (const bool afterASmallTake : {false, true}) {
     SCOPED_TRACE(afterASmallTake ? "after a small take" : "first read");
