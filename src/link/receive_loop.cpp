@@ -29,6 +29,8 @@ void ReceiveLoop::RequestStop() {
 }
 
 bool ReceiveLoop::TransmitOpportunity(int waitMs) {
+  // A look without a wait happens twice a frame; it need not set up a wait to see nothing.
+  if (waitMs == 0 && !link_.TxEvent().IsSet()) return false;
   const int signalled = sys::WaitFor({&link_.TxEvent(), &stopEvent_}, waitMs);
   if (signalled == sys::WAIT_TIMED_OUT || signalled == STOP_EVENT_INDEX) return false;
   return link_.WritePending() > 0;

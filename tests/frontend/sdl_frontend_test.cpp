@@ -11,6 +11,7 @@
 #include "frontend/sdl/sdl_frontend.h"
 #include "platform/window/app.h"
 #include "platform/window/command_bar.h"
+#include "platform/window/display.h"
 #include "platform/window/screen_geometry.h"
 #include "test_scene.h"
 #include "x11_capture.h"
@@ -114,6 +115,44 @@ TEST_F(SdlFrontendTest, WindowAtScaleTwoShowsEveryPixelAsATwoByTwoBlock) {
     shown = std::move(app.RunOnUiThread([&] { return frontend_test::CaptureX11Window(sdl.NativeWindow()); }).value());
   });
   EXPECT_EQ(frontend_test::CompareImages(expected, shown, "sdl_scale2"), "");
+}
+
+// The window is sent only the rows that changed since the last repaint; what it shows must still
+// be each frame whole, whichever rows changed.
+TEST_F(SdlFrontendTest, RepaintsThatChangeSomeRowsShowEachFrameWhole) {
+  const gdi::Bitmap scene = RenderHeadless();
+  ASSERT_TRUE(scene.IsValid());
+  struct Change {
+    const char* name;
+    gdi::Rect area;  // filled with a colour the scene does not use
+  };
+  const Change changes[] = {
+      {"one row in the middle", {0, 150, 240, 151}},
+      {"a spot at the top-left", {0, 0, 3, 2}},
+      {"the bottom row's last pixel", {239, 319, 240, 320}},
+      {"two bands apart", {10, 40, 20, 50}},
+      {"everything", {0, 0, 240, 320}},
+      {"nothing", {0, 0, 0, 0}},
+  };
+  std::vector<std::pair<std::string, std::string>> differences;
+  RunWindow(2, [&](App& app, frontend::SdlFrontend& sdl, Scene&) {
+    gdi::Bitmap frame = window::CopyBitmap(scene);
+    for (const Change& change : changes) {
+      for (int y = change.area.top; y < change.area.bottom; ++y) {
+        for (int x = change.area.left; x < change.area.right; ++x) frame.SetPixel(x, y, gdi::Rgb(1, 2, static_cast<std::uint8_t>(250 - y % 7)));
+      }
+      if (std::string(change.name) == "two bands apart") {
+        for (int x = 200; x < 230; ++x) frame.SetPixel(x, 300, gdi::Rgb(3, 4, 5));
+      }
+      const gdi::Bitmap shown = app.RunOnUiThread([&] {
+                                  sdl.Present(frame);
+                                  return frontend_test::CaptureX11Window(sdl.NativeWindow());
+                                }).value();
+      differences.emplace_back(change.name, frontend_test::CompareImages(frontend_test::ScaleUp(frame, 2), shown,
+                                                                         std::string("sdl_rows_") + change.name));
+    }
+  });
+  for (const auto& [name, difference] : differences) EXPECT_EQ(difference, "") << name;
 }
 
 // Puts native events into SDL's queue and lets the frontend translate them, all on the UI thread,

@@ -119,6 +119,28 @@ TEST_F(PortOnPseudoTerminal, ByteByByteReadsGetEveryByteInOrder) {
   EXPECT_EQ(got, sent);
 }
 
+// A board writes a few bytes at a time at the line's pace, so the port's takes from the device are
+// small and many. Nothing may be lost or reordered on the way, however the writes fall.
+TEST_F(PortOnPseudoTerminal, SmallWritesAtThePaceOfALineAllArriveInOrder) {
+  constexpr int WRITES = 48;
+  constexpr int WRITE_BYTES = 16;
+  std::vector<std::uint8_t> sent;
+  for (int i = 0; i < WRITES * WRITE_BYTES; ++i) sent.push_back(static_cast<std::uint8_t>(i * 7));
+  std::thread board([&] {
+    for (int i = 0; i < WRITES; ++i) {
+      const auto from = sent.begin() + i * WRITE_BYTES;
+      if (!pty.Send(std::vector<std::uint8_t>(from, from + WRITE_BYTES))) return;
+      // 16 bytes take about 4 ms on the board's line.
+      std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+  });
+  std::vector<std::uint8_t> got;
+  std::uint8_t byte = 0;
+  while (got.size() < sent.size() && port.Read(&byte, 1) == 1) got.push_back(byte);
+  board.join();
+  EXPECT_EQ(got, sent);
+}
+
 TEST_F(PortOnPseudoTerminal, BytesThatArrivedBeforeAHangUpAreStillRead) {
   ASSERT_TRUE(pty.Send({7, 8, 9}));
   std::uint8_t first = 0;
@@ -130,16 +152,28 @@ TEST_F(PortOnPseudoTerminal, BytesThatArrivedBeforeAHangUpAreStillRead) {
 }
 
 TEST_F(PortOnPseudoTerminal, CancelReadWakesAReadThatWouldWaitLong) {
-  // This read would wait a minute for its first byte.
+  // This read would wait a minute for its first byte; in the second case the port has taken and
+  // handed out a byte before.
   constexpr int LONG_READ = 60000;
-  std::vector<std::uint8_t> buffer(LONG_READ);
-  int result = -2;
-  std::thread reader([&] { result = port.Read(buffer.data(), LONG_READ); });
-  port.CancelRead();
-  reader.join();
-  EXPECT_EQ(result, 0);
-  // Cancelled reads stay cancelled: the receive loop may come round once more before it stops.
-  EXPECT_EQ(port.Read(buffer.data(), LONG_READ), 0);
+  for (const bool afterASmallTake : {false, true}) {
+    SCOPED_TRACE(afterASmallTake ? "after a small take" : "first read");
+    // A new open clears the earlier case's cancel.
+    port.Close();
+    ASSERT_TRUE(port.Open(pty.SlavePath()));
+    ASSERT_TRUE(port.Configure());
+    std::vector<std::uint8_t> buffer(LONG_READ);
+    if (afterASmallTake) {
+      ASSERT_TRUE(pty.Send({0x42}));
+      ASSERT_EQ(port.Read(buffer.data(), 1), 1);
+    }
+    int result = -2;
+    std::thread reader([&] { result = port.Read(buffer.data(), LONG_READ); });
+    port.CancelRead();
+    reader.join();
+    EXPECT_EQ(result, 0);
+    // Cancelled reads stay cancelled: the receive loop may come round once more before it stops.
+    EXPECT_EQ(port.Read(buffer.data(), LONG_READ), 0);
+  }
 }
 
 TEST_F(PortOnPseudoTerminal, PurgeDiscardsBytesNotYetRead) {

@@ -113,6 +113,41 @@ TEST_F(QueueTest, ConcurrentFloodKeepsEveryOtherMessageInOrder) {
   RecordProperty("repaints", view->draws);
 }
 
+// Counts the wake-ups the queue asks for; waits for nothing.
+class WakeCountingFrontend : public window::Frontend {
+ public:
+  void Present(const gdi::Bitmap&) override {}
+  void PumpEvents(int) override {}
+  void Wake() override { ++wakes; }
+  std::atomic<int> wakes{0};
+};
+
+// Only the post that finds the queue empty wakes the UI thread: it pops everything queued behind
+// that one before it waits again, so a batch costs one wake-up, from whichever thread posts.
+TEST_F(QueueTest, ABatchOfPostsWakesTheUiThreadOnce) {
+  WakeCountingFrontend counting;
+  app.SetFrontend(&counting);
+  app.RunUntilIdle();
+  counting.wakes = 0;
+
+  std::thread poster([&] {
+    for (int i = 0; i < 5; ++i) app.PostMessage(nullptr, WM_TEST_REFRESH);
+  });
+  poster.join();
+  app.PostTask([&] { frame.sequence.push_back(1); });
+  EXPECT_EQ(counting.wakes, 1);
+
+  app.RunUntilIdle();
+  EXPECT_EQ(frame.refreshes, 5);
+  EXPECT_EQ(frame.sequence, std::vector<std::uintptr_t>{1});
+  app.PostMessage(nullptr, WM_TEST_SEQUENCE, 2);
+  app.PostMessage(nullptr, WM_TEST_SEQUENCE, 3);
+  EXPECT_EQ(counting.wakes, 2) << "the first post after the queue ran dry wakes it again";
+  app.Quit(0);
+  EXPECT_EQ(counting.wakes, 3) << "the close wakes it";
+  app.SetFrontend(nullptr);
+}
+
 TEST_F(QueueTest, MessagesAndTasksRunInPostOrder) {
   std::vector<std::uintptr_t> order;
   app.PostMessage(nullptr, WM_TEST_SEQUENCE, 1);

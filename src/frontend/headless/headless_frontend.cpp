@@ -1,5 +1,6 @@
 #include "frontend/headless/headless_frontend.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/window/display.h"
@@ -7,10 +8,15 @@
 namespace frontend {
 
 void HeadlessFrontend::Present(const gdi::Bitmap& display) {
-  gdi::Bitmap copy = window::CopyBitmap(display);
   std::lock_guard lock(mutex_);
-  lastFrame_ = std::move(copy);
   ++presentCount_;
+  // Copied into the frame kept from before: no allocation and no clearing per repaint. LastFrame
+  // hands out copies, so nobody else shares these pixels.
+  if (display.IsValid() && lastFrame_.Width() == display.Width() && lastFrame_.Height() == display.Height()) {
+    std::copy_n(display.Bits(), display.Pixels()->bytes.size(), lastFrame_.Pixels()->bytes.begin());
+  } else {
+    lastFrame_ = window::CopyBitmap(display);
+  }
 }
 
 void HeadlessFrontend::PumpEvents(int timeoutMs) {

@@ -1,7 +1,13 @@
 #include "frontend/sdl/sdl_frontend.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/window/app.h"
@@ -45,6 +51,18 @@ std::string Latin1ToUtf8(std::string_view latin1) {
   return out;
 }
 
+// The descriptor of the window system's connection, when it is one that a poll can wait on (X11);
+// -1 otherwise.
+int WindowSystemFd(SDL_Window* sdlWindow) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(sdlWindow, &info) != SDL_TRUE) return -1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11) return ConnectionNumber(info.info.x11.display);
+#endif
+  return -1;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlFrontend> SdlFrontend::Create(window::App& app, int scale, std::string& error) {
@@ -73,9 +91,13 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Create(window::App& app, int scale, st
 }
 
 SdlFrontend::SdlFrontend(window::App& app, SDL_Window* sdlWindow, int scale, unsigned wakeEventType)
-    : app_(app), window_(sdlWindow), scale_(scale), wakeEventType_(wakeEventType) {}
+    : app_(app), window_(sdlWindow), scale_(scale), wakeEventType_(wakeEventType) {
+  windowSystemFd_ = WindowSystemFd(sdlWindow);
+  if (windowSystemFd_ >= 0) wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
 
 SdlFrontend::~SdlFrontend() {
+  if (wakeFd_ >= 0) close(wakeFd_);
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_SUBSYSTEMS);
   // The last SDL user shuts SDL down whole, which also lets go of the desktop-bus connection the
@@ -87,25 +109,92 @@ void SdlFrontend::Present(const gdi::Bitmap& display) {
   if (!display.IsValid()) return;
   if (lastFrame_.Width() != display.Width() || lastFrame_.Height() != display.Height()) {
     lastFrame_.CreateBitmap(display.Width(), display.Height());
+    windowShowsLastFrame_ = false;
   }
-  std::copy_n(display.Bits(), static_cast<std::size_t>(display.Stride()) * display.Height(),
-              lastFrame_.Pixels()->bytes.begin());
-  ShowLastFrame();
+  if (!windowShowsLastFrame_) {
+    ShowRows(display, 0, display.Height());
+    return;
+  }
+  // Only the rows that differ from what the window shows are scaled and sent to the window
+  // system; a repaint that changed nothing costs one comparison.
+  const std::size_t stride = static_cast<std::size_t>(display.Stride());
+  const std::uint8_t* now = display.Bits();
+  const std::uint8_t* shown = lastFrame_.Bits();
+  const auto rowDiffers = [&](int y) {
+    return std::memcmp(now + y * stride, shown + y * stride, stride) != 0;
+  };
+  int top = 0;
+  while (top < display.Height() && !rowDiffers(top)) ++top;
+  if (top == display.Height()) return;
+  int bottom = display.Height();
+  while (bottom > top + 1 && !rowDiffers(bottom - 1)) --bottom;
+  ShowRows(display, top, bottom);
 }
 
 void SdlFrontend::ShowLastFrame() {
-  if (!lastFrame_.IsValid()) return;
+  if (lastFrame_.IsValid()) ShowRows(lastFrame_, 0, lastFrame_.Height());
+}
+
+void SdlFrontend::ShowRows(const gdi::Bitmap& frame, int top, int bottom) {
+  if (&frame != &lastFrame_) {
+    const std::size_t stride = static_cast<std::size_t>(frame.Stride());
+    std::memcpy(lastFrame_.Pixels()->bytes.data() + top * stride, frame.Bits() + top * stride,
+                (bottom - top) * stride);
+  }
+  // Until the rows reach the window, what it shows is not known: the next repaint sends it all.
+  windowShowsLastFrame_ = false;
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (target == nullptr) return;
-  // Nearest-neighbour zoom into a packed RGB buffer of the window's size, then one converting
-  // blit into whatever format the window surface has.
+  bool zoomed = false;
+  if (target->format->BytesPerPixel == 4) {
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    zoomed = ZoomInto32BitSurface(target, top, bottom);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  } else {
+    zoomed = ZoomByBlit(target, top, bottom);
+  }
+  if (!zoomed) return;
+  const SDL_Rect changed{0, top * scale_, lastFrame_.Width() * scale_, (bottom - top) * scale_};
+  windowShowsLastFrame_ = SDL_UpdateWindowSurfaceRects(window_, &changed, 1) == 0;
+}
+
+// The window system's usual surface: each display pixel is converted once and written scale x
+// scale times, straight into the surface. The surface is locked.
+bool SdlFrontend::ZoomInto32BitSurface(SDL_Surface* target, int top, int bottom) {
+  const int width = lastFrame_.Width();
+  if (target->w < width * scale_ || target->h < bottom * scale_) return false;
+  const SDL_PixelFormat& format = *target->format;
+  // What SDL_MapRGB computes for a format without a palette, without a call per pixel.
+  const auto map = [&format](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    return static_cast<Uint32>(r >> format.Rloss) << format.Rshift |
+           static_cast<Uint32>(g >> format.Gloss) << format.Gshift |
+           static_cast<Uint32>(b >> format.Bloss) << format.Bshift | format.Amask;
+  };
+  std::vector<Uint32>& row = zoomedRow_;
+  row.resize(static_cast<std::size_t>(width) * scale_);
+  for (int y = top; y < bottom; ++y) {
+    const std::uint8_t* pixel = lastFrame_.Bits() + static_cast<std::size_t>(y) * lastFrame_.Stride();
+    for (int x = 0; x < width; ++x, pixel += gdi::BYTES_PER_PIXEL) {
+      std::fill_n(row.begin() + static_cast<std::ptrdiff_t>(x) * scale_, scale_, map(pixel[0], pixel[1], pixel[2]));
+    }
+    for (int copy = 0; copy < scale_; ++copy) {
+      auto* line = static_cast<std::uint8_t*>(target->pixels) +
+                   static_cast<std::size_t>(y * scale_ + copy) * target->pitch;
+      std::memcpy(line, row.data(), row.size() * sizeof(Uint32));
+    }
+  }
+  return true;
+}
+
+// Any other surface format: zoom into packed RGB and let SDL convert it in one blit.
+bool SdlFrontend::ZoomByBlit(SDL_Surface* target, int top, int bottom) {
   const int width = lastFrame_.Width() * scale_;
-  const int height = lastFrame_.Height() * scale_;
+  const int height = (bottom - top) * scale_;
   const int pitch = width * gdi::BYTES_PER_PIXEL;
   std::vector<std::uint8_t> zoomed(static_cast<std::size_t>(pitch) * height);
-  const std::uint8_t* source = lastFrame_.Bits();
   for (int y = 0; y < height; ++y) {
-    const std::uint8_t* sourceRow = source + static_cast<std::size_t>(y / scale_) * lastFrame_.Stride();
+    const std::uint8_t* sourceRow =
+        lastFrame_.Bits() + static_cast<std::size_t>(top + y / scale_) * lastFrame_.Stride();
     std::uint8_t* row = zoomed.data() + static_cast<std::size_t>(y) * pitch;
     for (int x = 0; x < width; ++x) {
       const std::uint8_t* pixel = sourceRow + static_cast<std::size_t>(x / scale_) * gdi::BYTES_PER_PIXEL;
@@ -114,10 +203,11 @@ void SdlFrontend::ShowLastFrame() {
   }
   SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(zoomed.data(), width, height, 24, pitch,
                                                           SDL_PIXELFORMAT_RGB24);
-  if (frame == nullptr) return;
-  SDL_BlitSurface(frame, nullptr, target, nullptr);
+  if (frame == nullptr) return false;
+  SDL_Rect where{0, top * scale_, width, height};
+  const bool blitted = SDL_BlitSurface(frame, nullptr, target, &where) == 0;
   SDL_FreeSurface(frame);
-  SDL_UpdateWindowSurface(window_);
+  return blitted;
 }
 
 gdi::Bitmap SdlFrontend::ReadWindowPixels() const {
@@ -134,8 +224,30 @@ gdi::Bitmap SdlFrontend::ReadWindowPixels() const {
 
 void SdlFrontend::PumpEvents(int timeoutMs) {
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, timeoutMs) == 0) return;
-  HandleEvent(&event);
+  if (wakeFd_ < 0) {
+    if (SDL_WaitEventTimeout(&event, timeoutMs) == 0) return;
+    HandleEvent(&event);
+    while (SDL_PollEvent(&event) != 0) HandleEvent(&event);
+    return;
+  }
+  // First what the window system sent already, Xlib's read-ahead among it (a present reads
+  // ahead while it waits for the server): the poll below would not see that.
+  bool handledAny = false;
+  while (SDL_PollEvent(&event) != 0) {
+    HandleEvent(&event);
+    handledAny = true;
+  }
+  if (handledAny) return;
+  pollfd waits[2] = {{windowSystemFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+  if (poll(waits, 2, timeoutMs) <= 0) return;  // a time-out or a signal: the App looks again
+  if ((waits[1].revents & POLLIN) != 0) {
+    // Taken before the flag is cleared: a Wake that found the flag still set was for an item
+    // that is queued already, and the App pops it before it waits again.
+    std::uint64_t count = 0;
+    while (read(wakeFd_, &count, sizeof count) == sizeof count) {
+    }
+    wakePending_ = false;
+  }
   while (SDL_PollEvent(&event) != 0) HandleEvent(&event);
 }
 
@@ -173,6 +285,7 @@ void SdlFrontend::HandleEvent(const void* sdlEvent) {
           app_.PostMessage(nullptr, window::WM_CLOSE);
           break;
         case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:  // a new surface, whose pixels are not the frame's yet
           ShowLastFrame();
           break;
         default:
@@ -189,6 +302,12 @@ void SdlFrontend::HandleEvent(const void* sdlEvent) {
 
 void SdlFrontend::Wake() {
   if (wakePending_.exchange(true)) return;
+  if (wakeFd_ >= 0) {
+    // Only fails when the counter is full, and then a wake-up is pending anyway.
+    const std::uint64_t one = 1;
+    if (write(wakeFd_, &one, sizeof one) < 0) return;
+    return;
+  }
   SDL_Event event{};
   event.type = wakeEventType_;
   if (SDL_PushEvent(&event) != 1) wakePending_ = false;

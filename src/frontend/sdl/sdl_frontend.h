@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@ namespace window {
 class App;
 }
 
+struct SDL_Surface;
 struct SDL_Window;
 
 namespace frontend {
@@ -50,14 +52,26 @@ class SdlFrontend : public window::Frontend {
   SdlFrontend(window::App& app, SDL_Window* window, int scale, unsigned wakeEventType);
   void HandleEvent(const void* sdlEvent);
   void ShowLastFrame();
+  // Takes rows [top, bottom) of frame into lastFrame_ (unless it is lastFrame_) and shows them.
+  void ShowRows(const gdi::Bitmap& frame, int top, int bottom);
+  bool ZoomInto32BitSurface(SDL_Surface* target, int top, int bottom);
+  bool ZoomByBlit(SDL_Surface* target, int top, int bottom);
 
   window::App& app_;
   SDL_Window* window_;
   int scale_;
   unsigned wakeEventType_;
+  // On X11 the UI thread waits in poll() on the connection and on wakeFd_, an eventfd that Wake
+  // writes: a wake from another thread then costs one write, no round trip through the X server
+  // and no lock that the UI thread holds while it presents. Elsewhere it waits in SDL, and Wake
+  // pushes an event of wakeEventType_.
+  int windowSystemFd_ = -1;
+  int wakeFd_ = -1;
   std::atomic<bool> wakePending_{false};
   bool stylusDown_ = false;
-  gdi::Bitmap lastFrame_;
+  gdi::Bitmap lastFrame_;  // what the window shows, at display size
+  bool windowShowsLastFrame_ = false;  // false after a failed update: the next repaint sends all
+  std::vector<std::uint32_t> zoomedRow_;  // one zoomed row, kept between repaints
 };
 
 }  // namespace frontend

@@ -19,8 +19,9 @@ namespace {
 std::atomic<App*> g_app{nullptr};
 
 // How long the loop waits for input before it looks at its state again. Posts wake it at once;
-// this only bounds the wait should a wake-up ever be lost.
-constexpr int INPUT_WAIT_MS = 100;
+// this only bounds the wait should a wake-up ever be lost, so it is long: every pass on an idle
+// line is a wake-up of the UI thread.
+constexpr int INPUT_WAIT_MS = 1000;
 
 // Latin-1 from UTF-8: what the edit boxes and fonts hold. Anything beyond U+00FF, and broken
 // sequences, become '?' so that typed text never turns into bytes nobody typed.

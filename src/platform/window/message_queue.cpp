@@ -6,15 +6,27 @@
 namespace window {
 
 bool MessageQueue::Post(QueuedItem item) {
+  bool wasEmpty = false;
   {
     std::lock_guard lock(mutex_);
     if (closed_) return false;
+    wasEmpty = items_.empty();
     items_.push_back(std::move(item));
     idle_ = false;
-    if (waker_ != nullptr) waker_->Wake();
   }
-  changed_.notify_all();
+  // Only the first item of a batch wakes the UI thread: it was woken for that one and pops
+  // everything queued before it waits again (it waits only once the queue is empty). Waking it
+  // after the lock is let go keeps it from waking into a lock the poster still holds.
+  if (wasEmpty) {
+    Wake();
+    changed_.notify_all();
+  }
   return true;
+}
+
+void MessageQueue::Wake() {
+  std::lock_guard lock(wakerMutex_);
+  if (waker_ != nullptr) waker_->Wake();
 }
 
 std::optional<QueuedItem> MessageQueue::TryPop() {
@@ -26,7 +38,7 @@ std::optional<QueuedItem> MessageQueue::TryPop() {
 }
 
 void MessageQueue::SetWaker(Frontend* frontend) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(wakerMutex_);
   waker_ = frontend;
 }
 
@@ -68,8 +80,8 @@ void MessageQueue::Close() {
     std::lock_guard lock(mutex_);
     closed_ = true;
     dropped.swap(items_);
-    if (waker_ != nullptr) waker_->Wake();
   }
+  Wake();
   changed_.notify_all();
 }
 

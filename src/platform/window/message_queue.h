@@ -4,6 +4,9 @@
 // The UI thread pops one item at a time. It declares itself idle only through MarkIdleIfEmpty, in
 // the same lock as the emptiness check, and every post clears the idle state in the lock that
 // adds the item, so a waiter can never see "idle" while something is queued.
+//
+// The UI thread is woken once per batch: by the post that finds the queue empty. It waits only
+// after finding the queue empty, so every item queued behind the first is popped on that wake.
 #pragma once
 
 #include <condition_variable>
@@ -28,8 +31,9 @@ class MessageQueue {
   bool Post(QueuedItem item);
   std::optional<QueuedItem> TryPop();
 
-  // The frontend to wake on each post (nullptr: none). Its Wake is called inside the queue's lock,
-  // so it must not post.
+  // The frontend to wake when a post finds the queue empty, and at the close (nullptr: none). Its
+  // Wake is called under the waker's own lock (so that SetWaker(nullptr) waits for a wake under
+  // way before the frontend may go), so it must not post.
   void SetWaker(Frontend* frontend);
 
   // UI thread: becomes idle when nothing is queued; false (and not idle) otherwise.
@@ -47,10 +51,13 @@ class MessageQueue {
   bool IsClosed() const;
 
  private:
+  void Wake();
+
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<QueuedItem> items_;
-  Frontend* waker_ = nullptr;
+  std::mutex wakerMutex_;
+  Frontend* waker_ = nullptr;  // guarded by wakerMutex_
   bool idle_ = false;
   bool closed_ = false;
 };
