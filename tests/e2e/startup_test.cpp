@@ -161,7 +161,8 @@ TEST_F(WithBoard, MainMenuPicturesAreListedAndClickedAsControls) {
     const json state = analyzer.Ask({{"cmd", "state"}});
     EXPECT_EQ(state["screen"], p.screen) << p.caption;
     // Away from the main menu the pictures are gone, and their numbers name nothing.
-    for (const json& c : analyzer.Ask({{"cmd", "controls"}})["controls"]) {
+    const json away = analyzer.Ask({{"cmd", "controls"}});
+    for (const json& c : away["controls"]) {
       EXPECT_NE(c["kind"], "picture") << p.caption;
     }
     EXPECT_EQ(analyzer.Ask({{"cmd", "control"}, {"id", p.id}})["ok"], false) << p.caption;
