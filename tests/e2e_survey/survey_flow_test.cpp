@@ -292,4 +292,26 @@ TEST_F(SurveyFlow, SwitchingTheLogOffWritesWhatWasCaptured) {
   ExpectQuietStderr(analyzer);
 }
 
+// A log file someone made empty before the first flush is started with its header, so the
+// log reader takes it.
+TEST_F(SurveyFlow, AnEmptyLogFileGetsItsHeaderFirst) {
+  AnalyzerProcess analyzer(Root(), {"--demo", "--clock", "2026-06-15T09:30:00"});
+  ExpectReady(analyzer);
+  if (HasFatalFailure()) return;
+  const auto log = Root() / "LOG.KQ3";
+  std::ofstream(log).close();
+  ASSERT_EQ(std::filesystem::file_size(log), 0u);
+  const std::uint64_t heard = LogAFewBeaconsAndSwitchOff(analyzer);
+  ASSERT_GE(heard, 3u);
+
+  std::vector<LogRecord> records;
+  EXPECT_TRUE(ParseLog(ReadBytes(log), records));
+  EXPECT_GE(BeaconRecords(records), heard);
+  const kq3test::RunResult dump = kq3test::RunProgram(kq3test::ProgramPath("kq3log"), {"dump", "--json", log.string()});
+  EXPECT_EQ(dump.exitCode, 0) << dump.err;
+  EXPECT_EQ(dump.err, "");
+  EXPECT_NE(dump.out, "");
+  ExpectQuietStderr(analyzer);
+}
+
 }  // namespace
