@@ -110,6 +110,8 @@ int main(int argc, char** argv) {
 
   if (const std::string error = sound::SelectBackend(options.audio); !error.empty())
     return Fail("kq3: --audio: " + error);
+  if (const std::string notice = sound::BackendNotice(); !notice.empty())
+    std::fprintf(stderr, "kq3: --audio %s: %s\n", options.audio.c_str(), notice.c_str());
 
   app::DemoBoard demoBoard;
   app::RunSettings& settings = app::CurrentRunSettings();

@@ -103,6 +103,21 @@ TEST_F(WithBoard, StopSignalsEndTheProgramCleanly) {
   }
 }
 
+// The default loudspeaker on a machine that may have no sound card (these test machines have
+// none): whatever the sound system found, at most one line of the program's own says so.
+TEST_F(WithBoard, TheLoudspeakerIsLookedForQuietly) {
+  AnalyzerProcess analyzer(Root(), {"--port", board_.DevicePath(), "--audio", "sdl"});
+  ASSERT_TRUE(analyzer.Started());
+  ASSERT_TRUE(analyzer.Idle(8000));
+  const std::string err = analyzer.Stderr();
+  EXPECT_EQ(analyzer.Quit(), 0);
+  EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;  // the sound library's own lines
+  if (!err.empty()) {
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+    EXPECT_EQ(err.rfind("kq3: --audio sdl: no sound device (", 0), 0u) << err;
+  }
+}
+
 TEST_F(WithBoard, ShowsTheStartUpPictureAndAnswersEveryRequest) {
   AnalyzerProcess analyzer(Root(), {"--port", board_.DevicePath(), "--clock", "2004-07-04T09:05:03"});
   ASSERT_TRUE(analyzer.Started());
