@@ -49,7 +49,8 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args);
 // readable. Returns an empty string when all is well, else one line naming the option and the path.
 std::string CheckPaths(const Options& options);
 
-// The default root folder: $XDG_DATA_HOME/kq3, or ~/.local/share/kq3.
+// The default root folder: $XDG_DATA_HOME/kq3, or ~/.local/share/kq3; empty when neither variable
+// is set, since a folder made wherever the program happened to start would scatter logs about.
 std::string DefaultRoot();
 
 std::string UsageText();

@@ -63,11 +63,6 @@ bool CMainFrame::CreateCommandBar() {
   return true;
 }
 
-void CMainFrame::OnSize(unsigned type, int cx, int cy) {
-  window::FrameWnd::OnSize(type, cx, cy);
-  if (type == window::SIZE_MINIMIZED) SendMessage(window::WM_CLOSE);
-}
-
 bool CMainFrame::OnCommand(unsigned id) {
   switch (id) {
     case ui::ID_VERSION:

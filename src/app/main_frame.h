@@ -37,8 +37,9 @@ class CMainFrame : public screens::ScreenFrame, public model::AppMessageTarget {
   // the board link's one-second pause and closed port, capture data still buffered written out.
   ~CMainFrame() override;
 
+  // Minimising the window leaves the frame's size handling as it is: on a desktop that is how a
+  // window is put out of the way during a survey, and only closing the window ends the program.
   int OnCreate() override;
-  void OnSize(unsigned type, int cx, int cy) override;
   bool OnCommand(unsigned id) override;
   std::intptr_t OnAppMessage(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) override;
 

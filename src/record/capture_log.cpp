@@ -1,6 +1,7 @@
 #include "record/capture_log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,21 +28,26 @@ size_t WriteAll(int fd, const uint8_t* bytes, size_t length) {
   return done;
 }
 
-// Opens the log for appending, creating it with its header when it does not exist yet. Every
-// write goes through to the medium, as a log on a card that may be pulled out must.
+// Opens the log for appending, creating it when it does not exist yet. A file that is empty
+// (created by us a moment ago, or by anyone else before) gets the header first, since records
+// without it are unreadable for good. Every write goes through to the medium, as a log on a card
+// that may be pulled out must.
 int OpenLog(const std::filesystem::path& file) {
   constexpr int APPEND_FLAGS = O_WRONLY | O_APPEND | O_CLOEXEC | O_DSYNC;
-  int fd = ::open(file.c_str(), APPEND_FLAGS);
-  if (fd >= 0 || errno != ENOENT) return fd;
-  fd = ::open(file.c_str(), APPEND_FLAGS | O_CREAT | O_EXCL, 0644);
-  if (fd < 0) return errno == EEXIST ? ::open(file.c_str(), APPEND_FLAGS) : -1;
-  if (WriteAll(fd, CAPTURE_LOG_HEADER, sizeof CAPTURE_LOG_HEADER) != sizeof CAPTURE_LOG_HEADER) {
-    // A file without its header would be unreadable for good; the next flush starts it again.
+  const int fd = ::open(file.c_str(), APPEND_FLAGS | O_CREAT, 0644);
+  if (fd < 0) return -1;
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
     ::close(fd);
-    ::unlink(file.c_str());
     return -1;
   }
-  return fd;
+  if (!S_ISREG(status.st_mode) || status.st_size > 0) return fd;
+  const size_t written = WriteAll(fd, CAPTURE_LOG_HEADER, sizeof CAPTURE_LOG_HEADER);
+  if (written == sizeof CAPTURE_LOG_HEADER) return fd;
+  // A header cut short would make the file unreadable for good; the next flush starts it again.
+  if (written > 0) static_cast<void>(::ftruncate(fd, 0));
+  ::close(fd);
+  return -1;
 }
 
 }  // namespace

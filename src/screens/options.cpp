@@ -66,7 +66,7 @@ bool Options::OnCommand(unsigned id) {
   model::ReceiverState* state = model::g_pReceiverState;
   switch (id) {
     case IDC_ENABLE_LOG:
-      if (state) Flip(state->logEnabled);
+      OnEnableLog();
       return true;
     case IDC_ENABLE_SECURITY:
       if (state) Flip(state->securityEnabled);
@@ -83,6 +83,15 @@ bool Options::OnCommand(unsigned id) {
     default:
       return window::FormView::OnCommand(id);
   }
+}
+
+// Switching logging off writes out what was captured while it was on: nothing else would, and
+// the records would be lost at exit.
+void Options::OnEnableLog() {
+  model::ReceiverState* state = model::g_pReceiverState;
+  if (!state) return;
+  Flip(state->logEnabled);
+  if (!state->logEnabled && record::g_pCaptureLog) record::g_pCaptureLog->Flush();
 }
 
 // Switching the interface off only stops new records; the link keeps its thread and connection.

@@ -19,6 +19,7 @@ class Options : public ui::ScreenView {
   bool OnCommand(unsigned id) override;
 
  private:
+  void OnEnableLog();
   void OnLogClear();
   void OnEnableTessel();
 };

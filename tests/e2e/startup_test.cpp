@@ -48,6 +48,30 @@ TEST(CommandLineOfTheProgram, BadOptionsAndPathsExitTwoWithOneLine) {
   }
 }
 
+// Without HOME and XDG_DATA_HOME there is no place for the root folder but wherever the program
+// was started; it refuses instead of making one there. A root named on the command line is used.
+TEST(CommandLineOfTheProgram, NoHomeAndNoDataFolderNeedAnExplicitRoot) {
+  TempFolder folder;
+  const auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"-i", "-C", folder.Path().string(), ProgramPath("kq3").string(), "--headless",
+                               "--audio", "none"});
+    return RunProgram("/usr/bin/env", args);
+  };
+
+  const auto bare = run({});
+  EXPECT_EQ(bare.exitCode, 2) << bare.err;
+  EXPECT_EQ(bare.err.find('\n'), bare.err.size() - 1) << bare.err;
+  EXPECT_NE(bare.err.find("--root"), std::string::npos) << bare.err;
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path())) << "made a folder where it was started";
+
+  // The run stops at the unusable control socket, after the root was taken and made.
+  const auto root = folder.Path() / "root";
+  const auto withRoot = run({"--root", root.string(), "--control", (folder.Path() / "no" / "s").string()});
+  EXPECT_EQ(withRoot.exitCode, 2) << withRoot.err;
+  EXPECT_NE(withRoot.err.find("--control"), std::string::npos) << withRoot.err;
+  EXPECT_TRUE(std::filesystem::is_directory(root));
+}
+
 class WithBoard : public ::testing::Test {
  protected:
   TempFolder folder_;
@@ -76,6 +100,21 @@ TEST_F(WithBoard, StopSignalsEndTheProgramCleanly) {
     ASSERT_TRUE(analyzer.Idle(8000));
     ASSERT_TRUE(analyzer.SendSignal(signal));
     EXPECT_EQ(analyzer.WaitForExit(15000), 0) << "signal " << signal << "; stderr: " << analyzer.Stderr();
+  }
+}
+
+// The default loudspeaker on a machine that may have no sound card (these test machines have
+// none): whatever the sound system found, at most one line of the program's own says so.
+TEST_F(WithBoard, TheLoudspeakerIsLookedForQuietly) {
+  AnalyzerProcess analyzer(Root(), {"--port", board_.DevicePath(), "--audio", "sdl"});
+  ASSERT_TRUE(analyzer.Started());
+  ASSERT_TRUE(analyzer.Idle(8000));
+  const std::string err = analyzer.Stderr();
+  EXPECT_EQ(analyzer.Quit(), 0);
+  EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;  // the sound library's own lines
+  if (!err.empty()) {
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+    EXPECT_EQ(err.rfind("kq3: --audio sdl: no sound device (", 0), 0u) << err;
   }
 }
 

@@ -54,6 +54,7 @@ class SurveyFlow : public ::testing::Test {
   void Tap(AnalyzerProcess& analyzer, int x, int y) { Do(analyzer, {{"cmd", "tap"}, {"x", x}, {"y", y}}); }
   void Key(AnalyzerProcess& analyzer, const char* key) { Do(analyzer, {{"cmd", "key"}, {"key", key}}); }
   void Control(AnalyzerProcess& analyzer, int id) { Do(analyzer, {{"cmd", "control"}, {"id", id}}); }
+  std::uint64_t LogAFewBeaconsAndSwitchOff(AnalyzerProcess& analyzer);
 
   static const json* RecordOf(const json& state, const char* mac) {
     for (const json& record : state["apTable"]) {
@@ -147,6 +148,7 @@ struct LogRecord {
 };
 
 constexpr std::uint8_t kTimeStamp = 0xA0;
+constexpr std::uint8_t kBeacon = 9, kBeaconWhileHopping = 10;
 const std::vector<std::uint8_t> kLogHeader = {0xD0, 0x03, 0x00, 0x4B, 0x51, 0x33};
 
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file) {
@@ -243,6 +245,72 @@ TEST_F(SurveyFlow, CaptureLogIsWrittenWhileOnAndClearedFromTheOptions) {
   ASSERT_TRUE(ParseLog(ReadBytes(log), records));
   // The first record may be a frame whose stamp went out with the file that was deleted.
   EXPECT_TRUE(FramesFollowStamps(records, 1));
+  ExpectQuietStderr(analyzer);
+}
+
+// Switches logging on, lets the station list hear a few beacons, far fewer than fill a flush,
+// and switches logging off again on the options screen. How many beacons were heard while on.
+std::uint64_t SurveyFlow::LogAFewBeaconsAndSwitchOff(AnalyzerProcess& analyzer) {
+  Tap(analyzer, kSplashX, kSplashY);
+  Key(analyzer, "RIGHT");
+  Control(analyzer, kEnableLog);
+  const json on = analyzer.Ask({{"cmd", "state"}})["receiver"];
+  EXPECT_EQ(on["logEnabled"], 1);
+  const std::uint64_t before = on["beaconFrames"].get<std::uint64_t>();
+  Do(analyzer, {{"cmd", "command"}, {"id", kMainMenuCommand}});
+  Tap(analyzer, kApListX, kApListY);
+  EXPECT_TRUE(WaitForState(analyzer, [&](const json& state) {
+    return state["receiver"]["beaconFrames"].get<std::uint64_t>() >= before + 3;
+  }));
+  Key(analyzer, "LEFT");
+  Key(analyzer, "RIGHT");
+  EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["view"], "Options");
+  // Beacons heard up to here were logged; those after the switch below are not.
+  const std::uint64_t heard = analyzer.Ask({{"cmd", "state"}})["receiver"]["beaconFrames"].get<std::uint64_t>();
+  Control(analyzer, kEnableLog);
+  EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["receiver"]["logEnabled"], 0);
+  return heard - before;
+}
+
+std::size_t BeaconRecords(const std::vector<LogRecord>& records) {
+  std::size_t beacons = 0;
+  for (const LogRecord& record : records) beacons += record.type == kBeacon || record.type == kBeaconWhileHopping;
+  return beacons;
+}
+
+TEST_F(SurveyFlow, SwitchingTheLogOffWritesWhatWasCaptured) {
+  AnalyzerProcess analyzer(Root(), {"--demo", "--clock", "2026-06-15T09:30:00"});
+  ExpectReady(analyzer);
+  if (HasFatalFailure()) return;
+  const std::uint64_t heard = LogAFewBeaconsAndSwitchOff(analyzer);
+  ASSERT_GE(heard, 3u);
+
+  std::vector<LogRecord> records;
+  ASSERT_TRUE(ParseLog(ReadBytes(Root() / "LOG.KQ3"), records));
+  EXPECT_GE(BeaconRecords(records), heard) << "beacons heard while logging are missing from the file";
+  EXPECT_TRUE(FramesFollowStamps(records, 1));
+  ExpectQuietStderr(analyzer);
+}
+
+// A log file someone made empty before the first flush is started with its header, so the
+// log reader takes it.
+TEST_F(SurveyFlow, AnEmptyLogFileGetsItsHeaderFirst) {
+  AnalyzerProcess analyzer(Root(), {"--demo", "--clock", "2026-06-15T09:30:00"});
+  ExpectReady(analyzer);
+  if (HasFatalFailure()) return;
+  const auto log = Root() / "LOG.KQ3";
+  std::ofstream(log).close();
+  ASSERT_EQ(std::filesystem::file_size(log), 0u);
+  const std::uint64_t heard = LogAFewBeaconsAndSwitchOff(analyzer);
+  ASSERT_GE(heard, 3u);
+
+  std::vector<LogRecord> records;
+  EXPECT_TRUE(ParseLog(ReadBytes(log), records));
+  EXPECT_GE(BeaconRecords(records), heard);
+  const kq3test::RunResult dump = kq3test::RunProgram(kq3test::ProgramPath("kq3log"), {"dump", "--json", log.string()});
+  EXPECT_EQ(dump.exitCode, 0) << dump.err;
+  EXPECT_EQ(dump.err, "");
+  EXPECT_NE(dump.out, "");
   ExpectQuietStderr(analyzer);
 }
 

@@ -73,6 +73,16 @@ TEST_F(CaptureLogFile, DeletedFileIsStartedAgainWithAHeader) {
   EXPECT_EQ(ReadFile(file), HeaderAnd({9, 1, 0, 7}));
 }
 
+// An empty file, made by someone else before the first flush, is a log still to be started.
+TEST_F(CaptureLogFile, EmptyExistingFileGetsTheHeaderFirst) {
+  std::ofstream(file).close();
+  ASSERT_EQ(fs::file_size(file), 0u);
+  const uint8_t a[] = {7};
+  log.AppendRecord(9, a, 1);
+  ASSERT_EQ(log.FlushTo(file), 0);
+  EXPECT_EQ(ReadFile(file), HeaderAnd({9, 1, 0, 7}));
+}
+
 TEST_F(CaptureLogFile, UnopenableFileKeepsTheRecordsForTheNextAttempt) {
   const uint8_t a[] = {5, 6};
   log.AppendRecord(3, a, 2);

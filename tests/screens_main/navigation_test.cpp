@@ -216,6 +216,17 @@ TEST_F(Navigation, RefreshRepaintsTheActiveScreen) {
   EXPECT_FALSE(frame->GetActiveView()->NeedsPaint());
 }
 
+// A desktop window is minimised to put it out of the way; only closing it ends the program.
+TEST_F(Navigation, MinimisingKeepsTheProgramAndClosingEndsIt) {
+  GoTo(ui::MAIN_CLASS, SCREEN_MAIN);
+  frame->SendMessage(window::WM_SIZE, window::SIZE_MINIMIZED, 0);
+  Settle();
+  EXPECT_FALSE(app.IsQuitting());
+  EXPECT_EQ(frame->m_currentScreen, SCREEN_MAIN);
+  frame->SendMessage(window::WM_CLOSE);
+  EXPECT_TRUE(app.IsQuitting());
+}
+
 TEST_F(Navigation, FlushAndForwardWithoutTheirObjectsDoNothing) {
   GoTo(ui::MAIN_CLASS, SCREEN_MAIN);
   state->logEnabled = 1;

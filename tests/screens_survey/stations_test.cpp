@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "model/announced_security.h"
@@ -357,21 +358,55 @@ TEST_F(StationsTest, IncTapCountsTheMarkerWithoutAGpsReceiver) {
   EXPECT_TRUE(state.sent.empty());
 }
 
-// The receive thread keeps inserting and ageing records while the screen walks the table.
+// The receive thread keeps inserting and clearing records while the screen walks the table. The
+// table holds 0 to 7 records at any moment; every picture must show one such moment whole: a
+// count the table had, and exactly as many numbered rows as that count puts on the first page.
 TEST_F(StationsTest, RepaintsWhileTheTableChanges) {
+  constexpr int kMostRecords = 7;
   std::atomic<bool> stop{false};
+  std::atomic<int> changes{0};
   std::thread receiver([&] {
     for (int i = 0; !stop; ++i) {
       char mac[16];
       std::snprintf(mac, sizeof mac, "02A0B1C2%04X", i & 0xFFFF);
       AddRecord({mac, "NET", static_cast<std::int16_t>(-90 + i % 60), 6});
-      if (i % 7 == 0) table.ClearRecords();
+      if (i % kMostRecords == 0) table.ClearRecords();
+      ++changes;
     }
   });
-  for (int i = 0; i < 200; ++i) Repaint();
+  const auto shownCount = [&] {
+    for (int count = 0; count <= kMostRecords; ++count) {
+      const std::string text = " << " + std::to_string(count) + (count == 1 ? " Item >>" : " Items >>");
+      if (ShowsText(*canvas, text, kItemText, gdi::DT_CENTER, ui::WHITE, ui::BLACK, TextFont::Small)) return count;
+    }
+    return -1;
+  };
+  const auto expectWholePicture = [&](int repaint) {
+    const int count = shownCount();
+    ASSERT_GE(count, 0) << "repaint " << repaint << " shows no count the table could hold";
+    for (int row = 1; row <= 5; ++row) {
+      if (row <= count) {
+        EXPECT_TRUE(RowText(ItemCell(row), std::to_string(row))) << "repaint " << repaint << " of " << count;
+      } else {
+        EXPECT_TRUE(RowEmpty(row)) << "repaint " << repaint << " of " << count;
+      }
+    }
+  };
+
+  int seen = 0;
+  for (int i = 0; i < 200 && !HasFailure(); ++i) {
+    // Each picture is drawn after the table changed again, so every one races the writer.
+    while (changes.load() == seen) std::this_thread::yield();
+    seen = changes.load();
+    Repaint();
+    expectWholePicture(i);
+  }
   stop = true;
   receiver.join();
-  SUCCEED();
+
+  Repaint();
+  const int finalCount = shownCount();
+  EXPECT_EQ(finalCount, table.CountRecords()) << "the picture after the writer stopped";
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ std::string SelectBackend(std::string_view text, Pace pace) {
   return PlaybackEngine::Instance().Select(spec, pace);
 }
 
+std::string BackendNotice() { return PlaybackEngine::Instance().Notice(); }
+
 std::size_t StepPlayback(std::size_t frames, std::chrono::milliseconds timeout) {
   return PlaybackEngine::Instance().Step(frames, timeout);
 }

@@ -1,6 +1,6 @@
 // Where sound goes, chosen once at start from --audio:
 //   sdl       the loudspeaker, through SDL; when SDL cannot open an audio device the program
-//             carries on with "none", silently
+//             carries on with "none", and BackendNotice says so in one line
 //   none      nothing is heard, but time is kept: wave-out blocks are reported done at the pace
 //             of their samples, so the click generator runs as it would with a loudspeaker
 //   wav:FILE  everything played is recorded into one WAV file (16-bit mono, 22050 Hz), for tests
@@ -44,6 +44,10 @@ enum class Pace {
 // playing or queued carries on in the new backend. Returns an empty string on success, else a
 // one-line reason: bad text, or a WAV file that cannot be created.
 std::string SelectBackend(std::string_view text, Pace pace = Pace::RealTime);
+
+// One line about the loudspeaker that could not be opened by the last SelectBackend, which then
+// went on with "none"; empty when the named backend runs.
+std::string BackendNotice();
 
 // With Pace::Stepped: lets up to frames output samples play and waits until they have, or until
 // the timeout; returns how many played. Stretches without sound do not count, so a test can step

@@ -17,10 +17,12 @@ std::string PlaybackEngine::Select(const BackendSpec& spec, Pace pace) {
   std::lock_guard lock(driverMutex_);
   // The old backend goes first: it may hold the file the new one is about to create.
   driver_.reset();
+  notice_.clear();
   std::string error;
   switch (spec.kind) {
     case BackendKind::Sdl:
-      driver_ = SdlDriver::Open(mixer_);
+      driver_ = SdlDriver::Open(mixer_, notice_);
+      if (!driver_) notice_ = "no sound device (" + notice_ + "); the sounds are silent";
       break;
     case BackendKind::Wav:
       if (auto recorder = WavRecorder::Create(spec.wavPath, error))
@@ -33,6 +35,11 @@ std::string PlaybackEngine::Select(const BackendSpec& spec, Pace pace) {
   // Whatever could not start, time goes on in "none", so no writer waits for ever for a block.
   if (!driver_) driver_ = std::make_unique<PacedDriver>(mixer_, nullptr, Pace::RealTime);
   return error;
+}
+
+std::string PlaybackEngine::Notice() {
+  std::lock_guard lock(driverMutex_);
+  return notice_;
 }
 
 std::size_t PlaybackEngine::Step(std::size_t frames, std::chrono::milliseconds timeout) {

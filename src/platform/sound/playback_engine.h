@@ -21,6 +21,7 @@ class PlaybackEngine {
 
   // See SelectBackend, StepPlayback, WaitUntilSilent, ShutdownBackend.
   std::string Select(const BackendSpec& spec, Pace pace);
+  std::string Notice();
   std::size_t Step(std::size_t frames, std::chrono::milliseconds timeout);
   bool WaitUntilSilent(std::chrono::milliseconds timeout);
   void Shutdown();
@@ -31,6 +32,7 @@ class PlaybackEngine {
   Mixer mixer_;
   std::mutex driverMutex_;  // held while the driver is used or replaced
   std::unique_ptr<AudioDriver> driver_;
+  std::string notice_;  // why the last Select runs "none" instead of the loudspeaker
 };
 
 }  // namespace sound

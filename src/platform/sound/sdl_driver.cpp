@@ -1,5 +1,7 @@
 #include "platform/sound/sdl_driver.h"
 
+#include <alsa/asoundlib.h>
+
 #include <algorithm>
 
 #include "platform/sound/output_format.h"
@@ -10,10 +12,28 @@ namespace {
 // Samples per SDL buffer: about 12 ms, so a block's done notice comes soon after it was heard.
 constexpr Uint16 BUFFER_FRAMES = 256;
 
+void IgnoreAlsaError(const char* /*file*/, int /*line*/, const char* /*function*/, int /*err*/,
+                     const char* /*format*/, ...) {}
+
+// While SDL looks for a device, ALSA's complaints stay unprinted: on a machine without a sound card
+// it writes eight lines about the missing card at every start, where one line of ours says it all.
+// A device that opens prints its later errors as usual.
+class QuietAlsa {
+ public:
+  QuietAlsa() { snd_lib_error_set_handler(&IgnoreAlsaError); }
+  ~QuietAlsa() { snd_lib_error_set_handler(nullptr); }
+  QuietAlsa(const QuietAlsa&) = delete;
+  QuietAlsa& operator=(const QuietAlsa&) = delete;
+};
+
 }  // namespace
 
-std::unique_ptr<SdlDriver> SdlDriver::Open(Mixer& mixer) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+std::unique_ptr<SdlDriver> SdlDriver::Open(Mixer& mixer, std::string& why) {
+  const QuietAlsa quiet;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    why = SDL_GetError();
+    return nullptr;
+  }
   std::unique_ptr<SdlDriver> driver(new SdlDriver(mixer));
   SDL_AudioSpec wanted{};
   wanted.freq = OUTPUT_SAMPLE_RATE;
@@ -26,6 +46,7 @@ std::unique_ptr<SdlDriver> SdlDriver::Open(Mixer& mixer) {
   // No changes allowed: SDL converts to whatever the device wants, so Fill always sees our format.
   driver->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
   if (driver->device_ == 0) {
+    why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "platform/sound/audio_driver.h"
 #include "platform/sound/mixer.h"
@@ -15,8 +16,9 @@ namespace sound {
 
 class SdlDriver : public AudioDriver {
  public:
-  // Null when SDL has no audio device to open; the caller then plays into "none".
-  static std::unique_ptr<SdlDriver> Open(Mixer& mixer);
+  // Null when SDL has no audio device to open, with SDL's reason in why; the caller then plays
+  // into "none".
+  static std::unique_ptr<SdlDriver> Open(Mixer& mixer, std::string& why);
   ~SdlDriver() override;
   SdlDriver(const SdlDriver&) = delete;
   SdlDriver& operator=(const SdlDriver&) = delete;
