@@ -17,8 +17,9 @@ std::size_t Lines(const std::string& text) { return static_cast<std::size_t>(std
 class LiveInterface : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Making the interface needs CAP_NET_ADMIN, which CI and these machines have as root.
-    if (!RunsAsRoot()) GTEST_SKIP() << "not root: no TAP device can be made, so the live path is not tested";
+    // Making the interface needs CAP_NET_ADMIN, which CI and these machines have as root; without
+    // it the live path would go untested, so that is a failure, not a skip.
+    ASSERT_TRUE(RunsAsRoot()) << "run as root: making the radiotap TAP device needs CAP_NET_ADMIN";
   }
   kq3test::TempFolder folder_;
 };
