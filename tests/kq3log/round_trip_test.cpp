@@ -1,15 +1,9 @@
 // The whole road against a real peer: real captures replayed by the virtual board into the running
 // analyzer, logging switched on at its options screen, the analyzer's own "\LOG.KQ3" exported with
-// `kq3log pcap`, and tshark reading the export as it read the originals.
-//
-// Switching logging on needs the options screen; until the analyzer has one (no control 1010 there)
-// this test skips. pcap_export_test covers the same road from the log file on.
+// `kq3log pcap`, and tshark reading the export as it read the originals. pcap_export_test covers
+// the same road from the log file on.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -17,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "analyzer_session.h"
 #include "followed_export.h"
 #include "log_reader.h"
 #include "session_log.h"
@@ -25,82 +20,19 @@
 #include "support/analyzer_process.h"
 #include "tshark_fields.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 
-constexpr unsigned CHECK_BOX_ENABLE_LOG = 1010;
 constexpr char CAPTURE_FILE[] = "ssid-logger_beacons";
 
-// The virtual board replaying a capture again and again, unpaced, on a pseudo-terminal whose path
-// is linked at `link`.
-class ReplayingBoard {
- public:
-  ReplayingBoard(const fs::path& pcap, const fs::path& link) {
-    const std::string program = kq3test::ProgramPath("kq3-boardsim").string();
-    std::vector<std::string> args = {program, "--pcap", pcap.string(), "--loop", "--fast", "--unpaced", "--link", link.string()};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    for (int i = 0; i < 100 && pid_ > 0 && !fs::exists(link); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ~ReplayingBoard() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
-  ReplayingBoard(const ReplayingBoard&) = delete;
-  ReplayingBoard& operator=(const ReplayingBoard&) = delete;
-  bool Started() const { return pid_ > 0; }
-
- private:
-  pid_t pid_ = -1;
-};
-
-bool HasControl(const json& controls, unsigned id) {
-  if (!controls.contains("controls")) return false;
-  for (const json& c : controls["controls"]) {
-    if (c.value("id", 0u) == id) return true;
-  }
-  return false;
-}
-
-// A tap leaves the start-up picture for the main menu; its Right key opens the options screen,
-// where "Enable Log File" starts the capture log.
-void EnableLogging(kq3test::AnalyzerProcess& analyzer) {
-  analyzer.Ask({{"cmd", "tap"}, {"x", 120}, {"y", 135}});
-  analyzer.Idle();
-  analyzer.Ask({{"cmd", "key"}, {"key", "RIGHT"}});
-  analyzer.Idle();
-  const json controls = analyzer.Ask({{"cmd", "controls"}});
-  ASSERT_TRUE(HasControl(controls, CHECK_BOX_ENABLE_LOG)) << "the options screen has no \"Enable Log File\"";
-  ASSERT_EQ(analyzer.Ask({{"cmd", "control"}, {"id", CHECK_BOX_ENABLE_LOG}}).value("ok", false), true);
-}
-
-// Capture records in the log so far (0 while it does not exist).
-size_t CapturesLogged(const fs::path& log) {
-  std::string error;
-  auto reader = logreader::LogReader::Open(log.string(), error);
-  if (!reader) return 0;
-  size_t captures = 0;
-  logreader::LogRecord record;
-  while (reader->Next(record) == logreader::ReadStatus::Record) captures += logreader::IsCaptureType(record.type);
-  return captures;
-}
+using logtest::CapturesLogged;
+using logtest::EnableLogging;
+using logtest::ReplayingBoard;
 
 TEST(RoundTrip, ReplayedCapturesComeBackFromTheAnalyzersLog) {
   const auto tshark = logtest::FindTshark();
-  if (!tshark) GTEST_SKIP() << "tshark is not installed (scripts/setup installs it)";
+  ASSERT_TRUE(tshark) << "tshark is not installed (scripts/setup installs it)";
   kq3test::TempFolder folder;
   const fs::path link = folder.Path() / "board";
   ReplayingBoard board(fs::path(KQ3_TESTDATA_DIR "/pcap/") / (std::string(CAPTURE_FILE) + ".pcap"), link);

@@ -2,67 +2,21 @@
 // running analyzer, its capture log switched on at the options screen, the analyzer's own
 // "\LOG.KQ3" imported with `kq3log db import`, and the database then holding exactly the
 // transmitters tshark read from the original capture (tests/data/pcap/NAME.fields.tsv).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
+#include "analyzer_session.h"
 #include "db_test_support.h"
-#include "log_reader.h"
-#include "record_types.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
-
-constexpr unsigned CHECK_BOX_ENABLE_LOG = 1010;
-
-// The virtual board replaying a capture again and again, unpaced, on a pseudo-terminal whose path
-// is linked at `link`.
-class ReplayingBoard {
- public:
-  ReplayingBoard(const fs::path& pcap, const fs::path& link) {
-    const std::string program = kq3test::ProgramPath("kq3-boardsim").string();
-    std::vector<std::string> args = {program, "--pcap", pcap.string(), "--loop", "--fast", "--unpaced", "--link", link.string()};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (pid_ > 0 && !fs::exists(link) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-  ~ReplayingBoard() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
-  ReplayingBoard(const ReplayingBoard&) = delete;
-  ReplayingBoard& operator=(const ReplayingBoard&) = delete;
-  bool Started() const { return pid_ > 0; }
-
- private:
-  pid_t pid_ = -1;
-};
-
 // tshark's reading of the original: the transmitters of the frames the board hears (those with a
 // signal level; the capturing interface's own frames have none) that arrived intact.
 std::set<std::string> TransmittersTsharkSaw(const std::string& name) {
@@ -94,24 +48,6 @@ std::set<std::string> TransmittersTsharkSaw(const std::string& name) {
   return transmitters;
 }
 
-size_t CapturesLogged(const fs::path& log) {
-  std::string error;
-  auto reader = logreader::LogReader::Open(log.string(), error);
-  if (!reader) return 0;
-  size_t captures = 0;
-  logreader::LogRecord record;
-  while (reader->Next(record) == logreader::ReadStatus::Record) captures += logreader::IsCaptureType(record.type);
-  return captures;
-}
-
-bool HasControl(const json& controls, unsigned id) {
-  if (!controls.contains("controls")) return false;
-  for (const json& c : controls["controls"]) {
-    if (c.value("id", 0u) == id) return true;
-  }
-  return false;
-}
-
 class RealRoundTrip : public testing::TestWithParam<const char*> {};
 
 TEST_P(RealRoundTrip, TheDatabaseHoldsTheTransmittersOfTheCapture) {
@@ -120,7 +56,7 @@ TEST_P(RealRoundTrip, TheDatabaseHoldsTheTransmittersOfTheCapture) {
   ASSERT_FALSE(seen.empty());
   kq3test::TempFolder folder;
   const fs::path link = folder.Path() / "board";
-  ReplayingBoard board(fs::path(KQ3_TESTDATA_DIR "/pcap/") / (name + ".pcap"), link);
+  logtest::ReplayingBoard board(fs::path(KQ3_TESTDATA_DIR "/pcap/") / (name + ".pcap"), link);
   ASSERT_TRUE(board.Started());
   ASSERT_TRUE(fs::exists(link)) << "the virtual board made no device";
 
@@ -129,13 +65,8 @@ TEST_P(RealRoundTrip, TheDatabaseHoldsTheTransmittersOfTheCapture) {
   {
     kq3test::AnalyzerProcess analyzer(root, {"--port", link.string()});
     ASSERT_TRUE(analyzer.Started());
-    // A tap leaves the start-up picture for the main menu; its Right key opens the options screen.
-    analyzer.Ask({{"cmd", "tap"}, {"x", 120}, {"y", 135}});
-    analyzer.Idle();
-    analyzer.Ask({{"cmd", "key"}, {"key", "RIGHT"}});
-    analyzer.Idle();
-    ASSERT_TRUE(HasControl(analyzer.Ask({{"cmd", "controls"}}), CHECK_BOX_ENABLE_LOG));
-    ASSERT_EQ(analyzer.Ask({{"cmd", "control"}, {"id", CHECK_BOX_ENABLE_LOG}}).value("ok", false), true);
+    logtest::EnableLogging(analyzer);
+    if (HasFatalFailure()) return;
     // Logging starts somewhere in a pass of the replay; any run of as many captures as the pass
     // holds has every frame of it once.
     size_t wanted = 0;
@@ -143,11 +74,11 @@ TEST_P(RealRoundTrip, TheDatabaseHoldsTheTransmittersOfTheCapture) {
     for (std::string row; std::getline(rows, row);) ++wanted;
     --wanted;  // the header
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (CapturesLogged(log) < wanted && std::chrono::steady_clock::now() < deadline) {
+    while (logtest::CapturesLogged(log) < wanted && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     analyzer.Quit();
-    ASSERT_GE(CapturesLogged(log), wanted);
+    ASSERT_GE(logtest::CapturesLogged(log), wanted);
   }
 
   const std::string db = (folder.Path() / "survey.sqlite").string();

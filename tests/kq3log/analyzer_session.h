@@ -1,0 +1,36 @@
+// The real programs making a capture log: the virtual board replaying a real capture on a
+// pseudo-terminal, and the analyzer on it with its capture log switched on at the options screen.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <filesystem>
+
+#include "support/analyzer_process.h"
+
+namespace logtest {
+
+// The virtual board replaying a capture again and again, unpaced, on a pseudo-terminal whose path
+// is linked at `link`. Ends the board when it goes.
+class ReplayingBoard {
+ public:
+  // Waits (up to ten seconds) for the link to appear.
+  ReplayingBoard(const std::filesystem::path& pcap, const std::filesystem::path& link);
+  ~ReplayingBoard();
+  ReplayingBoard(const ReplayingBoard&) = delete;
+  ReplayingBoard& operator=(const ReplayingBoard&) = delete;
+  bool Started() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// A tap leaves the start-up picture for the main menu; its Right key opens the options screen,
+// where "Enable Log File" starts the capture log. Fails the test (fatally) when it cannot.
+void EnableLogging(kq3test::AnalyzerProcess& analyzer);
+
+// Capture records in the log so far (0 while it does not exist).
+std::size_t CapturesLogged(const std::filesystem::path& log);
+
+}  // namespace logtest
