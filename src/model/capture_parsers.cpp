@@ -51,7 +51,9 @@ void RefreshRecord(const ReceiverState& state, const TableGuard& guard, ApRecord
   record.unauthorized = state.UnauthList(guard).Contains(capture.mac) ? 1 : 0;
 }
 
-// The steps after the record: traffic counter, selected access point, alarm.
+// The steps after the record: traffic counter, selected access point, alarm. They run for a
+// damaged frame from an unknown address too, which makes no record (its address may itself be
+// damaged) but is still air time, a capture examined and, from the selected access point, an error.
 void CountCapture(ReceiverState& state, const TableGuard& guard, const Capture& capture) {
   const int rate = RateIndex(capture.plcpSignal);
   const uint8_t channel = state.tunedChannel;
@@ -104,19 +106,20 @@ void ParseBeaconCapture(ReceiverState& state, const uint8_t* payload, uint16_t l
   if (!TransmitterText(frame, capture.mac)) return;
 
   ApRecord* record = guard.FindRecord(capture.mac);
-  const bool isNew = record == nullptr;
+  const bool isNew = record == nullptr && frameValid != 0;
   if (isNew) {
-    if (frameValid == 0) return;  // a damaged frame's address may itself be damaged
     record = guard.NewRecord();
-    if (record == nullptr) return;
+    if (record == nullptr) return;  // without memory the capture goes no further
     CopyText(record->mac, capture.mac);
   }
-  RefreshRecord(state, guard, *record, capture);
-  record->privacy = privacy ? 1 : 0;
-  if (protection) record->protection = static_cast<uint8_t>(*protection);
-  record->kind = KIND_ACCESS_POINT;
-  CopyText(record->ssid, state.BeaconSsid(guard));
-  if (isNew) guard.InsertSorted(record);
+  if (record != nullptr) {
+    RefreshRecord(state, guard, *record, capture);
+    record->privacy = privacy ? 1 : 0;
+    if (protection) record->protection = static_cast<uint8_t>(*protection);
+    record->kind = KIND_ACCESS_POINT;
+    CopyText(record->ssid, state.BeaconSsid(guard));
+    if (isNew) guard.InsertSorted(record);
+  }
   CountCapture(state, guard, capture);
 }
 
@@ -140,10 +143,9 @@ void ParseStationCapture(ReceiverState& state, const uint8_t* payload, uint16_t 
   if (!TransmitterText(frame, capture.mac)) return;
 
   ApRecord* record = guard.FindRecord(capture.mac);
-  if (record == nullptr) {
-    if (frameValid == 0) return;
+  if (record == nullptr && frameValid != 0) {
     record = guard.NewRecord();
-    if (record == nullptr) return;
+    if (record == nullptr) return;  // without memory the capture goes no further
     CopyText(record->mac, capture.mac);
     RefreshRecord(state, guard, *record, capture);
     record->privacy = 0;
@@ -151,7 +153,7 @@ void ParseStationCapture(ReceiverState& state, const uint8_t* payload, uint16_t 
     record->kind = KIND_STATION;
     record->ssid[0] = '\0';
     guard.InsertSorted(record);
-  } else {
+  } else if (record != nullptr) {
     RefreshRecord(state, guard, *record, capture);  // a station's beacon facts stay as they are
   }
   CountCapture(state, guard, capture);

@@ -147,11 +147,12 @@ void DelaySpread::DrawTrace(gdi::Dc& dc) {
 void DelaySpread::OnLButtonDown(unsigned flags, gdi::Point point) {
   if (IsOnClearData(point)) {
     Host().PlaySound(ui::Sound::Ping);
-    // The next slot stays where it is: the history simply starts empty from there.
+    // The next slot stays where it is: the history simply starts empty from there. No repaint
+    // here: every repaint stores a spread, so one asked for by a tap would put a sample into the
+    // history that no frame brought; the emptied history shows with the next data.
     delaySpreadHistory.fill(EMPTY_DELAY_SPREAD);
-    Invalidate(false);
-  } else if (ui::HandleIncTap(point) == ui::IncTap::Incremented) {
-    Invalidate(false);
+  } else {
+    ui::HandleIncTap(point);  // the new number shows at the next repaint
   }
   window::FormView::OnLButtonDown(flags, point);
 }

@@ -179,7 +179,9 @@ gdi::Pen* Geiger::LevelPen(std::int16_t level) {
 }
 
 void Geiger::OnLButtonDown(unsigned flags, gdi::Point point) {
-  if (ui::HandleIncTap(point) == ui::IncTap::Incremented) Invalidate(false);
+  // The new marker number shows at the next repaint: a repaint of its own would also hand the
+  // clicks a level that no new frame brought.
+  ui::HandleIncTap(point);
   window::FormView::OnLButtonDown(flags, point);
 }
 

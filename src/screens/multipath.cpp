@@ -121,7 +121,8 @@ void Multipath::DrawLevelHistory(gdi::Dc& dc) {
 }
 
 void Multipath::OnLButtonDown(unsigned flags, gdi::Point point) {
-  if (ui::HandleIncTap(point) == ui::IncTap::Incremented) Invalidate(false);
+  // The new marker number shows at the next repaint, as every change a tap makes here.
+  ui::HandleIncTap(point);
   window::FormView::OnLButtonDown(flags, point);
 }
 

@@ -114,7 +114,7 @@ void Options::OnLogClear() {
   // A log that is not there is as cleared as one that was deleted.
   std::error_code ignored;
   if (!log.empty()) std::filesystem::remove(log, ignored);
-  Invalidate(false);
+  // The free space it gave back shows at the next repaint.
 }
 
 }  // namespace screens

@@ -213,8 +213,8 @@ void Security::OnGenerate() {
     if (box) box->AddString(record->mac);
     authorized.Add(record->mac);
   }
-  // The counts follow at once, not only with the next message from the board.
-  Invalidate(false);
+  // No repaint: the counts show, and list box 1003 is rebuilt from the list (at most 999
+  // entries), at the next one.
 }
 
 void Security::OnSave() {

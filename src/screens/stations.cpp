@@ -231,9 +231,10 @@ void Stations::OnLButtonDown(unsigned flags, gdi::Point point) {
     } else {
       SelectRow(tap->number);
     }
-    Invalidate(false);
   }
-  if (ui::HandleIncTap(point) == ui::IncTap::Incremented) Invalidate(false);
+  // Taps only change what the list shows; the next repaint, which follows every board message,
+  // shows it.
+  ui::HandleIncTap(point);
   window::FormView::OnLButtonDown(flags, point);
 }
 
@@ -245,7 +246,6 @@ void Stations::OnKeyUp(unsigned virtualKey, unsigned repeatCount, unsigned flags
 
 void Stations::PreviousPage() {
   if (page > 1) --page;
-  Invalidate(false);
 }
 
 void Stations::NextPage() {
@@ -255,7 +255,6 @@ void Stations::NextPage() {
     // item listed, so a second quick press cannot run past the end to an empty page.
     lastPage = page * rowsPerPage >= listedCount_;
   }
-  Invalidate(false);
 }
 
 void Stations::SelectChannel(int channel) {

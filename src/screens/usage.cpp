@@ -218,7 +218,7 @@ void Usage::DrawLevelGraph(gdi::Dc& dc) {
 }
 
 void Usage::OnLButtonDown(unsigned flags, gdi::Point point) {
-  if (ui::HandleIncTap(point) == ui::IncTap::Incremented) Invalidate(false);
+  ui::HandleIncTap(point);  // the new marker number shows at the next repaint
   window::FormView::OnLButtonDown(flags, point);
 }
 

@@ -40,6 +40,7 @@ constexpr size_t kAccessPoints = 19;  // beacons heard on their own channel
 constexpr int kSplashX = 120, kSplashY = 135;
 constexpr int kApListX = 45, kApListY = 125;
 constexpr int kRowsPerPage = 5;
+constexpr int kMainMenuCommand = 32773;
 
 // kq3-boardsim replaying the capture once, as fast as the line takes it, at a link in the folder.
 class CaptureBoard {
@@ -177,8 +178,17 @@ TEST(StationProtection, RealBeaconsShowWhatTheyAnnounceInStateAndOnTheList) {
   }
   EXPECT_EQ(shown, expected);
 
-  // The list: each page's five protection cells, turned with the Down key.
+  // The list: each page's five protection cells, turned with the Down key. A page change shows
+  // at the next repaint, and once the capture has been played the board sends nothing that brings
+  // one; the list keeps its page when it is left and opened again, and opening it repaints it.
+  const auto showListAgain = [&] {
+    ASSERT_EQ(analyzer.Ask({{"cmd", "command"}, {"id", kMainMenuCommand}})["ok"], true);
+    ASSERT_TRUE(kq3test::WaitForState(analyzer, [](const json& s) { return s.value("screen", 0) == 20; }));
+    ASSERT_EQ(analyzer.Ask({{"cmd", "tap"}, {"x", kApListX}, {"y", kApListY}})["ok"], true);
+    ASSERT_TRUE(kq3test::WaitForState(analyzer, [](const json& s) { return s.value("screen", 0) == 50; }));
+  };
   for (size_t first = 0; first < rows.size(); first += kRowsPerPage) {
+    if (first > 0) showListAgain();
     ASSERT_TRUE(analyzer.Idle(8000));
     const std::filesystem::path shot = folder.Path() / ("page" + std::to_string(first / kRowsPerPage) + ".png");
     ASSERT_EQ(analyzer.Ask({{"cmd", "screenshot"}, {"path", shot.string()}})["ok"], true);

@@ -293,4 +293,99 @@ TEST_F(Parsers, SelectedAccessPointGetsItsFramesLevelAndProfile) {
   EXPECT_EQ(state->selectedApUpdated, 1);
 }
 
+// A damaged capture from an address the table does not hold, through every message type that
+// reaches a parser: it makes no record and raises no alarm, but it is air time, a capture
+// examined and, when the address is the selected access point's, one of its frames, in error.
+struct DamagedCase {
+  std::string name;
+  uint8_t messageType;
+  bool beacon;  // the captured frame is a beacon, else a data frame
+  bool known;   // the address already has a record
+};
+
+class DamagedCapture : public Parsers, public testing::WithParamInterface<DamagedCase> {
+ protected:
+  DamagedCapture() { state->securityEnabled = 1; }
+
+  void SendDamaged(const std::vector<uint8_t>& address) {
+    const std::vector<uint8_t> frame =
+        GetParam().beacon ? BeaconFrame(address, false, modeltest::SsidAndChannel("damaged", 6)) : modeltest::DataFrame(address);
+    Dispatch(GetParam().messageType, CapturePayload(frame, {.rssi = -81, .frameValid = 0}));
+    damagedFrameBytes_ = static_cast<uint32_t>(4 + frame.size());
+  }
+
+  uint32_t damagedFrameBytes_ = 0;
+};
+
+TEST_P(DamagedCapture, IsCountedAndMeasuredWithoutARecordOrAlarm) {
+  state->AddAuthorized(AP_TEXT);
+  Beacon(AP, "lab", 6);
+  if (GetParam().known) {
+    state->AddAuthorized(STATION_TEXT);
+    Data(STATION, {.rssi = -40});
+  }
+  state->SelectAp(STATION_TEXT, "");
+  const int recordsBefore = table.CountRecords();
+  const uint32_t airtimeBefore = state->airtime[model::RATE_11MBPS][6];
+  window.posted.clear();
+
+  SendDamaged(STATION);
+
+  EXPECT_EQ(table.CountRecords(), recordsBefore);
+  EXPECT_EQ(Find(STATION_TEXT) != nullptr, GetParam().known);
+  if (GetParam().known) {
+    EXPECT_EQ(RecordOf(STATION_TEXT).rssi, -81) << "an existing record is still refreshed";
+  }
+  EXPECT_EQ(state->airtime[model::RATE_11MBPS][6], airtimeBefore + 10 * damagedFrameBytes_);
+  const model::SelectedAp ap = state->CopySelectedAp();
+  EXPECT_EQ(ap.framesSeen, 1u);
+  EXPECT_EQ(ap.frames, 1u);
+  EXPECT_EQ(ap.rssi, -81);
+  EXPECT_EQ(ap.rateStats[model::RATE_11MBPS].errorCount, 1u);
+  EXPECT_EQ(ap.rateStats[model::RATE_11MBPS].perPercent, 100.0);
+  EXPECT_EQ(ap.rateStats[model::RATE_11MBPS].usePercent, 100.0);
+  EXPECT_EQ(state->selectedApUpdated, 1);
+  EXPECT_EQ(window.Count(WM_APP_UNAUTHORIZED_AP), 0);
+  EXPECT_FALSE(state->IsUnauthorized(STATION_TEXT));
+  EXPECT_EQ(window.Count(model::WM_APP_REFRESH), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MessageTypes, DamagedCapture,
+    testing::Values(DamagedCase{"capture_6_beacon", model::BOARD_CAPTURE, true, false},
+                    DamagedCase{"capture_6_data", model::BOARD_CAPTURE, false, false},
+                    DamagedCase{"capture_18_beacon", model::BOARD_CAPTURE_ALT, true, false},
+                    DamagedCase{"capture_18_data", model::BOARD_CAPTURE_ALT, false, false},
+                    DamagedCase{"beacon_9", model::BOARD_BEACON, true, false},
+                    DamagedCase{"beacon_10", model::BOARD_BEACON_ALT, true, false},
+                    DamagedCase{"capture_6_beacon_known", model::BOARD_CAPTURE, true, true},
+                    DamagedCase{"capture_6_data_known", model::BOARD_CAPTURE, false, true},
+                    DamagedCase{"beacon_9_known", model::BOARD_BEACON, true, true}),
+    modeltest::CaseName());
+
+TEST_F(Parsers, DamagedFramesFromUnknownAddressesCountAmongTheCapturesSeen) {
+  state->SelectAp(AP_TEXT, "lab");
+  Beacon(AP, "lab", 6);
+  for (uint8_t i = 0; i < 5; ++i) {
+    const std::vector<uint8_t> unknown = {0x02, 0x99, 0x00, 0x00, 0x00, i};
+    if (i % 2 == 0) {
+      Data(unknown, {.frameValid = 0});
+    } else {
+      Beacon(unknown, "x", 6, {.frameValid = 0});
+    }
+  }
+  const model::SelectedAp ap = state->CopySelectedAp();
+  EXPECT_EQ(ap.framesSeen, 6u);
+  EXPECT_EQ(ap.frames, 1u);
+  EXPECT_EQ(TableMacs(), std::vector<std::string>{AP_TEXT});
+}
+
+TEST_F(Parsers, DamagedFrameStillWaitsForTheTunedChannel) {
+  Beacon(AP, "next door", 7);
+  state->SelectAp(STATION_TEXT, "");
+  Data(STATION, {.frameValid = 0});
+  EXPECT_EQ(state->CopySelectedAp().framesSeen, 0u);
+  EXPECT_EQ(AirtimeOnSix(), 0u);
+}
+
 }  // namespace

@@ -72,6 +72,19 @@ TEST_F(GeigerTest, IncTapCountsTheMarkerWhileNoGpsReceiverReports) {
   EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_GEIGER);
 }
 
+// The new number shows at the next repaint, which follows the next frame: a repaint of the tap's
+// own would hand the clicks the same level once more.
+TEST_F(GeigerTest, IncTapLeavesTheRepaintToTheNextData) {
+  screens::Geiger* geiger = ShowGeiger();
+  ASSERT_NE(geiger, nullptr);
+  Settle();
+  const std::uint64_t paints = app.PaintCount();
+  Tap({220, 248});
+  EXPECT_EQ(state.markerNumber.load(), 1);
+  EXPECT_EQ(app.PaintCount(), paints);
+  EXPECT_FALSE(geiger->NeedsPaint());
+}
+
 TEST_F(GeigerTest, IncTapIsIgnoredOnceAGpsReceiverReports) {
   ASSERT_NE(ShowGeiger(), nullptr);
   ASSERT_NE(gps::g_pGps, nullptr);

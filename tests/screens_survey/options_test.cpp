@@ -101,6 +101,16 @@ TEST_F(OptionsTest, LogClearAsksAndOnlyYesDeletesTheLog) {
   EXPECT_FALSE(app.Boxes().AnyOpen());
 }
 
+// The free space the deleted log gave back shows at the next repaint.
+TEST_F(OptionsTest, LogClearLeavesTheRepaintToTheNextData) {
+  std::ofstream(HostFile("LOG.KQ3"), std::ios::binary) << "\xD0\x03\x00KQ3";
+  Settle();
+  ASSERT_FALSE(options->NeedsPaint());
+  ClearLogAnswering("YES");
+  EXPECT_FALSE(std::filesystem::exists(HostFile("LOG.KQ3")));
+  EXPECT_FALSE(options->NeedsPaint());
+}
+
 TEST_F(OptionsTest, ScreenIsWhiteWithTheFreeSpaceLine) {
   // The free space can move between reading it here and the screen reading it (other tests write
   // to the same disk); try again then, until a deadline rather than a count, as a loaded machine

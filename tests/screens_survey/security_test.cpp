@@ -218,6 +218,29 @@ TEST_F(SecurityTest, SaveThatCannotWriteLeavesTheOldFileAndTheLists) {
   EXPECT_EQ(ReadFile("unauth.lst"), "0\n");  // the other file is still saved
 }
 
+// Add, the two CLR buttons and RETRIEVE repaint the screen at once; GENERATE and SAVE leave it
+// to the next repaint.
+TEST_F(SecurityTest, OnlyTheButtonsThatChangeWhatIsShownRepaintAtOnce) {
+  AddRecord({"02A0B1C2D3E4"});
+  struct Case {
+    int id;
+    bool repaints;
+  };
+  const Case cases[] = {
+      {screens::IDC_ADD_AUTHORIZED, true},      {screens::IDC_CLEAR_AUTHORIZED, true},
+      {screens::IDC_CLEAR_UNAUTHORIZED, true},  {screens::IDC_RETRIEVE_LISTS, true},
+      {screens::IDC_GENERATE_AUTHORIZED, false}, {screens::IDC_SAVE_LISTS, false},
+  };
+  for (const Case& c : cases) {
+    Settle();
+    ASSERT_FALSE(security->NeedsPaint()) << c.id;
+    Click(c.id);
+    EXPECT_EQ(security->NeedsPaint(), c.repaints) << c.id;
+  }
+  Settle();
+  EXPECT_EQ(AuthEntries(), std::vector<std::string>{"02A0B1C2D3E4"}) << "GENERATE did its work";
+}
+
 TEST_F(SecurityTest, GenerateAuthorizesTheWholeTableInTableOrder) {
   AddRecord({"02A0B1C2D301", "A", -50, 6, model::KIND_ACCESS_POINT});
   AddRecord({"02A0B1C2D3A1", "", -70, 6, model::KIND_STATION});

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -356,6 +358,39 @@ TEST_F(StationsTest, IncTapCountsTheMarkerWithoutAGpsReceiver) {
   Tap(220, 248);
   EXPECT_EQ(state.markerNumber, 1);
   EXPECT_TRUE(state.sent.empty());
+}
+
+// Keys, command-bar arrows and taps change what the list shows; the next repaint, which every
+// board message brings, shows it. None of them repaints on its own.
+TEST_F(StationsTest, KeysAndTapsLeaveTheRepaintToTheNextData) {
+  AddAccessPoints(7);
+  Repaint();
+  Settle();
+  ASSERT_FALSE(stations->NeedsPaint());
+  const std::uint64_t paints = app.PaintCount();
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"down key", [&] { Key(window::VK_DOWN); }},
+      {"up key", [&] { Key(window::VK_UP); }},
+      {"soft key down", [&] { frame.OnCommand(ui::ID_SOFT_DOWN); }},
+      {"soft key up", [&] { frame.OnCommand(ui::ID_SOFT_UP); }},
+      {"channel 14", [&] { Tap(230, 30); }},
+      {"survey all", [&] { Tap(120, 55); }},
+      {"inc box", [&] { Tap(220, 248); }},
+  };
+  for (const Case& c : cases) {
+    c.act();
+    EXPECT_FALSE(stations->NeedsPaint()) << c.name;
+    Settle();
+    EXPECT_EQ(app.PaintCount(), paints) << c.name;
+  }
+  EXPECT_EQ(stations->Page(), 1);
+  EXPECT_EQ(state.markerNumber, 1);
+  EXPECT_EQ(table.CountRecords(), 0);
+  EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_STATIONS);
 }
 
 // The receive thread keeps inserting and clearing records while the screen walks the table. The

@@ -16,6 +16,7 @@ namespace traffic_test {
 namespace {
 
 constexpr gdi::Point kClearData{165, 232};
+constexpr gdi::Point kIncBox{220, 248};
 
 int HistogramX(int bin) { return 100 + bin * 120 / 44; }
 
@@ -113,7 +114,7 @@ TEST_F(DelaySpreadTest, ClearDataFlattensTheHistogramAndTheTraceKeepsTheIndex) {
   MeasureValues({{9, 800}, {10, 800}});
   FillHistory(screen);
   Tap(kClearData);
-  EXPECT_TRUE(HistoryIsEmpty(screen) || NewestSpread(screen) == 3) << "at most the tap's own repaint added one";
+  EXPECT_TRUE(HistoryIsEmpty(screen)) << "the emptied history shows at the next repaint";
   EXPECT_GT(SoundPlayedSinceLastAsk(), 0u) << "ping";
 
   // With nothing to measure the history stays empty: flat histogram, trace under the base line.
@@ -136,6 +137,39 @@ TEST_F(DelaySpreadTest, ClearDataFlattensTheHistogramAndTheTraceKeepsTheIndex) {
   EXPECT_EQ(screen.DelaySpreadBins()[3], 1);
 }
 
+// Every repaint stores a spread, so a tap that repainted would put a sample of its own into the
+// history; CLEAR DATA and INC only change state, and the histogram counts the repaints alone.
+TEST_F(DelaySpreadTest, ClearDataAndIncTapsAddNoSampleOfTheirOwn) {
+  screens::DelaySpread& screen = Show();
+  MeasureValues({{9, 800}, {10, 800}});
+  const std::uint64_t paints = app.PaintCount();
+  const std::int16_t index = screens::DelaySpread::DelaySpreadIndex();
+  Tap(kClearData);
+  EXPECT_TRUE(HistoryIsEmpty(screen));
+  EXPECT_GT(SoundPlayedSinceLastAsk(), 0u) << "ping";
+  Tap(kIncBox);
+  Tap(kIncBox);
+  EXPECT_EQ(state.markerNumber.load(), 2);
+  EXPECT_EQ(screens::DelaySpread::DelaySpreadIndex(), index) << "no repaint stored a spread";
+  EXPECT_TRUE(HistoryIsEmpty(screen));
+  EXPECT_EQ(app.PaintCount(), paints);
+  EXPECT_FALSE(screen.NeedsPaint());
+
+  Canvas canvas;
+  Draw(screen, canvas);
+  Draw(screen, canvas);
+  EXPECT_EQ(screen.DelaySpreadBins()[3], 2) << "two repaints, two samples";
+  Tap(kIncBox);
+  Draw(screen, canvas);
+  EXPECT_EQ(screen.DelaySpreadBins()[3], 3);
+
+  Tap(kClearData);
+  Draw(screen, canvas);
+  EXPECT_EQ(screen.DelaySpreadBins()[3], 1) << "the repaint after the clearing adds one";
+  EXPECT_EQ(canvas.At(HistogramX(3), 199), ui::WHITE);
+  EXPECT_NE(canvas.At(HistogramX(3), 198), ui::WHITE);
+}
+
 TEST_F(DelaySpreadTest, TapsJustOutsideTheButtonDoNothing) {
   screens::DelaySpread& screen = Show();
   MeasureValues({{9, 800}, {10, 800}});
@@ -148,8 +182,7 @@ TEST_F(DelaySpreadTest, TapsJustOutsideTheButtonDoNothing) {
   for (const gdi::Point p : {gdi::Point{136, 226}, gdi::Point{199, 239}}) {
     FillHistory(screen);
     Tap(p);
-    EXPECT_LE(std::count(screen.DelaySpreadHistory().begin(), screen.DelaySpreadHistory().end(), 3), 1)
-        << "(" << p.x << ", " << p.y << ") clears; the repaint it asks for adds one value";
+    EXPECT_TRUE(HistoryIsEmpty(screen)) << "(" << p.x << ", " << p.y << ") clears";
   }
 }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "audio/click_generator.h"
+#include "model/dispatcher.h"
+#include "model_fixture.h"
 #include "platform/res/resources.h"
 #include "platform/window/messages.h"
 #include "platform/window/view_factory.h"
@@ -265,6 +267,55 @@ TEST_F(MultipathTest, RateTableShowsUseAndErrorPercentages) {
   EXPECT_TRUE(useColumn("75.0", 122));
   EXPECT_TRUE(errorColumn("0.0", 122));
   EXPECT_TRUE(ShowsText(canvas, "20", {40, 55, 80, 65}, ui::WHITE, ui::NAVY, {.under = &background}));
+}
+
+// Board messages through the dispatcher and the parsers, as the receive thread hands them on.
+class MultipathFromCapturesTest : public MultipathTest {
+ protected:
+  void Send(std::uint8_t type, const std::vector<std::uint8_t>& payload) {
+    const std::vector<std::uint8_t> framed = modeltest::WithChecksum(type, payload);
+    model::DispatchFrame(&state, type, framed.data(), static_cast<std::uint16_t>(framed.size()));
+  }
+  void Capture(const std::vector<std::uint8_t>& macFrame, std::uint8_t frameValid) {
+    Send(model::BOARD_CAPTURE, modeltest::CapturePayload(macFrame, {.frameValid = frameValid}));
+  }
+  static std::vector<std::uint8_t> Address(std::uint8_t last) { return {0x02, 0x1A, 0x2B, 0x00, 0x06, last}; }
+};
+
+// A damaged frame from an address without a record makes none, but it was examined all the
+// same: one intact beacon and five damaged frames make six beside TOTAL.
+TEST_F(MultipathFromCapturesTest, TotalCountsDamagedFramesFromUnknownAddresses) {
+  screens::Multipath& screen = Show();
+  Send(model::BOARD_CHANNEL, {6});
+  Capture(modeltest::BeaconFrame(Address(0x01), false, modeltest::SsidAndChannel(kSsid, 6)), 1);
+  for (std::uint8_t i = 0; i < 5; ++i) Capture(modeltest::DataFrame(Address(0x70 + i)), 0);
+  ASSERT_EQ(table.CountRecords(), 1);
+
+  Canvas canvas;
+  Draw(screen, canvas);
+  Canvas background;
+  DrawBackground(ui::IDB_MULTIPATH_BACKGROUND, background);
+  EXPECT_TRUE(ShowsText(canvas, "6", {40, 45, 80, 55}, ui::WHITE, ui::NAVY, {.under = &background}));
+  EXPECT_TRUE(ShowsText(canvas, "1", {40, 55, 80, 65}, ui::WHITE, ui::NAVY, {.under = &background}));
+}
+
+// The selected access point's record can be gone (aged out, or the list cleared by a channel
+// tap); its damaged frames still count against it.
+TEST_F(MultipathFromCapturesTest, DamagedFramesOfTheSelectedAccessPointWithoutARecordAreErrors) {
+  screens::Multipath& screen = Show();
+  Send(model::BOARD_CHANNEL, {6});
+  Capture(modeltest::BeaconFrame(Address(0x02), false, modeltest::SsidAndChannel("OTHER", 6)), 1);
+  for (int i = 0; i < 3; ++i) Capture(modeltest::DataFrame(Address(0x01)), 0);
+  ASSERT_EQ(table.CountRecords(), 1) << "the selected access point has no record";
+
+  Canvas canvas;
+  Draw(screen, canvas);
+  Canvas background;
+  DrawBackground(ui::IDB_MULTIPATH_BACKGROUND, background);
+  EXPECT_TRUE(ShowsText(canvas, "4", {40, 45, 80, 55}, ui::WHITE, ui::NAVY, {.under = &background}));
+  EXPECT_TRUE(ShowsText(canvas, "3", {40, 55, 80, 65}, ui::WHITE, ui::NAVY, {.under = &background}));
+  EXPECT_TRUE(ShowsText(canvas, "100.0", {56, 122, 80, 132}, ui::WHITE, ui::DARK_RED, {.under = &background}))
+      << "11 Mb/s PER";
 }
 
 // The shipped click file at root/windows/spike.wav, as a new unit comes with it.
