@@ -76,17 +76,31 @@ TEST_F(ButtonTest, SlidingOffAButtonCancelsTheClick) {
   EXPECT_TRUE(form->commands.empty());
 }
 
-TEST_F(ButtonTest, BoxOpeningWhileTheStylusIsDownCancelsThePress) {
+TEST_F(ButtonTest, ModalBoxOpeningWhileTheStylusIsDownCancelsThePress) {
   PushButton& add = Get<PushButton>(ADD_ID);
   app.PostStylusDown(CentreOf(ADD_ID));
   app.RunUntilIdle();
   EXPECT_TRUE(add.IsPressed());
-  // A worker's alert appears before the stylus comes up.
-  app.Boxes().Open("AP#02A0B1C2D3E4 is not authorized.", "ALERT!", window::MB_OK);
+  // The frame's alert (shown by the UI thread) appears before the stylus comes up.
+  app.Boxes().Open("AP#02A0B1C2D3E4 is not authorized.", "ALERT!", window::MB_OK, true);
   app.PostStylusUp(CentreOf(ADD_ID));
   app.RunUntilIdle();
   EXPECT_FALSE(add.IsPressed());
   EXPECT_TRUE(form->commands.empty());
+  EXPECT_EQ(app.Boxes().AnswerNewest("OK"), "");
+}
+
+TEST_F(ButtonTest, WorkersBoxOpeningWhileTheStylusIsDownLeavesThePressToFinish) {
+  PushButton& add = Get<PushButton>(ADD_ID);
+  app.PostStylusDown(CentreOf(ADD_ID));
+  app.RunUntilIdle();
+  EXPECT_TRUE(add.IsPressed());
+  // A worker's warning holds up only the worker: the button the person is pressing still clicks.
+  app.Boxes().Open("WARNING: Vestrel Battery is Low!", "", window::MB_OK, false);
+  app.PostStylusUp(CentreOf(ADD_ID));
+  app.RunUntilIdle();
+  EXPECT_FALSE(add.IsPressed());
+  EXPECT_EQ(form->commands, std::vector<unsigned>{ADD_ID});
   EXPECT_EQ(app.Boxes().AnswerNewest("OK"), "");
 }
 
