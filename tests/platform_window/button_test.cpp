@@ -104,6 +104,25 @@ TEST_F(ButtonTest, WorkersBoxOpeningWhileTheStylusIsDownLeavesThePressToFinish) 
   EXPECT_EQ(app.Boxes().AnswerNewest("OK"), "");
 }
 
+// The automation clicks a control with a tap at its centre; where a worker's box lies over that
+// point the tap would reach the box (perhaps its OK), so the click is refused instead.
+TEST_F(ButtonTest, AutomationDoesNotClickAControlUnderAWorkersBox) {
+  app.Boxes().Open("WARNING: Vestrel Battery is Low!", "", window::MB_OK, false);
+  window::Automation automation(app);
+  int covered = 0;
+  for (const int id : {ADD_ID, CLEAR_ID, CHECK_ID, PICTURE_ID}) {
+    const bool underTheBox = app.Boxes().Covers(CentreOf(id));
+    covered += underTheBox ? 1 : 0;
+    const std::string error = automation.ClickControl(id, std::nullopt);
+    EXPECT_EQ(error.empty(), !underTheBox) << id << ": " << error;
+  }
+  ASSERT_GT(covered, 0) << "no control lies under the box: the test shows nothing";
+  ASSERT_LT(covered, 4) << "every control lies under the box: the test shows nothing";
+  app.RunUntilIdle();
+  EXPECT_EQ(app.Boxes().Snapshot().size(), 1u) << "a click answered the box";
+  EXPECT_EQ(app.Boxes().AnswerNewest("OK"), "");
+}
+
 TEST_F(ButtonTest, BitmapButtonTakesItsFacesAndSizeFromItsCaption) {
   BitmapButton& picture = Get<BitmapButton>(PICTURE_ID);
   ASSERT_TRUE(picture.HasFaces());
