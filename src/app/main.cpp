@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
   } else {
     std::string error;
     frontend = frontend::SdlFrontend::Create(windowApp, options.scale, error);
-    if (!frontend) return Fail("kq3: cannot open the window (" + error + "); --headless runs without one");
+    if (!frontend) return Fail("kq3: " + error + "; --headless runs without one");
   }
   stopSignals.Start(windowApp);
 

@@ -76,17 +76,50 @@ TEST_F(ButtonTest, SlidingOffAButtonCancelsTheClick) {
   EXPECT_TRUE(form->commands.empty());
 }
 
-TEST_F(ButtonTest, BoxOpeningWhileTheStylusIsDownCancelsThePress) {
+TEST_F(ButtonTest, ModalBoxOpeningWhileTheStylusIsDownCancelsThePress) {
   PushButton& add = Get<PushButton>(ADD_ID);
   app.PostStylusDown(CentreOf(ADD_ID));
   app.RunUntilIdle();
   EXPECT_TRUE(add.IsPressed());
-  // A worker's alert appears before the stylus comes up.
-  app.Boxes().Open("AP#02A0B1C2D3E4 is not authorized.", "ALERT!", window::MB_OK);
+  // The frame's alert (shown by the UI thread) appears before the stylus comes up.
+  app.Boxes().Open("AP#02A0B1C2D3E4 is not authorized.", "ALERT!", window::MB_OK, true);
   app.PostStylusUp(CentreOf(ADD_ID));
   app.RunUntilIdle();
   EXPECT_FALSE(add.IsPressed());
   EXPECT_TRUE(form->commands.empty());
+  EXPECT_EQ(app.Boxes().AnswerNewest("OK"), "");
+}
+
+TEST_F(ButtonTest, WorkersBoxOpeningWhileTheStylusIsDownLeavesThePressToFinish) {
+  PushButton& add = Get<PushButton>(ADD_ID);
+  app.PostStylusDown(CentreOf(ADD_ID));
+  app.RunUntilIdle();
+  EXPECT_TRUE(add.IsPressed());
+  // A worker's warning holds up only the worker: the button the person is pressing still clicks.
+  app.Boxes().Open("WARNING: Vestrel Battery is Low!", "", window::MB_OK, false);
+  app.PostStylusUp(CentreOf(ADD_ID));
+  app.RunUntilIdle();
+  EXPECT_FALSE(add.IsPressed());
+  EXPECT_EQ(form->commands, std::vector<unsigned>{ADD_ID});
+  EXPECT_EQ(app.Boxes().AnswerNewest("OK"), "");
+}
+
+// The automation clicks a control with a tap at its centre; where a worker's box lies over that
+// point the tap would reach the box (perhaps its OK), so the click is refused instead.
+TEST_F(ButtonTest, AutomationDoesNotClickAControlUnderAWorkersBox) {
+  app.Boxes().Open("WARNING: Vestrel Battery is Low!", "", window::MB_OK, false);
+  window::Automation automation(app);
+  int covered = 0;
+  for (const int id : {ADD_ID, CLEAR_ID, CHECK_ID, PICTURE_ID}) {
+    const bool underTheBox = app.Boxes().Covers(CentreOf(id));
+    covered += underTheBox ? 1 : 0;
+    const std::string error = automation.ClickControl(id, std::nullopt);
+    EXPECT_EQ(error.empty(), !underTheBox) << id << ": " << error;
+  }
+  ASSERT_GT(covered, 0) << "no control lies under the box: the test shows nothing";
+  ASSERT_LT(covered, 4) << "every control lies under the box: the test shows nothing";
+  app.RunUntilIdle();
+  EXPECT_EQ(app.Boxes().Snapshot().size(), 1u) << "a click answered the box";
   EXPECT_EQ(app.Boxes().AnswerNewest("OK"), "");
 }
 

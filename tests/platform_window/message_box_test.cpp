@@ -153,14 +153,14 @@ TEST_F(MessageBoxTest, BoxesOpenedInsideAModalLoopStackNewestOnTop) {
   EXPECT_EQ(results, (std::vector<int>{window::IDOK, window::IDOK}));
 }
 
-TEST_F(MessageBoxTest, OnlyATapOnTheBoxButtonCountsWhileItIsOpen) {
+TEST_F(MessageBoxTest, WhileAModalBoxIsOpenOnlyATapOnItsButtonCounts) {
   std::atomic<int> result{-1};
   const window::MessageBoxLayout layout = window::LayOutMessageBox("Cannot Open Connection To Board.", "",
                                                                    window::MB_OK | window::MB_ICONSTOP);
   const gdi::Rect ok = layout.buttons.at(0).rect;
   RunWithDriver([&] {
-    std::thread worker([&] {
-      result = window::MessageBox(nullptr, "Cannot Open Connection To Board.", "", window::MB_OK | window::MB_ICONSTOP);
+    app.PostTask([&] {
+      result = window::MessageBox(&frame, "Cannot Open Connection To Board.", "", window::MB_OK | window::MB_ICONSTOP);
     });
     ASSERT_TRUE(WaitForBoxes(1));
     app.PostTap({5, window::CLIENT_AREA_RECT.top + 5});  // on the view, outside the box
@@ -172,8 +172,69 @@ TEST_F(MessageBoxTest, OnlyATapOnTheBoxButtonCountsWhileItIsOpen) {
     EXPECT_TRUE(app.RunOnUiThread([&] { return view->inputs.empty() && frame.commands.empty(); }).value());
 
     app.PostTap({ok.left, ok.top});
+    ASSERT_TRUE(WaitForBoxes(0));
+    EXPECT_EQ(result, window::IDOK);
+  });
+}
+
+// The low-battery warning and the click file's complaint come from worker threads: such a box
+// holds up its worker, never the person using the screen around it.
+TEST_F(MessageBoxTest, AWorkersBoxLeavesTheScreenItsTapsKeysAndCommands) {
+  using window_test::RecordedInput;
+  std::atomic<int> result{-1};
+  const window::MessageBoxLayout layout =
+      window::LayOutMessageBox("WARNING: Vestrel Battery is Low!", "", window::MB_OK);
+  const gdi::Rect ok = layout.buttons.at(0).rect;
+  const gdi::Point outside{5, window::CLIENT_AREA_RECT.top + 5};
+  RunWithDriver([&] {
+    std::thread worker([&] { result = window::MessageBox(nullptr, "WARNING: Vestrel Battery is Low!", "", window::MB_OK); });
+    ASSERT_TRUE(WaitForBoxes(1));
+    app.PostTap(outside);
+    app.PostKey(window::VK_DOWN);
+    app.PostCommand(32773);
+    app.PostTap({layout.text.left + 2, layout.text.top + 2});  // on the box, not on its button
+    app.PostTap({ok.left - 1, ok.top});                        // on the box, just beside the button
+    ASSERT_TRUE(app.WaitIdle(IDLE_WAIT_MS));
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(automation.OpenBoxes().size(), 1u);
+    const gdi::Point client{outside.x, outside.y - window::CLIENT_AREA_RECT.top};
+    const std::vector<RecordedInput> expected{{window::WM_LBUTTONDOWN, 0, client},
+                                              {window::WM_LBUTTONUP, 0, client},
+                                              {window::WM_KEYDOWN, window::VK_DOWN, {}},
+                                              {window::WM_KEYUP, window::VK_DOWN, {}}};
+    EXPECT_EQ(app.RunOnUiThread([&] { return view->inputs; }).value(), expected);
+    EXPECT_EQ(app.RunOnUiThread([&] { return frame.commands; }).value(), std::vector<unsigned>{32773});
+
+    app.PostTap({ok.left, ok.top});
     worker.join();
     EXPECT_EQ(result, window::IDOK);
+    EXPECT_TRUE(automation.OpenBoxes().empty());
+  });
+}
+
+TEST_F(MessageBoxTest, AModalBoxOverAWorkersBoxHoldsTheInputUntilItIsAnswered) {
+  std::atomic<int> workerResult{-1};
+  std::atomic<int> modalResult{-1};
+  RunWithDriver([&] {
+    std::thread worker([&] { workerResult = window::MessageBox(nullptr, "WARNING: Vestrel Battery is Low!", "", 0); });
+    ASSERT_TRUE(WaitForBoxes(1));
+    app.PostTask([&] { modalResult = window::MessageBox(&frame, "kq3 version", "", window::MB_OK); });
+    ASSERT_TRUE(WaitForBoxes(2));
+    app.PostKey(window::VK_LEFT);
+    ASSERT_TRUE(app.WaitIdle(IDLE_WAIT_MS));
+    EXPECT_TRUE(app.RunOnUiThread([&] { return view->inputs.empty(); }).value());
+
+    EXPECT_EQ(automation.AnswerNewestBox("OK"), "");
+    ASSERT_TRUE(WaitForBoxes(1));
+    EXPECT_EQ(modalResult, window::IDOK);
+    app.PostKey(window::VK_LEFT);
+    ASSERT_TRUE(app.WaitIdle(IDLE_WAIT_MS));
+    EXPECT_EQ(app.RunOnUiThread([&] { return view->inputs.size(); }).value(), 2u);
+    EXPECT_EQ(workerResult, -1);
+
+    EXPECT_EQ(automation.AnswerNewestBox("OK"), "");
+    worker.join();
+    EXPECT_EQ(workerResult, window::IDOK);
   });
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -63,6 +64,19 @@ int WindowSystemFd(SDL_Window* sdlWindow) {
   return -1;
 }
 
+bool IsWindowlessDriver(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
+
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// A window needs a window system to show it: X11 or Wayland, as the environment names them. Someone
+// who names SDL's driver (a console's kernel mode setting, say) has a display of another kind.
+bool DisplayNamed() {
+  return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("WAYLAND_SOCKET") || IsSet("SDL_VIDEODRIVER");
+}
+
 }  // namespace
 
 std::unique_ptr<SdlFrontend> SdlFrontend::Create(window::App& app, int scale, std::string& error) {
@@ -70,11 +84,25 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Create(window::App& app, int scale, st
     error = "the window scale must be 1 to " + std::to_string(MAX_SCALE);
     return nullptr;
   }
+  // Checked before SDL looks itself: its search of every window system would leave complaints of
+  // its own on stderr, and end on a driver that draws into memory only.
+  if (!DisplayNamed()) {
+    error = "no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return nullptr;
+  }
   // The window system's own framebuffer, not a texture through OpenGL: a 240 x 320 picture needs no
   // graphics driver, and the pixels reach the window exactly as drawn.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_SUBSYSTEMS) != 0) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
+    error = std::string("cannot open the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  // With no window system to reach, SDL falls back on drivers that draw into memory only: the
+  // program would run with a window nobody can see or use. That is what --headless is for.
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && IsWindowlessDriver(driver)) {
+    error = "no display to open the window on (SDL offers only its \"" + std::string(driver) +
+            "\" video driver; DISPLAY or WAYLAND_DISPLAY names a display)";
+    SDL_QuitSubSystem(SDL_SUBSYSTEMS);
     return nullptr;
   }
   const Uint32 wakeEventType = SDL_RegisterEvents(1);
@@ -82,7 +110,7 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Create(window::App& app, int scale, st
                                            window::DISPLAY_WIDTH * scale, window::DISPLAY_HEIGHT * scale,
                                            SDL_WINDOW_SHOWN);
   if (sdlWindow == nullptr || wakeEventType == static_cast<Uint32>(-1)) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
+    error = std::string("cannot open the window: ") + SDL_GetError();
     if (sdlWindow != nullptr) SDL_DestroyWindow(sdlWindow);
     SDL_QuitSubSystem(SDL_SUBSYSTEMS);
     return nullptr;

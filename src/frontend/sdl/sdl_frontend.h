@@ -30,7 +30,7 @@ inline constexpr int MAX_SCALE = 8;
 class SdlFrontend : public window::Frontend {
  public:
   // Opens the window (240 x 320 times scale, 1..MAX_SCALE); nullptr and a one-line reason in
-  // error when SDL or the window cannot be had.
+  // error when SDL or the window cannot be had, or when there is no display to show it on.
   static std::unique_ptr<SdlFrontend> Create(window::App& app, int scale, std::string& error);
   ~SdlFrontend() override;
   SdlFrontend(const SdlFrontend&) = delete;

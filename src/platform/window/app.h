@@ -92,7 +92,8 @@ class App {
 
   // Input, any thread, queued like real input and handled in order. Display coordinates unless
   // the name says client (client (0, 0) is display (0, 26)). A tap is stylus down then up; a key
-  // is key down then up. While a message box is open, input outside it does nothing.
+  // is key down then up. While a message box of the UI thread is open, input outside it does
+  // nothing; a worker's box holds up only its worker and takes only the taps that land on it.
   void PostTap(gdi::Point display);
   void PostClientTap(gdi::Point client);
   void PostStylusDown(gdi::Point display);

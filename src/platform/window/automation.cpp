@@ -54,7 +54,7 @@ std::string Automation::ClickControl(int id, std::optional<int> selectItem) {
         if (form == nullptr) return "the active view is not a form";
         Control* control = form->GetControl<Control>(id);
         if (control == nullptr || !control->IsWindowVisible()) return "no control " + std::to_string(id);
-        if (app_.Boxes().AnyOpen()) return "a message box is open";
+        if (app_.Boxes().AnyModalOpen()) return "a message box is open";
         if (selectItem) {
           auto* list = dynamic_cast<ListBox*>(control);
           if (list == nullptr) return "control " + std::to_string(id) + " is not a list box";
@@ -67,6 +67,8 @@ std::string Automation::ClickControl(int id, std::optional<int> selectItem) {
         }
         const gdi::Rect rect = control->DisplayRect();
         const gdi::Point centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+        // A worker's box lying over the control would take the tap (and might be answered by it).
+        if (app_.Boxes().Covers(centre)) return "a message box covers control " + std::to_string(id);
         // Queued like a real tap, so that a button which opens a modal box does not hold up the
         // caller until the box is answered.
         app_.PostTap(centre);

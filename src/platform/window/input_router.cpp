@@ -8,13 +8,11 @@
 namespace window {
 
 void InputRouter::StylusDown(gdi::Point display) {
-  if (app_.Boxes().AnyOpen()) {
-    stylusOnBox_ = true;
-    app_.Boxes().StylusDown(display);
+  stylusOnBox_ = app_.Boxes().StylusDown(display);
+  if (stylusOnBox_) {
     app_.RequestPaint();
     return;
   }
-  stylusOnBox_ = false;
   FrameWnd* frame = app_.MainFrame();
   if (frame == nullptr || !frame->IsVisible()) return;
   Wnd* target = frame->ChildWindowFromPoint(frame->DisplayToClient(display));
@@ -33,8 +31,9 @@ void InputRouter::StylusUp(gdi::Point display) {
     return;
   }
   if (target == nullptr || !Wnd::IsLive(target)) return;
-  if (app_.Boxes().AnyOpen()) {
-    // A box opened while the stylus was down: the window it went down on lets go without acting.
+  if (app_.Boxes().AnyModalOpen()) {
+    // A modal box opened while the stylus was down: the window it went down on lets go without
+    // acting. A worker's box leaves the window its stylus.
     target->OnCancelMode();
     return;
   }
@@ -49,17 +48,17 @@ Wnd* InputRouter::KeyTarget() const {
 }
 
 void InputRouter::KeyDown(unsigned virtualKey, unsigned repeatCount) {
-  if (app_.Boxes().AnyOpen()) return;
+  if (app_.Boxes().AnyModalOpen()) return;
   if (Wnd* target = KeyTarget()) target->SendMessage(WM_KEYDOWN, virtualKey, repeatCount);
 }
 
 void InputRouter::KeyUp(unsigned virtualKey) {
-  if (app_.Boxes().AnyOpen()) return;
+  if (app_.Boxes().AnyModalOpen()) return;
   if (Wnd* target = KeyTarget()) target->SendMessage(WM_KEYUP, virtualKey, 1);
 }
 
 void InputRouter::Command(unsigned commandId) {
-  if (app_.Boxes().AnyOpen()) return;
+  if (app_.Boxes().AnyModalOpen()) return;
   if (FrameWnd* frame = app_.MainFrame()) {
     frame->SendMessage(WM_COMMAND, MakeCommandParam(commandId, 0), 0);
   }
@@ -68,7 +67,7 @@ void InputRouter::Command(unsigned commandId) {
 void InputRouter::Text(std::string_view latin1) {
   for (const char c : latin1) {
     // Each character may change what has the focus (or open a box); look again every time.
-    if (app_.Boxes().AnyOpen()) return;
+    if (app_.Boxes().AnyModalOpen()) return;
     if (focus_ == nullptr || !Wnd::IsLive(focus_) || !focus_->IsWindowVisible()) return;
     focus_->SendMessage(WM_CHAR, static_cast<unsigned char>(c), 1);
   }

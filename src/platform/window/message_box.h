@@ -3,10 +3,12 @@
 //
 // On the UI thread MessageBox is modal through a nested loop: the display keeps repainting,
 // posted messages keep being handled (so further boxes can open on top), and the automation keeps
-// answering. From any other thread it blocks only that thread; the box is listed and drawn all
-// the same, and the UI thread goes on. Every open box is listed oldest first; a tap on the
-// newest box's button (or Automation::AnswerNewestBox) closes it. Without an App, or once the App
-// quits, MessageBox returns 0 at once.
+// answering, but taps elsewhere, keys, text and commands do nothing until it is answered. From any
+// other thread it blocks only that thread: the box is listed and drawn all the same, a tap on it
+// goes to it, and the UI thread's taps elsewhere, keys, text and commands go on reaching the
+// screen. Every open box is listed oldest first; a tap on a box's button (or
+// Automation::AnswerNewestBox on the newest) closes it. Every box is also one line on stderr
+// (message_box_line.h). Without an App, or once the App quits, MessageBox returns 0 at once.
 #pragma once
 
 #include <string>

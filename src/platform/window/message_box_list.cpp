@@ -17,11 +17,13 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::shared_ptr<OpenBox> MessageBoxList::Open(std::string_view text, std::string_view caption,
-                                              unsigned type, const std::function<void()>& announce) {
+                                              unsigned type, bool modal,
+                                              const std::function<void()>& announce) {
   auto box = std::make_shared<OpenBox>();
   box->text = text;
   box->caption = caption;
   box->layout = LayOutMessageBox(text, caption, type);
+  box->modal = modal;
   std::lock_guard lock(mutex_);
   if (shutDown_) {
     box->closed = true;
@@ -51,6 +53,30 @@ int MessageBoxList::WaitClosed(const OpenBox& box) {
 bool MessageBoxList::AnyOpen() const {
   std::lock_guard lock(mutex_);
   return !boxes_.empty();
+}
+
+bool MessageBoxList::AnyModalOpen() const {
+  std::lock_guard lock(mutex_);
+  return AnyModalOpenLocked();
+}
+
+bool MessageBoxList::AnyModalOpenLocked() const {
+  return std::any_of(boxes_.begin(), boxes_.end(), [](const std::shared_ptr<OpenBox>& box) { return box->modal; });
+}
+
+bool MessageBoxList::Covers(gdi::Point display) const {
+  std::lock_guard lock(mutex_);
+  return std::any_of(boxes_.begin(), boxes_.end(),
+                     [display](const std::shared_ptr<OpenBox>& box) { return box->layout.frame.Contains(display); });
+}
+
+std::shared_ptr<OpenBox> MessageBoxList::BoxTakingStylusLocked(gdi::Point display) const {
+  if (boxes_.empty()) return nullptr;
+  if (AnyModalOpenLocked()) return boxes_.back();
+  const auto topmost = std::find_if(boxes_.rbegin(), boxes_.rend(), [display](const std::shared_ptr<OpenBox>& box) {
+    return box->layout.frame.Contains(display);
+  });
+  return topmost != boxes_.rend() ? *topmost : nullptr;
 }
 
 std::vector<MessageBoxInfo> MessageBoxList::Snapshot() const {
@@ -96,15 +122,18 @@ int MessageBoxList::ButtonAt(const OpenBox& box, gdi::Point display) {
   return -1;
 }
 
-void MessageBoxList::StylusDown(gdi::Point display) {
+bool MessageBoxList::StylusDown(gdi::Point display) {
   std::lock_guard lock(mutex_);
   pressedBox_.reset();
   pressedButton_ = -1;
-  if (boxes_.empty()) return;
-  const int button = ButtonAt(*boxes_.back(), display);
-  if (button < 0) return;
-  pressedBox_ = boxes_.back();
-  pressedButton_ = button;
+  const std::shared_ptr<OpenBox> box = BoxTakingStylusLocked(display);
+  if (!box) return false;
+  const int button = ButtonAt(*box, display);
+  if (button >= 0) {
+    pressedBox_ = box;
+    pressedButton_ = button;
+  }
+  return true;
 }
 
 std::optional<int> MessageBoxList::StylusUp(gdi::Point display) {
@@ -115,7 +144,8 @@ std::optional<int> MessageBoxList::StylusUp(gdi::Point display) {
     const int pressedButton = pressedButton_;
     pressedBox_.reset();
     pressedButton_ = -1;
-    if (!pressed || pressed->closed || boxes_.empty() || boxes_.back() != pressed) return std::nullopt;
+    // A box that has since opened over the pressed one (or a modal box anywhere) takes the press away.
+    if (!pressed || pressed->closed || BoxTakingStylusLocked(display) != pressed) return std::nullopt;
     if (ButtonAt(*pressed, display) != pressedButton) return std::nullopt;
     result = pressed->layout.buttons[static_cast<std::size_t>(pressedButton)].result;
     CloseLocked(*pressed, *result);
