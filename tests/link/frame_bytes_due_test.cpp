@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ struct Case {
   // No 11 in the payload: the bound is then exact once the type fixes the length.
   bool exact;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class FrameBytesStillDueOfAFrame : public testing::TestWithParam<Case> {};
 
