@@ -76,6 +76,8 @@ class BoardLink {
   sys::Event& TxEvent() { return txEvent_; }
   // One read of the port, as serial::Port::Read: the bytes delivered, 0 on time-out, -1 on failure.
   int Read(std::uint8_t* buffer, int n) { return port_.Read(buffer, n); }
+  // The bytes the frame being read still needs at least, as serial::Port::ExpectBytes.
+  void ExpectBytes(int count) { port_.ExpectBytes(count); }
   // Writes every waiting message, oldest first, and clears TxEvent once none is left. With the port
   // closed the messages are dropped: there is nowhere to send them. Returns how many were taken.
   std::size_t WritePending();

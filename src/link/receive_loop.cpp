@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "link/frame_bytes_due.h"
 #include "link/frame_decoder.h"
 #include "link/keep_alive.h"
 
@@ -51,6 +52,8 @@ unsigned ReceiveLoop::ReceiveThreadProc() {
 
     // Without a read the next step sees the same byte again; the decoder expects exactly that.
     if (link_.IsPortOpen() && toRead > 0) {
+      // A frame whose length is known is waited for whole instead of a few bytes at a time.
+      link_.ExpectBytes(static_cast<int>(FrameBytesStillDue(decoderState, frame_)));
       const auto wanted = static_cast<int>(std::min<std::size_t>(toRead, sizeof readBuffer_));
       const int delivered = link_.Read(readBuffer_, wanted);
       bytesRead = delivered > 0 ? static_cast<std::uint32_t>(delivered) : 0;

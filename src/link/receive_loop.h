@@ -7,6 +7,10 @@
 // behind a mode command then leaves with it instead of waiting for the next frame boundary while
 // the board streams.
 //
+// Inside a frame whose length its type fixes, the loop tells the port how many bytes the frame
+// still needs at least, so the thread sleeps while they are on the line instead of waking for every
+// few of them; the frame is still handed on as soon as it is complete.
+//
 // Times are whole seconds of the given clock, so tests move the clock instead of waiting. The loop
 // runs until RequestStop, which any thread may call; it then ends within one pass.
 #pragma once

@@ -98,6 +98,53 @@ TEST_F(PortOnPseudoTerminal, AReadWithNoDataReturnsNothingAfterItsTimeOut) {
   EXPECT_GE(waited, std::chrono::milliseconds(serial::READ_TIMEOUT_BASE_MS + serial::READ_TIMEOUT_PER_BYTE_MS));
 }
 
+// A serial card hands a frame on in pieces of a few bytes, each of which would wake a reader that
+// waits for the device. Told how many bytes it needs, the port sleeps while they are on the line
+// and takes the whole frame from the device at once. The frame is far longer on the line (some
+// 0.8 s) than the pieces take to write, so they have all come when the sleep ends.
+constexpr std::size_t FRAME_BYTES = 3000;
+constexpr std::size_t PIECE_BYTES = 16;
+
+TEST_F(PortOnPseudoTerminal, AReadThatExpectsAWholeFrameTakesItInOneReadOfTheDevice) {
+  std::vector<std::uint8_t> frame(FRAME_BYTES);
+  std::iota(frame.begin(), frame.end(), std::uint8_t{0});
+  auto piece = [&frame](std::size_t at) -> std::vector<std::uint8_t> {
+    const auto from = frame.begin() + static_cast<std::ptrdiff_t>(at);
+    return std::vector<std::uint8_t>(from, from + static_cast<std::ptrdiff_t>(std::min(PIECE_BYTES, FRAME_BYTES - at)));
+  };
+  std::vector<std::uint8_t> got(FRAME_BYTES);
+
+  // Told nothing, a read hands on the first piece: every later piece would wake the reader again.
+  ASSERT_TRUE(pty.Send(piece(0)));
+  std::uint64_t readsBefore = port.DeviceReads();
+  EXPECT_EQ(port.Read(got.data(), static_cast<int>(FRAME_BYTES)), static_cast<int>(PIECE_BYTES));
+  EXPECT_EQ(port.DeviceReads() - readsBefore, 1u);
+
+  ASSERT_TRUE(pty.Send(piece(0)));
+  port.ExpectBytes(static_cast<int>(FRAME_BYTES));
+  std::thread board([&] {
+    for (std::size_t at = PIECE_BYTES; at < FRAME_BYTES; at += PIECE_BYTES) ASSERT_TRUE(pty.Send(piece(at)));
+  });
+  readsBefore = port.DeviceReads();
+  const int n = port.Read(got.data(), static_cast<int>(FRAME_BYTES));
+  board.join();
+  EXPECT_EQ(port.DeviceReads() - readsBefore, 1u);
+  ASSERT_EQ(n, static_cast<int>(FRAME_BYTES));
+  EXPECT_EQ(got, frame);
+}
+
+// A frame that ends before the length the port was told, with nothing behind it, is still read:
+// the read waits no longer than its time-out, and hands on what came.
+TEST_F(PortOnPseudoTerminal, AReadExpectingMoreThanComesReturnsWhatCameAtItsTimeOut) {
+  ASSERT_TRUE(pty.Send({1, 2, 3}));
+  port.ExpectBytes(1000);
+  std::uint8_t buffer[8] = {};
+  EXPECT_EQ(port.Read(buffer, sizeof buffer), 3);
+  EXPECT_EQ(std::vector<std::uint8_t>(buffer, buffer + 3), (std::vector<std::uint8_t>{1, 2, 3}));
+  // With nothing at all on the line the read times out as before.
+  EXPECT_EQ(port.Read(buffer, 1), 0);
+}
+
 TEST_F(PortOnPseudoTerminal, AReadAfterTheBoardHungUpFails) {
   pty.CloseMaster();
   std::uint8_t byte = 0;
@@ -153,18 +200,24 @@ TEST_F(PortOnPseudoTerminal, BytesThatArrivedBeforeAHangUpAreStillRead) {
 
 TEST_F(PortOnPseudoTerminal, CancelReadWakesAReadThatWouldWaitLong) {
   // This read would wait a minute for its first byte; in the second case the port has taken and
-  // handed out a byte before.
+  // handed out a byte before; in the third it sleeps while a frame longer than the minute is on
+  // the line.
   constexpr int LONG_READ = 60000;
-  for (const bool afterASmallTake : {false, true}) {
-    SCOPED_TRACE(afterASmallTake ? "after a small take" : "first read");
+  enum class Before { Nothing, ASmallTake, AnExpectedFrame };
+  for (const Before before : {Before::Nothing, Before::ASmallTake, Before::AnExpectedFrame}) {
+    SCOPED_TRACE(static_cast<int>(before));
     // A new open clears the earlier case's cancel.
     port.Close();
     ASSERT_TRUE(port.Open(pty.SlavePath()));
     ASSERT_TRUE(port.Configure());
     std::vector<std::uint8_t> buffer(LONG_READ);
-    if (afterASmallTake) {
+    if (before == Before::ASmallTake) {
       ASSERT_TRUE(pty.Send({0x42}));
       ASSERT_EQ(port.Read(buffer.data(), 1), 1);
+    }
+    if (before == Before::AnExpectedFrame) {
+      ASSERT_TRUE(pty.Send({0x42}));
+      port.ExpectBytes(1'000'000);
     }
     int result = -2;
     std::thread reader([&] { result = port.Read(buffer.data(), LONG_READ); });

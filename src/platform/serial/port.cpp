@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 
 namespace serial {
 namespace {
@@ -51,6 +52,14 @@ void DrainCancellation(int cancelFd) {
   }
 }
 
+// A byte on the line: a start bit, 8 data bits and a stop bit.
+constexpr int BITS_PER_BYTE = 10;
+
+SteadyClock::duration LineTime(int bytes) {
+  return std::chrono::duration_cast<SteadyClock::duration>(
+      std::chrono::microseconds(1'000'000LL * BITS_PER_BYTE * bytes / BOARD_BAUD_RATE));
+}
+
 int MillisecondsUntil(SteadyClock::time_point deadline) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now());
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
@@ -85,6 +94,7 @@ bool Port::Open(const std::string& devicePath) {
     return false;
   }
   cancelled_ = false;
+  expectedBytes_ = 0;
   if (cancelFd_ >= 0) DrainCancellation(cancelFd_);
   fd_ = fd;
   return true;
@@ -117,6 +127,7 @@ int Port::Read(std::uint8_t* buffer, int n) {
   const auto deadline = SteadyClock::now() + timeout;
   for (;;) {
     if (cancelled_) return 0;
+    if (!SleepWhileExpectedBytesAreOnTheLine(deadline)) return 0;
     pollfd waits[2] = {{fd_, POLLIN, 0}, {cancelFd_, POLLIN, 0}};
     const int ready = poll(waits, 2, MillisecondsUntil(deadline));
     if (ready < 0) {
@@ -129,6 +140,7 @@ int Port::Read(std::uint8_t* buffer, int n) {
     if ((waits[0].revents & (POLLIN | POLLHUP)) != 0) {
       const ssize_t got = read(fd_, receiveQueue_.data(), receiveQueue_.size());
       if (got > 0) {
+        ++deviceReads_;
         queueEnd_ = static_cast<std::size_t>(got);
         return TakeFromQueue(buffer, n);
       }
@@ -136,6 +148,25 @@ int Port::Read(std::uint8_t* buffer, int n) {
       // Nothing after all: a hang-up with nothing left to read, or a wake-up without data.
       if ((waits[0].revents & POLLHUP) != 0) return -1;
     }
+  }
+}
+
+bool Port::SleepWhileExpectedBytesAreOnTheLine(SteadyClock::time_point deadline) {
+  for (;;) {
+    int held = 0;
+    // A device that cannot say what it holds is waited for as usual; the poll finds out why.
+    if (expectedBytes_ == 0 || ioctl(fd_, FIONREAD, &held) != 0) return true;
+    const int missing = expectedBytes_ - held;
+    const auto now = SteadyClock::now();
+    if (missing <= 0 || now >= deadline) return true;
+    const auto sleep = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::min(LineTime(missing), deadline - now));
+    const timespec interval{static_cast<time_t>(sleep.count() / 1'000'000'000),
+                            static_cast<long>(sleep.count() % 1'000'000'000)};
+    // Only the cancellation can end this sleep early: the device is not watched while it fills.
+    pollfd wait{cancelFd_, POLLIN, 0};
+    const int ready = ppoll(&wait, cancelFd_ >= 0 ? 1 : 0, &interval, nullptr);
+    if (cancelled_ || ready > 0) return false;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -47,6 +48,18 @@ class Port {
   // and hands it out from there, so a caller reading byte by byte costs no system call per byte.
   int Read(std::uint8_t* buffer, int n);
 
+  // Tells the port that the reader has no use for fewer than `count` more bytes (the rest of a
+  // message whose length it knows), until the next call; 0 (the state after Open) tells nothing.
+  // The device wakes a waiting reader for every piece that arrives, some 240 times a second at the
+  // line's rate; so while the bytes the device holds fall short of `count`, a Read that has to
+  // wait first sleeps, for as long as the line takes to carry the rest at BOARD_BAUD_RATE (they
+  // cannot come sooner), and looks again. Its time-out, CancelRead and what it returns stay as
+  // above; only a device faster than its line (a pseudo-terminal) can be ahead of that sleep.
+  void ExpectBytes(int count) { expectedBytes_ = count > 0 ? count : 0; }
+
+  // Reads of the device since the port was made: how many times a Read took what had arrived.
+  std::uint64_t DeviceReads() const { return deviceReads_; }
+
   // Writes all n bytes, waiting as long as the device takes; n, or -1 on failure.
   int Write(const std::uint8_t* bytes, int n);
 
@@ -69,7 +82,12 @@ class Port {
   std::array<std::uint8_t, 4096> receiveQueue_{};
   std::size_t queueStart_ = 0;
   std::size_t queueEnd_ = 0;
+  int expectedBytes_ = 0;
+  std::uint64_t deviceReads_ = 0;
 
+  // Sleeps while the device holds fewer than expectedBytes_, at most until `deadline`; false when
+  // CancelRead ended the sleep.
+  bool SleepWhileExpectedBytesAreOnTheLine(std::chrono::steady_clock::time_point deadline);
   int TakeFromQueue(std::uint8_t* buffer, int n);
   void EmptyQueue() { queueStart_ = queueEnd_ = 0; }
 };
