@@ -13,6 +13,7 @@
 #include "screens/free_space_text.h"
 #include "screens/options.h"
 #include "screens/options_form.h"
+#include "support/analyzer_process.h"
 #include "survey_fixture.h"
 #include "ui/colors.h"
 #include "ui/screen_classes.h"
@@ -112,9 +113,13 @@ TEST_F(OptionsTest, LogClearLeavesTheRepaintToTheNextData) {
 }
 
 TEST_F(OptionsTest, ScreenIsWhiteWithTheFreeSpaceLine) {
-  // The free space can move between reading it here and the screen reading it (other tests write
-  // to the same disk); try again then, until a deadline rather than a count, as a loaded machine
-  // can keep it moving for many tries in a row.
+  // The free space can move between reading it here and the screen reading it. On the disk every
+  // other test writes to, a loaded machine kept it moving for half a minute; the shared-memory
+  // file system holds only what few programs put there, so the root goes there, and a move that
+  // still comes between the two readings is tried again.
+  kq3test::TempFolder quietRoot("/dev/shm");
+  ASSERT_FALSE(quietRoot.Path().empty()) << "cannot make a folder in /dev/shm";
+  sys::FileRoot::Instance().SetRoot(quietRoot.Path());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline) {
     const auto before = sys::FileRoot::Instance().FreeSpace();

@@ -102,9 +102,9 @@ void HandToUnprivilegedUser(const std::filesystem::path& path) {
     ADD_FAILURE() << "cannot hand " << path << " to the unprivileged user: " << std::strerror(errno);
 }
 
-TempFolder::TempFolder() {
-  char name[] = "/tmp/kq3-test-XXXXXX";
-  if (mkdtemp(name)) path_ = name;
+TempFolder::TempFolder(const std::filesystem::path& parent) {
+  std::string name = (parent / "kq3-test-XXXXXX").string();
+  if (mkdtemp(name.data())) path_ = name;
 }
 
 TempFolder::~TempFolder() {

@@ -12,10 +12,11 @@
 
 namespace kq3test {
 
-// A folder under /tmp that is removed with everything in it at the end of the test.
+// A folder under /tmp (or under `parent`) that is removed with everything in it at the end of the
+// test.
 class TempFolder {
  public:
-  TempFolder();
+  explicit TempFolder(const std::filesystem::path& parent = "/tmp");
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
