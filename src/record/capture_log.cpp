@@ -28,22 +28,42 @@ size_t WriteAll(int fd, const uint8_t* bytes, size_t length) {
   return done;
 }
 
+// The length of the whole records at the start of bytes; a record cut short is not counted.
+uint32_t WholeRecordsIn(const uint8_t* bytes, uint32_t length) {
+  uint32_t at = 0;
+  while (length - at >= RECORD_HEADER_SIZE) {
+    const uint32_t size = RECORD_HEADER_SIZE + (bytes[at + 1] | (bytes[at + 2] << 8));
+    if (size > length - at) break;
+    at += size;
+  }
+  return at;
+}
+
+// How many records bytes holds; it holds whole records only.
+uint32_t RecordsIn(const uint8_t* bytes, uint32_t length) {
+  uint32_t records = 0;
+  for (uint32_t at = 0; at < length; at += RECORD_HEADER_SIZE + (bytes[at + 1] | (bytes[at + 2] << 8))) ++records;
+  return records;
+}
+
 // Opens the log for appending, creating it when it does not exist yet. A file that is empty
 // (created by us a moment ago, or by anyone else before) gets the header first, since records
 // without it are unreadable for good. Every write goes through to the medium, as a log on a card
-// that may be pulled out must.
-int OpenLog(const std::filesystem::path& file) {
+// that may be pulled out must. status is the open file's, its size counting the header.
+int OpenLog(const std::filesystem::path& file, struct stat& status) {
   constexpr int APPEND_FLAGS = O_WRONLY | O_APPEND | O_CLOEXEC | O_DSYNC;
   const int fd = ::open(file.c_str(), APPEND_FLAGS | O_CREAT, 0644);
   if (fd < 0) return -1;
-  struct stat status {};
   if (::fstat(fd, &status) != 0) {
     ::close(fd);
     return -1;
   }
   if (!S_ISREG(status.st_mode) || status.st_size > 0) return fd;
   const size_t written = WriteAll(fd, CAPTURE_LOG_HEADER, sizeof CAPTURE_LOG_HEADER);
-  if (written == sizeof CAPTURE_LOG_HEADER) return fd;
+  if (written == sizeof CAPTURE_LOG_HEADER) {
+    status.st_size = sizeof CAPTURE_LOG_HEADER;
+    return fd;
+  }
   // A header cut short would make the file unreadable for good; the next flush starts it again.
   if (written > 0) static_cast<void>(::ftruncate(fd, 0));
   ::close(fd);
@@ -58,8 +78,11 @@ CaptureLog::~CaptureLog() = default;
 
 int CaptureLog::AppendRecord(uint8_t type, const uint8_t* payload, uint16_t length) {
   std::lock_guard guard(lock_);
-  if (count_ + length + RECORD_HEADER_SIZE > CAPTURE_BUFFER_SIZE) return -1;
   if (length > 0 && payload == nullptr) return -1;
+  if (count_ + length + RECORD_HEADER_SIZE > CAPTURE_BUFFER_SIZE) {
+    ++dropped_;
+    return -1;
+  }
   uint8_t* at = buffer_ + count_;
   at[0] = type;
   at[1] = static_cast<uint8_t>(length & 0xFF);
@@ -74,6 +97,11 @@ uint32_t CaptureLog::BufferedBytes() const {
   return count_;
 }
 
+uint32_t CaptureLog::DroppedRecords() const {
+  std::lock_guard guard(lock_);
+  return dropped_;
+}
+
 int CaptureLog::Flush() {
   const std::filesystem::path file = sys::FileRoot::Instance().Map(CAPTURE_LOG_PATH);
   if (file.empty()) return -1;
@@ -81,7 +109,8 @@ int CaptureLog::Flush() {
 }
 
 int CaptureLog::FlushTo(const std::filesystem::path& file) {
-  const int fd = OpenLog(file);
+  struct stat opened {};
+  const int fd = OpenForAppend(file, opened);
   if (fd < 0) return -1;  // no medium or read-only: the records wait for the next attempt
 
   // Take the records out first, so the receive thread appends to a fresh buffer while the file
@@ -94,19 +123,54 @@ int CaptureLog::FlushTo(const std::filesystem::path& file) {
     std::memcpy(taken, buffer_, length);
     count_ = 0;
   }
-  const size_t written = WriteAll(fd, taken, length);
+  const auto written = static_cast<uint32_t>(WriteAll(fd, taken, length));
+  const uint32_t kept = written == length ? length : KeepWholeRecords(fd, opened, taken, written);
   ::close(fd);
-  if (written == length) return 0;
-  Requeue(taken + written, static_cast<uint32_t>(length - written));
+  if (kept == length) return 0;
+  Requeue(taken + kept, length - kept);
   return -1;
+}
+
+int CaptureLog::OpenForAppend(const std::filesystem::path& file, struct stat& status) {
+  const int fd = OpenLog(file, status);
+  if (fd < 0) return -1;
+  if (!cut_.pending) return fd;
+  if (status.st_dev != cut_.device || status.st_ino != cut_.inode || status.st_size < cut_.size) {
+    cut_.pending = false;  // the log was cleared or replaced: the half record went with it
+    return fd;
+  }
+  if (::ftruncate(fd, cut_.size) != 0) {
+    ::close(fd);  // appending now would bury the half record inside the log
+    return -1;
+  }
+  cut_.pending = false;
+  status.st_size = cut_.size;
+  return fd;
+}
+
+uint32_t CaptureLog::KeepWholeRecords(int fd, const struct stat& opened, const uint8_t* bytes, uint32_t written) {
+  // A full medium takes the front of a record and refuses the rest. Left there, the half record
+  // would swallow the start of everything appended after it, and readers would stop at it.
+  const uint32_t whole = WholeRecordsIn(bytes, written);
+  if (whole == written) return whole;
+  const off_t end = opened.st_size + whole;
+  if (::ftruncate(fd, end) != 0) cut_ = {true, opened.st_dev, opened.st_ino, end};
+  return whole;
 }
 
 void CaptureLog::Requeue(const uint8_t* bytes, uint32_t length) {
   std::lock_guard guard(lock_);
-  if (count_ + length > CAPTURE_BUFFER_SIZE) return;  // no room beside the newer records: lost
-  std::memmove(buffer_ + length, buffer_, count_);
+  // The older records go first, as they would have reached the file. They were taken out of this
+  // buffer, so they always fit again; the newer ones fill what room is left, and the newest that
+  // do not fit are lost.
+  uint32_t newer = count_;
+  if (length + newer > CAPTURE_BUFFER_SIZE) {
+    newer = WholeRecordsIn(buffer_, CAPTURE_BUFFER_SIZE - length);
+    dropped_ += RecordsIn(buffer_ + newer, count_ - newer);
+  }
+  std::memmove(buffer_ + length, buffer_, newer);
   std::memcpy(buffer_, bytes, length);
-  count_ += length;
+  count_ = length + newer;
 }
 
 }  // namespace record

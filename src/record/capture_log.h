@@ -15,6 +15,9 @@
 #include <cstdint>
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include "platform/sys/mutex.h"
 
 namespace record {
@@ -41,22 +44,49 @@ class CaptureLog {
 
   uint32_t BufferedBytes() const;
 
+  // Records lost since the start: refused by a full buffer, or waiting after a failed write with no
+  // room left beside the newer ones.
+  uint32_t DroppedRecords() const;
+
   // Appends the buffered records to "\LOG.KQ3" under the process's file root, creating it with its
-  // header when missing. When the file cannot be opened the records stay buffered; when the write
-  // fails the unwritten bytes go back in front of the buffer if they still fit, so a passing fault
-  // loses nothing. Returns 0 when everything buffered was written, -1 otherwise.
+  // header when missing. Only whole records stay in the file: a write the medium cuts short is cut
+  // back to its last whole record. When the file cannot be opened the records stay buffered; when
+  // the write fails the records not written go back in front of the newer ones, as many as the
+  // buffer holds, so a passing fault loses only what did not fit. Returns 0 when everything
+  // buffered was written, -1 otherwise.
   int Flush();
 
   // The same onto a given host file; Flush maps the device path and calls this.
   int FlushTo(const std::filesystem::path& file);
 
  private:
-  // Puts bytes that could not be written back in front of the newer records, if they all fit.
+  // Opens the log for appending, first cutting off a record left half written by an earlier
+  // flush; -1 when it cannot be opened or cut. status is the open file's, its size the end that
+  // records are appended to.
+  int OpenForAppend(const std::filesystem::path& file, struct stat& status);
+
+  // After a write of bytes that the medium cut short after written of them: cuts the file back to
+  // its last whole record, or, when the medium refuses that now, leaves the cut for the next open.
+  // Returns how many of the written bytes the file keeps.
+  uint32_t KeepWholeRecords(int fd, const struct stat& opened, const uint8_t* bytes, uint32_t written);
+
+  // Puts whole records that could not be written back in front of the newer ones; the newest
+  // records that no longer fit are dropped.
   void Requeue(const uint8_t* bytes, uint32_t length);
 
   mutable sys::Mutex lock_;
   uint8_t buffer_[CAPTURE_BUFFER_SIZE] = {};
   uint32_t count_ = 0;
+  uint32_t dropped_ = 0;
+
+  // A half record the medium would not let go of yet: the file (device and inode) and the size it
+  // must be cut back to before anything more is appended. Only the flushing thread touches it.
+  struct PendingCut {
+    bool pending = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+  } cut_;
 };
 
 // The process-wide capture log, set while the main frame is created; null when it could not be.

@@ -12,15 +12,19 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <sstream>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -53,6 +57,7 @@ constexpr std::size_t kGarbageChunk = 512;
 constexpr std::uint8_t kLogHeader[] = {0xD0, 0x03, 0x00, 0x4B, 0x51, 0x33};
 constexpr std::uint8_t kTimeStampRecord = 0xA0;
 constexpr std::size_t kFlushThreshold = 4096;
+constexpr std::size_t kCaptureBufferSize = 16384;
 
 class Faults : public ::testing::Test {
  protected:
@@ -252,6 +257,94 @@ TEST_F(LoggingFaults, ReadOnlyRootKeepsTheLogWaitingAndMakesNoSnapshot) {
   for (std::string line; std::getline(lines, line);)
     if (json::parse(line).value("type", 0) == kBandSweepType) ++sweeps;
   EXPECT_GT(sweeps, 2u) << "the sweeps received while the root was read-only were kept";
+}
+
+// A tmpfs of its own on a folder, so that a test can fill the medium under the program and free it
+// again. Unmounted (lazily, should anything still hold it) when the test ends.
+class SmallMedium {
+ public:
+  SmallMedium(const std::filesystem::path& folder, std::size_t bytes) : folder_(folder) {
+    std::filesystem::create_directories(folder);
+    const std::string options = "size=" + std::to_string(bytes);
+    mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+    if (!mounted_) error_ = std::strerror(errno);
+  }
+  ~SmallMedium() {
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+  }
+  SmallMedium(const SmallMedium&) = delete;
+  SmallMedium& operator=(const SmallMedium&) = delete;
+
+  bool Mounted() const { return mounted_; }
+  const std::string& Error() const { return error_; }
+  std::uintmax_t Free() const {
+    struct statvfs status {};
+    return statvfs(folder_.c_str(), &status) == 0 ? std::uintmax_t{status.f_bavail} * status.f_frsize : 0;
+  }
+
+ private:
+  std::filesystem::path folder_;
+  bool mounted_ = false;
+  std::string error_;
+};
+
+// The card fills up while the log is written, stays full while more than a buffer's worth arrives,
+// and is given room again. Whatever was lost while it was full, the file holds whole records only,
+// so a reader gets through it to its end, past the point where the medium ran out.
+TEST_F(LoggingFaults, LogOnAMediumThatFillsAndIsFreedReadsToItsEnd) {
+  constexpr std::size_t kMediumSize = 256 * 1024;
+  constexpr std::size_t kRoomForTheLog = 2 * kFlushThreshold;
+  // The office floor makes some 600 bytes of log per frame it reports.
+  constexpr std::uint64_t kFramesPastTheBuffer = 50;
+  // The medium is a tmpfs the test mounts; without root the full disk cannot be made, and the
+  // fault would go untested, so that is a failure, not a skip.
+  ASSERT_EQ(geteuid(), 0u) << "run as root: this test mounts a small tmpfs as the root folder to fill it";
+  // The root is made inside the medium at start-up, with the files the program brings along.
+  const auto mountPoint = folder_.Path() / "medium";
+  SmallMedium medium(mountPoint, kMediumSize);
+  ASSERT_TRUE(medium.Mounted()) << "cannot mount a tmpfs on " << mountPoint << ": " << medium.Error();
+  const auto root = mountPoint / "root";
+  // A busy board, so that records arrive while a flush is under way, as they do in the field.
+  faults::VirtualBoard board(folder_.Path(), {"--unpaced", "--speed", "100"});
+  ASSERT_FALSE(board.Device().empty()) << "the virtual board did not start";
+  AnalyzerProcess analyzer(root, {"--port", board.Device()});
+  ExpectReady(analyzer);
+  if (HasFatalFailure()) return;
+
+  const auto filler = mountPoint / "filler";
+  {
+    std::ofstream out(filler, std::ios::binary);
+    const std::vector<char> zeros(medium.Free() - kRoomForTheLog, 0);
+    out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    ASSERT_TRUE(out.flush()) << "the filler did not fit";
+  }
+  StartLogging(analyzer);
+  const auto log = root / "LOG.KQ3";
+  ASSERT_TRUE(WaitForState(analyzer, [&](const json&) { return medium.Free() == 0; })) << "the medium never filled";
+  // Full for longer than the buffer lasts: records that cannot wait any more are lost.
+  const std::uintmax_t sizeWhenFull = SizeOf(log);
+  const std::uint64_t framesWhenFull = analyzer.Ask({{"cmd", "state"}})["receiver"]["totalFrames"];
+  ASSERT_TRUE(WaitForState(analyzer, [&](const json& s) {
+    return s["receiver"]["totalFrames"].get<std::uint64_t>() > framesWhenFull + kFramesPastTheBuffer;
+  }));
+  EXPECT_LE(SizeOf(log), sizeWhenFull + kFlushThreshold) << "the medium was not full";
+
+  std::filesystem::remove(filler);
+  // Past the records that waited, then some: these were buffered after the medium had room again.
+  const std::uintmax_t goneOn = sizeWhenFull + kCaptureBufferSize + kFlushThreshold;
+  ASSERT_TRUE(WaitForState(analyzer, [&](const json&) { return SizeOf(log) > goneOn; }))
+      << "the log did not go on once there was room";
+  EXPECT_EQ(analyzer.Quit(), 0) << analyzer.Stderr();
+
+  const kq3test::RunResult dump = kq3test::RunProgram(ProgramPath("kq3log"), {"dump", "--json", log.string()});
+  EXPECT_EQ(dump.exitCode, 0);
+  EXPECT_EQ(dump.err, "") << "the log reads to its end without damage";
+  // The last record read ends where the file does.
+  std::istringstream lines(dump.out);
+  json last;
+  for (std::string line; std::getline(lines, line);) last = json::parse(line);
+  ASSERT_TRUE(last.is_object()) << "no record was read";
+  EXPECT_EQ(last["offset"].get<std::uintmax_t>() + 3 + last["length"].get<std::uintmax_t>(), SizeOf(log));
 }
 
 // A companion that takes every connection and hangs up at once, counting them.

@@ -1,18 +1,24 @@
 #include "record/capture_log.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sys/file_root.h"
 #include "record/time_stamp.h"
+#include "support/polling.h"
 
 namespace {
 
@@ -39,6 +45,8 @@ class CaptureLogFile : public testing::Test {
 };
 
 const std::vector<uint8_t> HEADER = {0xD0, 0x03, 0x00, 0x4B, 0x51, 0x33};
+// A record of this payload takes a quarter of the buffer.
+constexpr uint16_t QUARTER = record::CAPTURE_BUFFER_SIZE / 4 - record::RECORD_HEADER_SIZE;
 
 std::vector<uint8_t> HeaderAnd(std::initializer_list<uint8_t> records) {
   std::vector<uint8_t> bytes = HEADER;
@@ -103,6 +111,116 @@ TEST_F(CaptureLogFile, FailedWriteKeepsItsBytesInFrontOfNewerRecords) {
   log.AppendRecord(2, newer, 1);
   ASSERT_EQ(log.FlushTo(file), 0);
   EXPECT_EQ(ReadFile(file), HeaderAnd({1, 1, 0, 0x01, 2, 1, 0, 0x02}));
+}
+
+// The process may write files only up to a given size, as a medium with that much room would take
+// them: a write across the limit is cut short, the next one fails. The signal the kernel sends for
+// it is ignored meanwhile, so the write returns instead of ending the test.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &before_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    Set(bytes);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  void Set(rlim_t bytes) {
+    rlimit limit = before_;
+    limit.rlim_cur = bytes;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit before_{};
+  void (*oldHandler_)(int) = SIG_DFL;
+};
+
+struct CutCase {
+  std::string name;
+  uintmax_t room;       // the bytes the medium takes
+  uintmax_t fileKeeps;  // the whole records' end, or 0 when not even the header fitted
+};
+
+class ShortWrite : public CaptureLogFile, public testing::WithParamInterface<CutCase> {};
+
+// A: 10 bytes, B: 20 bytes, after the six header bytes.
+TEST_P(ShortWrite, FileEndsOnAWholeRecordAndTheRestGoesOutOnceThereIsRoom) {
+  const std::vector<uint8_t> a(7, 0xA1), b(17, 0xB2), c(2, 0xC3);
+  log.AppendRecord(1, a.data(), 7);
+  log.AppendRecord(2, b.data(), 17);
+  {
+    FileSizeLimit medium(GetParam().room);
+    EXPECT_EQ(log.FlushTo(file), -1);
+  }
+  EXPECT_EQ(fs::file_size(file), GetParam().fileKeeps);
+  const uint32_t unwritten = GetParam().fileKeeps == 0 ? 30 : 36 - static_cast<uint32_t>(GetParam().fileKeeps);
+  EXPECT_EQ(log.BufferedBytes(), unwritten) << "the records not in the file wait";
+  EXPECT_EQ(log.DroppedRecords(), 0u);
+
+  log.AppendRecord(3, c.data(), 2);
+  ASSERT_EQ(log.FlushTo(file), 0);
+  std::vector<uint8_t> whole = HEADER;
+  for (auto [type, payload] : {std::pair{1, a}, std::pair{2, b}, std::pair{3, c}}) {
+    whole.insert(whole.end(), {static_cast<uint8_t>(type), static_cast<uint8_t>(payload.size()), 0});
+    whole.insert(whole.end(), payload.begin(), payload.end());
+  }
+  EXPECT_EQ(ReadFile(file), whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, ShortWrite,
+                         testing::Values(CutCase{"inside_the_header", 3, 0},
+                                         CutCase{"inside_a_record_type_and_length", 6 + 10 + 2, 6 + 10},
+                                         CutCase{"inside_a_payload", 6 + 10 + 9, 6 + 10},
+                                         CutCase{"inside_the_first_record", 6 + 4, 6},
+                                         CutCase{"on_a_record_boundary", 6 + 10, 6 + 10}),
+                         [](const testing::TestParamInfo<CutCase>& row) { return row.param.name; });
+
+// Records appended while a write hangs on the medium, which then fails part way: the records it
+// did not write go back in front, and of the newer ones only those that no longer fit are lost.
+// A pipe the test reads stands in for the medium, so the test decides when the write ends.
+TEST_F(CaptureLogFile, RecordsWaitingAfterAFailedWriteKeepTheirPlaceAndOnlyTheOverflowIsDropped) {
+  const std::vector<uint8_t> payload(QUARTER, 0x55);
+  for (uint8_t type = 1; type <= 4; ++type) ASSERT_EQ(log.AppendRecord(type, payload.data(), QUARTER), 0);
+  ASSERT_EQ(log.BufferedBytes(), record::CAPTURE_BUFFER_SIZE);
+
+  const fs::path pipe = folder / "medium";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(fcntl(reader, F_SETPIPE_SZ, 4096), 4096) << "the pipe holds one record";
+  const auto oldPipeHandler = std::signal(SIGPIPE, SIG_IGN);
+  int flushed = 0;
+  std::thread flush([&] { flushed = log.FlushTo(pipe); });
+  // The first record is in the pipe: the buffer was taken, and the write waits for room.
+  EXPECT_TRUE(kq3test::Eventually([&] {
+    int queued = 0;
+    return ioctl(reader, FIONREAD, &queued) == 0 && queued == 4096;
+  }));
+  for (uint8_t type = 5; type <= 8; ++type) ASSERT_EQ(log.AppendRecord(type, payload.data(), QUARTER), 0);
+  ::close(reader);  // the medium fails: the write ends after the first record
+  flush.join();
+  std::signal(SIGPIPE, oldPipeHandler);
+  EXPECT_EQ(flushed, -1);
+
+  EXPECT_EQ(log.DroppedRecords(), 3u);
+  ASSERT_EQ(log.FlushTo(file), 0);
+  const std::vector<uint8_t> bytes = ReadFile(file);
+  std::vector<uint8_t> types;
+  for (size_t at = HEADER.size(); at + 3 <= bytes.size(); at += 3 + (bytes[at + 1] | (bytes[at + 2] << 8)))
+    types.push_back(bytes[at]);
+  EXPECT_EQ(types, (std::vector<uint8_t>{2, 3, 4, 5}));
+  EXPECT_EQ(bytes.size(), HEADER.size() + record::CAPTURE_BUFFER_SIZE);
+}
+
+TEST_F(CaptureLogFile, RecordsRefusedByAFullBufferAreCounted) {
+  const std::vector<uint8_t> payload(QUARTER, 0);
+  for (int i = 0; i < 6; ++i) log.AppendRecord(6, payload.data(), QUARTER);
+  EXPECT_EQ(log.DroppedRecords(), 2u);
 }
 
 TEST_F(CaptureLogFile, FlushOfAnEmptyBufferWritesOnlyTheHeader) {
