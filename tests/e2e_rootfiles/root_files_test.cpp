@@ -106,6 +106,8 @@ class RootFiles : public ::testing::Test {
     const std::optional<json> answer = client.Ask({{"cmd", "quit"}}, kQuitDeadlineMs);
     EXPECT_TRUE(answer.has_value()) << "quit was not answered";
     EXPECT_EQ(analyzer.WaitForExit(kQuitDeadlineMs), 0) << "the program did not end by itself";
+    // In the sanitizer builds the program reports what it found on its standard error.
+    EXPECT_EQ(analyzer.Stderr().find("Sanitizer"), std::string::npos) << analyzer.Stderr();
   }
 
   TempFolder folder_;
