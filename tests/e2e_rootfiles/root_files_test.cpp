@@ -15,6 +15,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -100,12 +101,15 @@ class RootFiles : public ::testing::Test {
     EXPECT_TRUE(analyzer.Idle(8000)) << request.dump();
   }
 
-  // The quit request answered and the program gone, both by the quit deadline.
+  // The quit request answered and the program gone, both within one quit deadline.
   static void ExpectQuitsPromptly(AnalyzerProcess& analyzer) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kQuitDeadlineMs);
     DeadlineClient client(analyzer.SocketPath());
     const std::optional<json> answer = client.Ask({{"cmd", "quit"}}, kQuitDeadlineMs);
     EXPECT_TRUE(answer.has_value()) << "quit was not answered";
-    EXPECT_EQ(analyzer.WaitForExit(kQuitDeadlineMs), 0) << "the program did not end by itself";
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    EXPECT_EQ(analyzer.WaitForExit(std::max(0, static_cast<int>(left.count()))), 0)
+        << "the program did not end by itself";
     // In the sanitizer builds the program reports what it found on its standard error.
     EXPECT_EQ(analyzer.Stderr().find("Sanitizer"), std::string::npos) << analyzer.Stderr();
   }
