@@ -1,9 +1,10 @@
 #include "app/root_folder.h"
 
-#include <fstream>
+#include <string_view>
 #include <system_error>
 
 #include "platform/res/resources.h"
+#include "platform/sys/regular_file.h"
 
 namespace app {
 namespace {
@@ -23,10 +24,9 @@ std::string PrepareNewRoot(const std::filesystem::path& root) {
   const res::Bytes click = res::FindWave(CLICK_FILE_RESOURCE);
   if (click.empty()) return "kq3: this program carries no click file";
   const std::filesystem::path clickPath = windows / kClickFileName;
-  std::ofstream out(clickPath, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(click.data()), static_cast<std::streamsize>(click.size()));
-  out.close();
-  if (!out) return "kq3: cannot write the click file '" + clickPath.string() + "'";
+  const std::string_view bytes(reinterpret_cast<const char*>(click.data()), click.size());
+  if (!sys::ReplaceRegularFile(clickPath, bytes, ".part"))
+    return "kq3: cannot write the click file '" + clickPath.string() + "'";
   return {};
 }
 

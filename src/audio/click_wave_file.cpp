@@ -1,10 +1,10 @@
 #include "audio/click_wave_file.h"
 
-#include <array>
-#include <cstdio>
-#include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/sound/byte_reader.h"
+#include "platform/sys/regular_file.h"
 
 namespace audio {
 namespace {
@@ -17,10 +17,6 @@ constexpr std::size_t BYTES_NEEDED = DATA_OFFSET + CLICK_SHAPE_SAMPLES;
 constexpr std::uint16_t CLICK_BITS_PER_SAMPLE = 8;
 constexpr std::uint16_t CLICK_CHANNELS = 1;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 bool ReadFormat(sound::ByteReader& reader, sound::PcmWaveFormat& format) {
   return reader.Skip(FORMAT_FIELDS_OFFSET) && reader.ReadU16(format.formatTag) && reader.ReadU16(format.channels) &&
          reader.ReadU32(format.samplesPerSec) && reader.ReadU32(format.avgBytesPerSec) &&
@@ -31,15 +27,12 @@ bool ReadFormat(sound::ByteReader& reader, sound::PcmWaveFormat& format) {
 }  // namespace
 
 ClickFileStatus ReadClickWaveFile(const std::filesystem::path& path, ClickWaveFile& clickFile) {
-  if (path.empty()) return ClickFileStatus::CannotOpen;
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return ClickFileStatus::CannotOpen;
-  std::array<std::uint8_t, BYTES_NEEDED> bytes{};
-  const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
-  // A folder opens but cannot be read; a short file merely ends.
-  if (std::ferror(file.get())) return ClickFileStatus::CannotOpen;
+  // Only the bytes the generator uses are read; a short file merely ends.
+  const std::optional<std::string> bytes = sys::ReadRegularFile(path, BYTES_NEEDED);
+  if (!bytes) return ClickFileStatus::CannotOpen;
 
-  sound::ByteReader reader(std::span<const std::uint8_t>(bytes.data(), got));
+  sound::ByteReader reader(
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
   sound::PcmWaveFormat format;
   std::span<const std::uint8_t> data;
   if (!ReadFormat(reader, format) || !reader.Take(CLICK_SHAPE_SAMPLES, data)) return ClickFileStatus::TooShort;

@@ -4,7 +4,9 @@
 // taken at their fixed offsets and no chunk is searched for, so a file written with extra chunks
 // before its data is not a click file. The generator plays one byte per sample, so only 8-bit mono
 // PCM will do, and the click needs 256 samples: a file with fewer bytes after the header, or in any
-// other format, is refused rather than played as noise or read past its end.
+// other format, is refused rather than played as noise or read past its end. Only those first
+// 300 bytes of a regular file are read: a FIFO or device in the file's place, which would hold the
+// click thread (and with it the program's end) or never end, cannot be opened.
 #pragma once
 
 #include <filesystem>
@@ -19,7 +21,7 @@ inline constexpr char CLICK_FILE_DEVICE_PATH[] = "\\windows\\spike.wav";
 
 enum class ClickFileStatus {
   Ok,
-  CannotOpen,          // missing, unreadable, or no root folder to look in
+  CannotOpen,          // missing, unreadable, not a regular file, or no root folder to look in
   TooShort,            // fewer than 44 + 256 bytes
   NotEightBitMonoPcm,  // another format tag, channel count or sample size
 };

@@ -1,12 +1,11 @@
 #include "record/snapshot_file.h"
 
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <limits>
+
+#include "platform/sys/regular_file.h"
 
 namespace record {
 namespace {
@@ -53,22 +52,7 @@ std::int64_t LeadingNumber(const std::string& line) {
 // Writes text into a file beside path and renames it to path, so path is either left as it was
 // or holds the whole text.
 bool ReplaceFile(const std::filesystem::path& path, const std::string& text) {
-  if (path.empty()) return false;
-  std::filesystem::path partial = path;
-  partial += kPartialSuffix;
-  std::FILE* file = std::fopen(partial.c_str(), "wb");
-  if (file == nullptr) return false;
-  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  ok = std::fflush(file) == 0 && ok;
-  ok = ::fsync(::fileno(file)) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
-  std::error_code ec;
-  if (ok) std::filesystem::rename(partial, path, ec);
-  if (!ok || ec) {
-    std::filesystem::remove(partial, ec);
-    return false;
-  }
-  return true;
+  return sys::ReplaceRegularFile(path, text, kPartialSuffix);
 }
 
 }  // namespace
@@ -99,14 +83,17 @@ std::string SnapshotText(const SpectrumSnapshot& snapshot) {
   return text;
 }
 
-std::int64_t ReadSnapshotCounter(const sys::FileRoot& root) {
-  const std::filesystem::path path = root.Map(SNAPSHOT_COUNTER_PATH);
-  std::ifstream in(path, std::ios::binary);
-  if (path.empty() || !in) return 1;
-  std::string line;
-  char c;
-  while (line.size() < kCounterLineLimit && in.get(c) && c != '\n') line += c;
-  return LeadingNumber(line);
+std::optional<std::int64_t> ReadSnapshotCounter(const sys::FileRoot& root) {
+  const std::optional<std::string> start = sys::ReadRegularFile(root.Map(SNAPSHOT_COUNTER_PATH), kCounterLineLimit);
+  if (!start) return 1;
+  const std::int64_t number = LeadingNumber(start->substr(0, start->find('\n')));
+  // A negative number names no snapshot (it would make names like KQ-00005.kqs): the counter
+  // starts again as if it were missing.
+  if (number < 0) return 1;
+  // A number past the last one, which a longer number is read as too, has no successor for the
+  // counter: a snapshot under it would be overwritten by every later one.
+  if (number > SNAPSHOT_NUMBER_LAST) return std::nullopt;
+  return number;
 }
 
 std::string SnapshotDeviceName(std::int64_t number) {
@@ -116,8 +103,13 @@ std::string SnapshotDeviceName(std::int64_t number) {
 }
 
 SnapshotOutcome SaveSnapshot(const sys::FileRoot& root, const SpectrumSnapshot& snapshot) {
-  const std::int64_t number = ReadSnapshotCounter(root);
   SnapshotOutcome outcome;
+  const std::optional<std::int64_t> next = ReadSnapshotCounter(root);
+  if (!next) {
+    outcome.numbersRanOut = true;
+    return outcome;
+  }
+  const std::int64_t number = *next;
   outcome.deviceName = SnapshotDeviceName(number);
   outcome.written = ReplaceFile(root.Map(outcome.deviceName), SnapshotText(snapshot));
   std::string counter;

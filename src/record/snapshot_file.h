@@ -5,10 +5,16 @@
 // the next snapshot; each snapshot advances it, also when the snapshot itself could not be made.
 // Both files are written beside their final names and then renamed into place, so a failure part
 // way through never leaves a cut file behind: a reader finds the old file or the whole new one.
+//
+// The counter is a 32-bit number on the device. The last number a snapshot can take is therefore
+// 2147483646, whose successor the counter still holds; once the counter reaches 2147483647 the
+// numbers have run out and a snapshot is refused like one that cannot be created, so no file is
+// ever written twice under the same number by running into the limit.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -19,6 +25,8 @@ namespace record {
 
 inline constexpr char SNAPSHOT_COUNTER_PATH[] = "\\kqimgcnt.cnt";
 inline constexpr char SNAPSHOT_NAME_FORMAT[] = "\\KQ%06lld.kqs";
+// The last number a snapshot takes: the counter must still hold the one after it.
+inline constexpr std::int64_t SNAPSHOT_NUMBER_LAST = std::numeric_limits<std::int32_t>::max() - 1;
 inline constexpr int SNAPSHOT_TRACES = 3;
 inline constexpr int SNAPSHOT_SAMPLES = 273;
 // Lines of a snapshot: the stamp takes five with a GPS receiver, three without.
@@ -54,20 +62,24 @@ struct SpectrumSnapshot {
 // The whole file's text, every line ended by a line feed.
 std::string SnapshotText(const SpectrumSnapshot& snapshot);
 
-// The number the counter file names: the leading decimal number of its first line (0 when the
-// line has none, held to the range of a 32-bit number), or 1 when the file cannot be read.
-std::int64_t ReadSnapshotCounter(const sys::FileRoot& root);
+// The number of the next snapshot as the counter file names it: the leading decimal number of the
+// first 79 characters of its first line (0 when the line has none); 1 when there is no regular
+// file to read or its number is negative. Nothing when the numbers have run out: the counter holds
+// a number past SNAPSHOT_NUMBER_LAST.
+std::optional<std::int64_t> ReadSnapshotCounter(const sys::FileRoot& root);
 
 // "\KQ000001.kqs": at least six digits, never cut.
 std::string SnapshotDeviceName(std::int64_t number);
 
 struct SnapshotOutcome {
-  std::string deviceName;     // the snapshot's name, written or not
+  std::string deviceName;     // the snapshot's name, written or not; empty when the numbers ran out
   bool written = false;       // the snapshot file is in place
   bool counterAdvanced = false;
+  bool numbersRanOut = false;  // refused: nothing written, the counter left as it was
 };
 
-// Takes the number from the counter, writes the snapshot under it and advances the counter.
+// Takes the number from the counter, writes the snapshot under it and advances the counter; when
+// the numbers have run out, touches no file.
 SnapshotOutcome SaveSnapshot(const sys::FileRoot& root, const SpectrumSnapshot& snapshot);
 
 }  // namespace record

@@ -1,10 +1,10 @@
 #include "screens/mac_list_file.h"
 
 #include <cctype>
-#include <fstream>
-#include <system_error>
+#include <sstream>
 
 #include "model/mac_list.h"
+#include "platform/sys/regular_file.h"
 
 namespace screens {
 namespace {
@@ -59,35 +59,19 @@ ListEntries ParseListFile(std::istream& in) {
 }
 
 std::optional<ListEntries> ReadListFile(const std::filesystem::path& file) {
-  if (file.empty()) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in.is_open()) return std::nullopt;
+  std::optional<std::string> text = sys::ReadRegularFile(file, LIST_FILE_READ_LIMIT);
+  if (!text) return std::nullopt;
+  std::istringstream in(std::move(*text));
   return ParseListFile(in);
 }
 
 bool WriteListFile(const std::filesystem::path& file, const ListEntries& entries) {
-  if (file.empty()) return false;
-  std::filesystem::path pending = file;
-  pending += ".new";
-  {
-    std::ofstream out(pending, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) return false;
-    out << entries.size() << '\n';
-    for (const std::string& entry : entries) out << entry << '\n';
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(pending, ignored);
-      return false;
-    }
+  std::string text = std::to_string(entries.size()) + '\n';
+  for (const std::string& entry : entries) {
+    text += entry;
+    text += '\n';
   }
-  std::error_code error;
-  std::filesystem::rename(pending, file, error);
-  if (error) {
-    std::filesystem::remove(pending, error);
-    return false;
-  }
-  return true;
+  return sys::ReplaceRegularFile(file, text, LIST_FILE_TEMPORARY_SUFFIX);
 }
 
 }  // namespace screens

@@ -15,7 +15,9 @@ record::SpectrumSnapshot TakeSpectrumSnapshot(const Spectrum& spectrum);
 
 // The frame's snapshot command, given the screen it shows. On any screen but the band spectrum
 // it does nothing at all; there it plays "CAMERA", saves the snapshot (the counter advances even
-// when the file cannot be written) and names the file in a message box owned by the frame.
+// when the file cannot be written) and names the file in a message box owned by the frame. Once
+// the counter's numbers have run out it writes nothing and shows no box, as for a file that cannot
+// be created.
 void OnSnapshotCommand(ScreenFrame& frame, int currentScreen);
 
 }  // namespace screens

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "click_file_bytes.h"
+#include "platform_sys/bytes_read.h"
+#include "platform_sys/planted_fifo.h"
 #include "platform_sys/temp_folder.h"
 
 namespace {
@@ -77,6 +79,32 @@ TEST_F(ClickWaveFileTest, MissingFileOrFolderCannotBeOpened) {
   EXPECT_EQ(audio::ReadClickWaveFile(folder.Path() / "absent.wav", clickFile), ClickFileStatus::CannotOpen);
   EXPECT_EQ(audio::ReadClickWaveFile(folder.Path(), clickFile), ClickFileStatus::CannotOpen);
   EXPECT_EQ(audio::ReadClickWaveFile({}, clickFile), ClickFileStatus::CannotOpen);
+}
+
+// Something else in the click file's place: a FIFO would hold the click thread, and with it the
+// program's end, until someone wrote to it; a device would never end. Neither is read.
+TEST_F(ClickWaveFileTest, AFifoOrADeviceCannotBeOpened) {
+  const kq3test::PlantedFifo fifo(path);
+  ASSERT_TRUE(fifo.Made());
+  ClickFileStatus status = ClickFileStatus::Ok;
+  EXPECT_TRUE(fifo.CallReturns([&] { status = audio::ReadClickWaveFile(path, clickFile); }));
+  EXPECT_EQ(status, ClickFileStatus::CannotOpen);
+
+  const std::filesystem::path zero = folder.Path() / "zero.wav";
+  std::filesystem::create_symlink("/dev/zero", zero);
+  const std::uint64_t bytes = kq3test::BytesReadBy([&] { status = audio::ReadClickWaveFile(zero, clickFile); });
+  EXPECT_EQ(status, ClickFileStatus::CannotOpen);
+  EXPECT_LT(bytes, 4096u);
+}
+
+TEST_F(ClickWaveFileTest, OnlyTheHeaderAndTheClickAreRead) {
+  Bytes bytes = ClickFile(audio_test::SilentClickData());
+  bytes.resize(1 << 20, 0);
+  audio_test::WriteBytes(path, bytes);
+  ClickFileStatus status = ClickFileStatus::TooShort;
+  const std::uint64_t read = kq3test::BytesReadBy([&] { status = audio::ReadClickWaveFile(path, clickFile); });
+  EXPECT_EQ(status, ClickFileStatus::Ok);
+  EXPECT_LT(read, 1024u);  // the 300 bytes it uses, and the counter's own few hundred
 }
 
 }  // namespace

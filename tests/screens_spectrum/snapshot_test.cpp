@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gps/gps_state.h"
+#include "platform_sys/planted_fifo.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/file_root.h"
 #include "platform/window/message_box.h"
@@ -94,6 +95,85 @@ TEST_F(SnapshotTest, TheCounterNamesTheFileAndIsNeverCut) {
     EXPECT_TRUE(std::filesystem::is_regular_file(HostFile(c.file))) << c.counter;
     EXPECT_EQ(Counter(), c.next) << c.counter;
   }
+}
+
+// Every counter a snapshot may meet, the limit among them: a snapshot either takes a new name or
+// is refused like one that cannot be created, and never writes a name a second time.
+TEST_F(SnapshotTest, TheCounterNeverNamesAFileTwiceNorANegativeOne) {
+  struct Case {
+    const char* what;
+    const char* counter;
+    const char* file;  // nullptr: refused, no file, no box, the counter as it was
+    const char* next;
+  };
+  const Case cases[] = {
+      {"the last number", "2147483646\n", "KQ2147483646.kqs", "2147483647\n"},
+      {"after the last number", "2147483647\n", nullptr, "2147483647\n"},
+      {"past every 32-bit number", "99999999999\n", nullptr, "99999999999\n"},
+      {"negative: as if missing", "-5\n", "KQ000001.kqs", "2\n"},
+      {"the lowest 32-bit number", "-2147483648\n", "KQ000001.kqs", "2\n"},
+      {"no number", "garbage\n", "KQ000000.kqs", "1\n"},
+  };
+  for (const Case& c : cases) {
+    for (const auto& entry : std::filesystem::directory_iterator(HostFile(""))) std::filesystem::remove_all(entry);
+    WriteCounter(c.counter);
+    const auto shown = Snapshot();
+    EXPECT_EQ(Counter(), c.next) << c.what;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(HostFile(""))) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    if (c.file == nullptr) {
+      EXPECT_TRUE(shown.empty()) << c.what;
+      EXPECT_EQ(names, std::vector<std::string>{"kqimgcnt.cnt"}) << c.what;
+    } else {
+      ASSERT_EQ(shown.size(), 1u) << c.what;
+      EXPECT_EQ(shown[0].text, std::string("Snapshot data has been saved to \\") + c.file);
+      EXPECT_EQ(names, (std::vector<std::string>{c.file, "kqimgcnt.cnt"})) << c.what;
+    }
+  }
+}
+
+TEST_F(SnapshotTest, AfterTheLastNumberTheLastFileIsKept) {
+  WriteCounter("2147483646\n");
+  ASSERT_EQ(Snapshot().size(), 1u);
+  const std::string last = ReadText(HostFile("KQ2147483646.kqs"));
+  ASSERT_FALSE(last.empty());
+  spectrum->ToggleTraceVisible(1);  // a different picture, which must not reach any file
+  EXPECT_TRUE(Snapshot().empty());
+  EXPECT_TRUE(Snapshot().empty());
+  EXPECT_EQ(ReadText(HostFile("KQ2147483646.kqs")), last);
+  EXPECT_FALSE(std::filesystem::exists(HostFile("KQ2147483647.kqs")));
+  EXPECT_EQ(Counter(), "2147483647\n");
+}
+
+// Links planted at the names the snapshot and the counter are written under first: neither is
+// written through, the snapshot is saved all the same, and the file the links name is untouched.
+TEST_F(SnapshotTest, LinksPlantedAtTheTemporaryNamesAreNotFollowed) {
+  kq3test::TempFolder outside;
+  const std::filesystem::path victim = outside.Path() / "victim";
+  std::ofstream(victim, std::ios::binary) << "the user's own file\n";
+  WriteCounter("1\n");
+  std::filesystem::create_symlink(victim, HostFile("KQ000001.kqs.part"));
+  std::filesystem::create_symlink(victim, HostFile("kqimgcnt.cnt.part"));
+  std::filesystem::create_symlink(outside.Path() / "planted", HostFile("KQ000002.kqs.part"));
+
+  ASSERT_EQ(Snapshot().size(), 1u);
+  ASSERT_EQ(Snapshot().size(), 1u);
+  EXPECT_EQ(ReadText(victim), "the user's own file\n");
+  EXPECT_FALSE(std::filesystem::exists(outside.Path() / "planted"));
+  EXPECT_EQ(Lines(ReadText(HostFile("KQ000001.kqs"))).size(), 835u);
+  EXPECT_EQ(Lines(ReadText(HostFile("KQ000002.kqs"))).size(), 835u);
+  EXPECT_EQ(Counter(), "3\n");
+  for (const char* name : {"KQ000001.kqs.part", "KQ000002.kqs.part", "kqimgcnt.cnt.part"})
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(HostFile(name)))) << name;
+}
+
+TEST_F(SnapshotTest, ACounterThatIsAFifoReadsAsMissing) {
+  const kq3test::PlantedFifo fifo(HostFile("kqimgcnt.cnt"));
+  ASSERT_TRUE(fifo.Made());
+  std::optional<std::int64_t> number;
+  EXPECT_TRUE(fifo.CallReturns([&] { number = record::ReadSnapshotCounter(sys::FileRoot::Instance()); }));
+  EXPECT_EQ(number, 1);
 }
 
 TEST_F(SnapshotTest, OnAnyOtherScreenNothingHappens) {

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "platform_sys/bytes_read.h"
+#include "platform_sys/planted_fifo.h"
 #include "screens/mac_list_file.h"
 
 namespace {
@@ -88,6 +90,44 @@ TEST_F(ListFileOnDisk, AFileThatCannotBeReplacedKeepsItsContents) {
   EXPECT_TRUE(std::filesystem::is_directory(folderInTheWay / "inside"));
   EXPECT_FALSE(std::filesystem::exists(folder_ / "unauth.lst.new"));
   EXPECT_FALSE(screens::WriteListFile({}, {"LAB1"}));
+}
+
+// Links planted at the names the lists are first written under: the save goes through all the
+// same and never writes into the file a link names.
+TEST_F(ListFileOnDisk, LinksPlantedAtTheTemporaryNamesAreNotFollowed) {
+  const auto victim = folder_ / "outside";
+  std::ofstream(victim, std::ios::binary) << "the user's own file\n";
+  std::filesystem::create_directory(folder_ / "root");
+  const auto root = folder_ / "root";
+  std::filesystem::create_symlink(victim, root / "auth.lst.new");
+  std::filesystem::create_symlink(folder_ / "planted", root / "unauth.lst.new");
+
+  EXPECT_TRUE(screens::WriteListFile(root / "auth.lst", {"02A0B1C2D3E4"}));
+  EXPECT_TRUE(screens::WriteListFile(root / "unauth.lst", {}));
+  EXPECT_EQ(Contents(root / "auth.lst"), "1\n02A0B1C2D3E4\n");
+  EXPECT_EQ(Contents(root / "unauth.lst"), "0\n");
+  EXPECT_EQ(Contents(victim), "the user's own file\n");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "planted"));
+}
+
+TEST_F(ListFileOnDisk, AFifoReadsAsNoFile) {
+  const kq3test::PlantedFifo fifo(folder_ / "auth.lst");
+  ASSERT_TRUE(fifo.Made());
+  std::optional<ListEntries> entries = ListEntries{"not read"};
+  EXPECT_TRUE(fifo.CallReturns([&] { entries = screens::ReadListFile(folder_ / "auth.lst"); }));
+  EXPECT_EQ(entries, std::nullopt);
+}
+
+// A gigabyte of nothing after the entries: only as much is read as a full list can fill.
+TEST_F(ListFileOnDisk, AHugeSparseFileIsReadOnlyAsFarAsAFullList) {
+  const auto file = folder_ / "auth.lst";
+  std::ofstream(file, std::ios::binary) << "3\n02A0B1C2D3E4\nLAB1\n";
+  std::filesystem::resize_file(file, std::uintmax_t{1} << 30);
+  std::optional<ListEntries> entries;
+  const std::uint64_t bytes = kq3test::BytesReadBy([&] { entries = screens::ReadListFile(file); });
+  ASSERT_TRUE(entries.has_value());
+  EXPECT_EQ(*entries, (ListEntries{"02A0B1C2D3E4", "LAB1", std::string(12, '\0')}));
+  EXPECT_LE(bytes, screens::LIST_FILE_READ_LIMIT + 4096);
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 // Arbitrary bytes as the counter file "\kqimgcnt.cnt", which a person may edit on another
-// computer: the number read stays in the counter's 32-bit range and the snapshot name made from
-// it is one the root folder accepts, so a snapshot is never written outside the root or refused.
+// computer: the number read is one a snapshot may take (0 to the last, whose successor the
+// counter still holds), or none once the numbers have run out, and the snapshot name made from it
+// is one the root folder accepts, so a snapshot is never written outside the root.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <limits>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -42,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(scratch.root.Map(record::SNAPSHOT_COUNTER_PATH), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  const std::int64_t number = record::ReadSnapshotCounter(scratch.root);
-  if (number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max())
-    Fail("counter outside the 32-bit range", number);
-  if (scratch.root.Map(record::SnapshotDeviceName(number)).empty()) Fail("snapshot name refused by the root", number);
+  const std::optional<std::int64_t> number = record::ReadSnapshotCounter(scratch.root);
+  if (!number) return 0;
+  if (*number < 0 || *number > record::SNAPSHOT_NUMBER_LAST) Fail("no number a snapshot may take", *number);
+  if (scratch.root.Map(record::SnapshotDeviceName(*number)).empty()) Fail("snapshot name refused by the root", *number);
   return 0;
 }
