@@ -22,14 +22,16 @@ constexpr auto kPollInterval = std::chrono::milliseconds(20);
 
 }  // namespace
 
-VirtualBoard::VirtualBoard(const std::filesystem::path& folder) {
+VirtualBoard::VirtualBoard(const std::filesystem::path& folder, std::vector<std::string> args) {
   const auto out = folder / "board.out";
   const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fd, STDOUT_FILENO);
   std::string program = kq3test::ProgramPath("kq3-boardsim").string();
-  std::vector<char*> argv = {program.data(), nullptr};
+  std::vector<char*> argv = {program.data()};
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
   if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
   posix_spawn_file_actions_destroy(&actions);
   close(fd);

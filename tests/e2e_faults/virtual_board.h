@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace faults {
 
 class VirtualBoard {
  public:
-  explicit VirtualBoard(const std::filesystem::path& folder);
+  // `args` go to kq3-boardsim as they are; its output goes to a file in `folder`.
+  explicit VirtualBoard(const std::filesystem::path& folder, std::vector<std::string> args = {});
   ~VirtualBoard();
   VirtualBoard(const VirtualBoard&) = delete;
   VirtualBoard& operator=(const VirtualBoard&) = delete;
