@@ -147,13 +147,14 @@ std::size_t CountOf(const std::string& text, const std::string& part) {
   return count;
 }
 
-// The host messages a virtual board logged, in order, as type and data.
+// The framed host messages a virtual board logged, in order, as type and data; keep-alives and
+// garbage, whose "type" is a word, are left out.
 std::vector<std::pair<int, std::string>> HostMessages(const std::filesystem::path& log) {
   std::vector<std::pair<int, std::string>> messages;
   std::ifstream in(log);
   for (std::string line; std::getline(in, line);) {
     const json message = json::parse(line, nullptr, false);
-    if (message.is_object() && message.contains("type"))
+    if (message.is_object() && message.contains("type") && message["type"].is_number_integer())
       messages.emplace_back(message["type"].get<int>(), message.value("data", ""));
   }
   return messages;
