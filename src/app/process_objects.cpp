@@ -43,7 +43,10 @@ ProcessObjects::ProcessObjects(const RunSettings& settings, model::AppMessageTar
   linkSettings.closePauseMs = settings.boardClosePauseMs;
   linkSettings.report = &failureBoxes_;
   boardLink_ = Publish(boardlink::g_pBoardLink, std::move(linkSettings));
-  if (receiverState_) receiverState_->Commands().AttachLink(boardLink_.get());
+  if (receiverState_) {
+    receiverState_->Commands().AttachLink(boardLink_.get());
+    receiverState_->boardConnected = boardLink_ && boardLink_->IsPortOpen();
+  }
 
   if (boardLink_ && receiverState_) {
     receiveThread_ = Publish(g_pReceiveThread, *boardLink_, *receiverState_);

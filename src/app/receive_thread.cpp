@@ -1,13 +1,26 @@
 #include "app/receive_thread.h"
 
+#include <cstdio>
+
 #include "platform/sys/clock.h"
 
 namespace app {
 
 ReceiveThread* g_pReceiveThread = nullptr;
 
+void ReceiveSink::OnBoardLost() {
+  std::fprintf(stderr, "kq3: the board on %s is gone (its port failed or hung up); trying to open it again every second\n",
+               link_.PortPath().c_str());
+  model::DispatchingSink::OnBoardLost();
+}
+
+void ReceiveSink::OnBoardBack() {
+  std::fprintf(stderr, "kq3: the board on %s is back\n", link_.PortPath().c_str());
+  model::DispatchingSink::OnBoardBack();
+}
+
 ReceiveThread::ReceiveThread(boardlink::BoardLink& link, model::ReceiverState& state)
-    : sink_(state), loop_(link, sink_, state.decoderState, sys::Clock::Instance()) {}
+    : sink_(link, state), loop_(link, sink_, state.decoderState, sys::Clock::Instance()) {}
 
 ReceiveThread::~ReceiveThread() { Stop(); }
 

@@ -9,6 +9,19 @@
 
 namespace app {
 
+// The dispatcher's sink, which also tells the user on stderr when the board goes and when it is
+// back: a screen frozen on old data is otherwise all they would see.
+class ReceiveSink : public model::DispatchingSink {
+ public:
+  ReceiveSink(const boardlink::BoardLink& link, model::ReceiverState& state)
+      : model::DispatchingSink(state), link_(link) {}
+  void OnBoardLost() override;
+  void OnBoardBack() override;
+
+ private:
+  const boardlink::BoardLink& link_;
+};
+
 class ReceiveThread {
  public:
   ReceiveThread(boardlink::BoardLink& link, model::ReceiverState& state);
@@ -24,7 +37,7 @@ class ReceiveThread {
   void Stop();
 
  private:
-  model::DispatchingSink sink_;
+  ReceiveSink sink_;
   boardlink::ReceiveLoop loop_;
   sys::Thread thread_;
 };

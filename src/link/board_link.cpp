@@ -16,21 +16,47 @@ BoardLink::BoardLink(BoardLinkSettings settings) : settings_(std::move(settings)
 
 BoardLink::~BoardLink() {
   shutdownEvent_.Wait(settings_.closePauseMs);
-  port_.Close();
+  ClosePort();
 }
 
 sys::Status BoardLink::OpenBoardPort() {
   if (port_.IsOpen()) return {};
   portPath_ =
       settings_.portPath.empty() ? serial::FindBoardPortName(settings_.discoveryRoots) : settings_.portPath;
-  if (!port_.Open(portPath_)) return Fail(OPEN_FAILED_TEXT);
+  if (const char* failure = OpenPortPath()) return Fail(failure);
+  return {};
+}
+
+const char* BoardLink::OpenPortPath() {
+  const serial::DeviceIdentity device = serial::IdentifyDevice(portPath_);
+  if (!port_.Open(portPath_)) return OPEN_FAILED_TEXT;
   if (!port_.Configure()) {
     port_.Close();
-    return Fail(CONFIGURE_FAILED_TEXT);
+    return CONFIGURE_FAILED_TEXT;
   }
   // What waited in the driver's queues belongs to no one; a purge that fails leaves only that.
   static_cast<void>(port_.Purge());
-  return {};
+  openedDevice_ = device;
+  portOpen_.store(true, std::memory_order_release);
+  return nullptr;
+}
+
+void BoardLink::ClosePort() {
+  portOpen_.store(false, std::memory_order_release);
+  port_.Close();
+}
+
+bool BoardLink::ReopenBoardPort() {
+  if (port_.IsOpen()) return true;
+  if (portPath_.empty()) return false;
+  const serial::DeviceIdentity device = serial::IdentifyDevice(portPath_);
+  if (!device.found) return false;
+  // A pseudo-terminal whose board side has closed hands its number to the next program that asks
+  // for one, so a path that still names it, the device itself or a link left as it was, leads to
+  // somebody else's line. Only a link made anew since (a virtual board started again with its
+  // link) leads to a board.
+  if (device.pseudoTerminal && (!device.throughLink || device.SameLinkAs(openedDevice_))) return false;
+  return OpenPortPath() == nullptr;
 }
 
 sys::Status BoardLink::Fail(const char* text) {
@@ -55,7 +81,11 @@ std::uint32_t BoardLink::DroppedMessages() const {
   return txQueue_.DroppedCount();
 }
 
-std::size_t BoardLink::WritePending() {
+std::size_t BoardLink::WritePending() { return TakePending(/*write=*/true); }
+
+std::size_t BoardLink::DiscardPending() { return TakePending(/*write=*/false); }
+
+std::size_t BoardLink::TakePending(bool write) {
   std::size_t taken = 0;
   TransmitMessage message;
   for (;;) {
@@ -71,8 +101,8 @@ std::size_t BoardLink::WritePending() {
     // Written outside the lock: a slow write must not hold up a screen handing over a command.
     // This thread is the only writer, so the order stays the order of the queue.
     ++taken;
-    if (port_.IsOpen() && message.length > 0 &&
-        port_.Write(message.bytes.data(), static_cast<int>(message.length)) < 0)
+    if (message.length == 0) continue;
+    if (!write || !port_.IsOpen() || port_.Write(message.bytes.data(), static_cast<int>(message.length)) < 0)
       portWriteFailures_.fetch_add(1, std::memory_order_relaxed);
   }
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "link/transmit_queue.h"
+#include "platform/serial/device_identity.h"
 #include "platform/serial/discovery.h"
 #include "platform/serial/port.h"
 #include "platform/sys/event.h"
@@ -60,14 +61,17 @@ class BoardLink {
   // caller that was told "queued" ever loses its message, and the order of the rest stays intact.
   [[nodiscard]] bool Transmit(const std::uint8_t* bytes, std::size_t n);
 
-  bool IsPortOpen() const { return port_.IsOpen(); }
-  // The device that was opened or tried; empty until OpenBoardPort has run.
+  // Any thread: the receive thread closes and reopens the port when the board goes and comes back.
+  bool IsPortOpen() const { return portOpen_.load(std::memory_order_acquire); }
+  // The device that was opened or tried; empty until OpenBoardPort has run. It stays the same when
+  // the port is opened again.
   const std::string& PortPath() const { return portPath_; }
 
   std::size_t PendingMessages() const;
   std::uint32_t DroppedMessages() const;
-  // Messages taken from the queue whose write to the open port failed, since construction. The
-  // caller was told they were queued, so each one lost on the line is counted here. Any thread.
+  // Messages taken from the queue that never reached the line, since construction: their write to
+  // the port failed, or the port was closed (no board, or the board gone). The caller was told they
+  // were queued, so each one lost on the line is counted here. Any thread.
   std::uint32_t PortWriteFailures() const { return portWriteFailures_.load(std::memory_order_relaxed); }
 
   // For the receive thread only.
@@ -79,17 +83,37 @@ class BoardLink {
   // The bytes the frame being read still needs at least, as serial::Port::ExpectBytes.
   void ExpectBytes(int count) { port_.ExpectBytes(count); }
   // Writes every waiting message, oldest first, and clears TxEvent once none is left. With the port
-  // closed the messages are dropped: there is nowhere to send them. Returns how many were taken.
+  // closed the messages are dropped and counted: there is nowhere to send them. Returns how many
+  // were taken.
   std::size_t WritePending();
+  // Drops every waiting message, counting each as lost on the line, and clears TxEvent: what was
+  // queued for a board that has gone means nothing to the one that comes next.
+  std::size_t DiscardPending();
+  // The board's device failed under a read (it went away, hung up or ended): closes the port, so
+  // that the device can be opened again once a board is back on it.
+  void ClosePort();
+  // Opens the same device again (no discovery) quietly, configured and purged as OpenBoardPort
+  // does: true when it is open. A pseudo-terminal is opened again only through a link made anew
+  // since the last open: the number of one whose board side has closed goes to the next program
+  // that asks for a pseudo-terminal, and opening it would take that program's line.
+  bool ReopenBoardPort();
+  // Discards what waits in the driver's queues in both directions; a purge that fails leaves only
+  // bytes that belong to no one.
+  void Purge() { static_cast<void>(port_.Purge()); }
   // Makes a Read that waits, and every later one, return at once, so the receive thread can stop.
   void CancelRead() { port_.CancelRead(); }
 
  private:
   sys::Status Fail(const char* text);
+  // Opens and prepares portPath_; the failure's text, or null when the port is open.
+  const char* OpenPortPath();
+  std::size_t TakePending(bool write);
 
   BoardLinkSettings settings_;
   std::string portPath_;
   serial::Port port_;
+  std::atomic<bool> portOpen_{false};    // port_.IsOpen(), for the threads that do not own the port
+  serial::DeviceIdentity openedDevice_;  // what portPath_ led to when it was last opened
 
   mutable sys::Mutex txLock_;  // guards txQueue_, and txEvent_'s state along with it
   TransmitQueue txQueue_;

@@ -29,6 +29,36 @@ void ReceiveLoop::RequestStop() {
   link_.CancelRead();
 }
 
+void ReceiveLoop::LoseBoard(std::uint64_t now) {
+  link_.ClosePort();
+  boardGone_ = true;
+  reopenAttempts_ = 0;
+  nextReopen_ = now + REOPEN_INTERVAL_SECONDS;
+  sink_.OnBoardLost();
+}
+
+bool ReceiveLoop::AwaitBoard() {
+  // Nothing to read, and nobody to write to: the pass waits only for a stop or for a message to
+  // drop, so the thread sleeps while the board is away.
+  const int signalled = sys::WaitFor({&link_.TxEvent(), &stopEvent_}, BOARD_GONE_WAIT_MS);
+  if (signalled == STOP_EVENT_INDEX) return false;
+  if (signalled != sys::WAIT_TIMED_OUT) link_.DiscardPending();
+  const std::uint64_t now = clock_.Seconds();
+  if (!link_.IsPortOpen()) {
+    if (now < nextReopen_) return false;
+    ++reopenAttempts_;
+    nextReopen_ = now + REOPEN_INTERVAL_SECONDS;
+    if (link_.ReopenBoardPort()) reopenedAt_ = now;
+    return false;
+  }
+  if (now <= reopenedAt_ + BOARD_SETTLE_SECONDS) return false;
+  // What the board said while it settled is no message for us.
+  link_.Purge();
+  boardGone_ = false;
+  sink_.OnBoardBack();
+  return true;
+}
+
 bool ReceiveLoop::TransmitOpportunity(int waitMs) {
   // A look without a wait happens twice a frame; it need not set up a wait to see nothing.
   if (waitMs == 0 && !link_.TxEvent().IsSet()) return false;
@@ -47,6 +77,16 @@ unsigned ReceiveLoop::ReceiveThreadProc() {
   decoderState_ = decoderState;
 
   while (!stopRequested_) {
+    if (boardGone_) {
+      // The quiet time of the board that is back starts now; the decoder starts afresh, as it sees
+      // no byte.
+      const bool back = AwaitBoard();
+      now = clock_.Seconds();
+      if (back) lastActivity = now;
+      bytesRead = 0;
+      ++passes_;
+      continue;
+    }
     const std::uint32_t toRead = DecodeStep(decoderState, frame_, readBuffer_, bytesRead, sink_);
     decoderState_.store(decoderState, std::memory_order_relaxed);
 
@@ -56,6 +96,7 @@ unsigned ReceiveLoop::ReceiveThreadProc() {
       link_.ExpectBytes(static_cast<int>(FrameBytesStillDue(decoderState, frame_)));
       const auto wanted = static_cast<int>(std::min<std::size_t>(toRead, sizeof readBuffer_));
       const int delivered = link_.Read(readBuffer_, wanted);
+      if (delivered < 0) LoseBoard(clock_.Seconds());
       bytesRead = delivered > 0 ? static_cast<std::uint32_t>(delivered) : 0;
     }
 

@@ -11,6 +11,11 @@
 // still needs at least, so the thread sleeps while they are on the line instead of waking for every
 // few of them; the frame is still handed on as soon as it is complete.
 //
+// When a read fails (the board's device went away, hung up or ended) the board is gone: the loop
+// closes the port, tells the sink, drops what is queued for the board, and tries to open the same
+// device again about once a second. A board found there is given a moment to settle, as at
+// start-up, then the port is purged and the sink told that the board is back.
+//
 // Times are whole seconds of the given clock, so tests move the clock instead of waiting. The loop
 // runs until RequestStop, which any thread may call; it then ends within one pass.
 #pragma once
@@ -31,6 +36,14 @@ namespace boardlink {
 inline constexpr std::uint64_t KEEP_ALIVE_QUIET_SECONDS = 10;
 // How long a transmit opportunity waits for a message to be queued.
 inline constexpr int TRANSMIT_WAIT_MS = 10;
+// While the board is gone the port is tried again once every this many seconds.
+inline constexpr std::uint64_t REOPEN_INTERVAL_SECONDS = 1;
+// A board that is back gets more than this long before it is listened to and asked who it is: the
+// pause a board needs after its line opens.
+inline constexpr std::uint64_t BOARD_SETTLE_SECONDS = 2;
+// How long one pass waits while the board is gone: a quarter of a second, the pace of a silent
+// board's read time-outs, so the clock's seconds are noticed soon and the thread stays quiet.
+inline constexpr int BOARD_GONE_WAIT_MS = 250;
 
 class ReceiveLoop {
  public:
@@ -49,10 +62,18 @@ class ReceiveLoop {
   // Passes completed since the loop started: lets a test know the loop has moved on (each pass
   // is one decoder step, at most one read and at most one transmit opportunity).
   std::uint64_t PassCount() const { return passes_; }
+  // Attempts to open the port again since the board was last lost: lets a test see the pace.
+  std::uint64_t ReopenAttempts() const { return reopenAttempts_; }
 
  private:
   // Waits up to waitMs for a message; true when messages were taken from the queue.
   bool TransmitOpportunity(int waitMs);
+  // A read failed: the board is gone.
+  void LoseBoard(std::uint64_t now);
+  // One pass while the board is gone: waits a little, drops what was queued, tries the port again
+  // when it is time, and once a board has settled there purges the port and takes it back. True
+  // when the board is back.
+  bool AwaitBoard();
 
   BoardLink& link_;
   FrameSink& sink_;
@@ -61,6 +82,11 @@ class ReceiveLoop {
 
   std::atomic<bool> stopRequested_{false};
   std::atomic<std::uint64_t> passes_{0};
+  std::atomic<std::uint64_t> reopenAttempts_{0};
+  // The board's state while it is gone (receive thread only).
+  bool boardGone_ = false;
+  std::uint64_t nextReopen_ = 0;  // when the port is next tried
+  std::uint64_t reopenedAt_ = 0;  // when it opened again; it is settling while the port is open
   sys::Event stopEvent_{sys::ResetMode::Manual};
 
   BoardFrame frame_;

@@ -41,4 +41,18 @@ int ReceiverState::RequestChannelChange(uint8_t channel, uint8_t mode) {
   return SetBoardMode(mode);
 }
 
+void ReceiverState::BoardLost() { boardConnected = false; }
+
+void ReceiverState::BoardBack() {
+  boardConnected = true;
+  static_cast<void>(RequestFirmwareVersion());
+  // The screen asked its mode of the board that went; this one starts without it. The two modes
+  // that follow a channel change need the channel again as well.
+  const uint8_t mode = boardMode;
+  if (mode == MODE_ONE_CHANNEL || mode == MODE_CHANNEL_SPECTRUM)
+    static_cast<void>(RequestChannelChange(requestedChannel, mode));
+  else
+    static_cast<void>(SetBoardMode(mode));
+}
+
 }  // namespace model

@@ -42,6 +42,8 @@ class DispatchingSink : public boardlink::FrameSink {
   void OnFrame(uint8_t type, const uint8_t* payload, uint16_t length) override {
     DispatchFrame(&state_, type, payload, length);
   }
+  void OnBoardLost() override { state_.BoardLost(); }
+  void OnBoardBack() override { state_.BoardBack(); }
 
  private:
   ReceiverState& state_;

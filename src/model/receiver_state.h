@@ -87,6 +87,13 @@ class ReceiverState {
   // after the mode has been set. A channel outside 1..14 is refused (-1, nothing sent).
   [[nodiscard]] int RequestChannelChange(uint8_t channel, uint8_t mode);
 
+  // The board's device failed: what the screens show is what was heard until then.
+  void BoardLost();
+  // A board is on the port again, perhaps another one, knowing nothing of this run: it is asked who
+  // it is, as at start-up (the dispatcher goes on with the handshake from its answer), and set to
+  // the mode, and where the mode needs one the channel, of the screen on show.
+  void BoardBack();
+
   uint16_t GetDecoderState() const { return decoderState; }
   void SetDecoderState(uint16_t state) { decoderState = state; }
 
@@ -187,6 +194,10 @@ class ReceiverState {
   std::atomic<uint8_t> requestedChannel{1};
   std::atomic<int16_t> markerNumber{0};
   std::atomic<uint16_t> decoderState{0};  // written by the receive thread alone
+  // Whether the board's port is open and in use: set at start-up, cleared when the board goes,
+  // set again once it is back and has been asked who it is. Written by the receive thread after
+  // start-up.
+  std::atomic<bool> boardConnected{false};
 
  private:
   BoardCommands commands_;

@@ -151,6 +151,7 @@ void AddScalars(const ReceiverState& state, json& out) {
   out["requestedChannel"] = state.requestedChannel.load();
   out["markerNumber"] = state.markerNumber.load();
   out["decoderState"] = state.decoderState.load();
+  out["boardConnected"] = state.boardConnected.load();
 }
 
 }  // namespace

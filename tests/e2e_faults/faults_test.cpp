@@ -19,7 +19,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <string>
 #include <sstream>
+#include <utility>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/mount.h>
@@ -124,6 +127,116 @@ TEST_F(Faults, BoardUnpluggedMidRunKeepsTheTableAndTheScreens) {
   const json state = analyzer.Ask({{"cmd", "state"}});
   EXPECT_GE(state["apTable"].size(), heard) << "access points heard before the board went were lost";
   EXPECT_EQ(analyzer.Quit(), 0) << analyzer.Stderr();
+}
+
+// A scene of one access point, on a board with identity texts of its own.
+std::string WriteScene(const std::filesystem::path& folder, const std::string& serial, const std::string& firmware,
+                       const std::string& mac, const std::string& ssid) {
+  const json scene = {{"name", serial},
+                      {"board", {{"firmware", firmware}, {"serial", serial}}},
+                      {"accessPoints", {{{"mac", mac}, {"ssid", ssid}, {"channel", 6}, {"levelDbm", -45}}}}};
+  const auto path = folder / (serial + ".json");
+  std::ofstream(path) << scene.dump();
+  return path.string();
+}
+
+bool HasAp(const json& state, const std::string& ssid) {
+  for (const json& ap : state["apTable"])
+    if (ap["ssid"] == ssid) return true;
+  return false;
+}
+
+std::size_t CountOf(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+// The framed host messages a virtual board logged, in order, as type and data; keep-alives and
+// garbage, whose "type" is a word, are left out.
+std::vector<std::pair<int, std::string>> HostMessages(const std::filesystem::path& log) {
+  std::vector<std::pair<int, std::string>> messages;
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    const json message = json::parse(line, nullptr, false);
+    if (message.is_object() && message.contains("type") && message["type"].is_number_integer())
+      messages.emplace_back(message["type"].get<int>(), message.value("data", ""));
+  }
+  return messages;
+}
+
+// The board is pulled and plugged in again, as a USB serial adapter keeps its device name: the
+// analyzer's port is a link the test owns (as kq3-boardsim --link makes one), pointed at one
+// virtual board and then at another that knows nothing of the run.
+TEST_F(Faults, BoardPluggedBackOnTheSamePortIsAskedAgainAndHeard) {
+  const auto port = folder_.Path() / "board";
+  const auto firstHost = folder_.Path() / "first-host.jsonl";
+  const auto secondHost = folder_.Path() / "second-host.jsonl";
+  auto first = std::make_unique<faults::VirtualBoard>(
+      folder_.Path(), std::vector<std::string>{"--scenario", WriteScene(folder_.Path(), "FIRST1", "1.11", "02:1a:2b:00:06:01", "BEFORE"),
+                                               "--link", port.string(), "--host-log", firstHost.string()});
+  ASSERT_FALSE(first->Device().empty()) << "the virtual board did not start";
+  AnalyzerProcess analyzer(Root(), {"--port", port.string()});
+  ExpectReady(analyzer);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitForState(analyzer, [](const json& s) {
+    return s["receiver"]["serialNumber"] == "FIRST1" && s["receiver"]["boardConnected"] == true;
+  }));
+  OpenOptions(analyzer);
+  Do(analyzer, {{"cmd", "control"}, {"id", kEnableLog}});
+  Do(analyzer, {{"cmd", "command"}, {"id", kMainMenuCommand}});
+  Do(analyzer, {{"cmd", "tap"}, {"x", kApListX}, {"y", kApListY}});
+  ASSERT_TRUE(WaitForState(analyzer, [](const json& s) { return HasAp(s, "BEFORE"); }));
+
+  // Pulled. The link goes first: it must not name the freed pseudo-terminal, whose number the next
+  // program to ask for one gets.
+  std::filesystem::remove(port);
+  first->Vanish();
+  ASSERT_TRUE(WaitForState(analyzer, [](const json& s) { return s["receiver"]["boardConnected"] == false; }));
+  const std::string gone = "kq3: the board on " + port.string() + " is gone";
+  EXPECT_EQ(CountOf(analyzer.Stderr(), gone), 1u) << analyzer.Stderr();
+  ExpectStillServing(analyzer);
+  const json away = analyzer.Ask({{"cmd", "state"}});
+  EXPECT_TRUE(HasAp(away, "BEFORE")) << "what was heard before the board went is still shown";
+  EXPECT_EQ(away["link"]["portOpen"], false);
+  EXPECT_GT(away["link"]["portWriteFailures"], 0) << "the modes set while the board was away were lost without a trace";
+  EXPECT_EQ(CountOf(analyzer.Stderr(), gone), 1u) << "one line, not one per try";
+
+  // Plugged in again: another board on the same path.
+  faults::VirtualBoard second(
+      folder_.Path(), {"--scenario", WriteScene(folder_.Path(), "SECOND", "2.22", "02:1a:2b:00:0b:01", "AFTER"),
+                       "--link", port.string(), "--host-log", secondHost.string()});
+  ASSERT_FALSE(second.Device().empty()) << "the second virtual board did not start";
+  ASSERT_TRUE(WaitForState(analyzer, [](const json& s) {
+    return s["receiver"]["boardConnected"] == true && s["receiver"]["serialNumber"] == "SECOND" &&
+           s["receiver"]["firmwareVersion"] == "2.22";
+  })) << analyzer.Stderr();
+  EXPECT_EQ(CountOf(analyzer.Stderr(), "kq3: the board on " + port.string() + " is back"), 1u) << analyzer.Stderr();
+  // The station list is on show: the board is set scanning again and its access point arrives.
+  ASSERT_TRUE(WaitForState(analyzer, [](const json& s) { return HasAp(s, "AFTER"); }));
+  EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["screen"], kScreenApList);
+  EXPECT_EQ(analyzer.Quit(), 0) << analyzer.Stderr();
+
+  // The second board was asked who it is, as at start-up, and set to the station list's mode.
+  const std::vector<std::pair<int, std::string>> asked = HostMessages(secondHost);
+  const std::vector<std::pair<int, std::string>> handshake = {{1, ""}, {3, "04"}, {2, ""}, {8, "01"}};
+  ASSERT_GE(asked.size(), handshake.size());
+  EXPECT_EQ(std::vector(asked.begin(), asked.begin() + static_cast<std::ptrdiff_t>(handshake.size())), handshake);
+
+  // The log kept what the first board said, and goes on with the second.
+  const auto log = Root() / "LOG.KQ3";
+  const kq3test::RunResult dump = kq3test::RunProgram(ProgramPath("kq3log"), {"dump", "--json", log.string()});
+  EXPECT_EQ(dump.exitCode, 0);
+  EXPECT_EQ(dump.err, "") << "the log reads to its end without damage";
+  std::size_t before = 0, after = 0;
+  std::istringstream lines(dump.out);
+  for (std::string line; std::getline(lines, line);) {
+    const std::string ssid = json::parse(line).value("ssid", "");
+    before += ssid == "BEFORE";
+    after += ssid == "AFTER";
+  }
+  EXPECT_GT(before, 0u) << "what was heard before the board went is gone from the log";
+  EXPECT_GT(after, 0u);
 }
 
 TEST_F(Faults, BoardStreamingNoiseLeavesTheProgramResponsive) {

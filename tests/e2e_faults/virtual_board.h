@@ -11,7 +11,7 @@ namespace faults {
 
 class VirtualBoard {
  public:
-  // args go to kq3-boardsim as they are (a faster board, another scene).
+  // `args` go to kq3-boardsim as they are; its output goes to a file in `folder`.
   explicit VirtualBoard(const std::filesystem::path& folder, std::vector<std::string> args = {});
   ~VirtualBoard();
   VirtualBoard(const VirtualBoard&) = delete;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -16,6 +15,7 @@
 #include "link/case_name.h"
 #include "link/pseudo_terminal.h"
 #include "link/running_app.h"
+#include "link/temp_folder.h"
 #include "platform/window/message_box.h"
 
 namespace {
@@ -25,23 +25,7 @@ using boardlink::BoardLink;
 using boardlink::BoardLinkSettings;
 using linktest::PseudoTerminal;
 using linktest::RunningApp;
-
-// A private folder for one test, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "kq3-link-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using linktest::TempFolder;
 
 // A discovery tree with no serial card in it.
 serial::DiscoveryRoots EmptyMachine(const TempFolder& folder) {
@@ -108,6 +92,73 @@ TEST(BoardLink, CountsEveryMessageItsPortFailsToWrite) {
   EXPECT_EQ(link.PortWriteFailures(), 2u);
   EXPECT_EQ(link.DroppedMessages(), 0u) << "the queue took both";
   EXPECT_EQ(link.PendingMessages(), 0u);
+}
+
+// Counts what the link would have told the user.
+struct CountingReport : sys::FailureReport {
+  void Report(const std::string&, const std::string&) override { ++count; }
+  int count = 0;
+};
+
+// After the board went, the same path is opened again: quietly, prepared as at the first open,
+// and never onto a pseudo-terminal number that may by now be another program's terminal.
+TEST(BoardLink, ReopensTheSamePathOnlyOntoADeviceWorthTrying) {
+  TempFolder folder;
+  const fs::path path = folder.Path() / "board";
+  PseudoTerminal first;
+  linktest::PointLink(path, first.SlavePath());
+  CountingReport report;
+  BoardLink link(BoardLinkSettings{path.string(), {}, 0, &report});
+  ASSERT_TRUE(link.IsPortOpen());
+
+  link.ClosePort();
+  EXPECT_FALSE(link.IsPortOpen());
+  EXPECT_FALSE(link.ReopenBoardPort()) << "a link left as it was, to a pseudo-terminal, leads to no board";
+  // Made anew, as a virtual board started again makes it: its pseudo-terminal may well have the
+  // number the last one had.
+  linktest::PointLink(path, first.SlavePath());
+  EXPECT_TRUE(link.ReopenBoardPort());
+  link.ClosePort();
+
+  fs::remove(path);
+  EXPECT_FALSE(link.ReopenBoardPort()) << "nothing is there";
+
+  PseudoTerminal second;
+  second.Write({0x11, 0x12, 0x01});  // said before the port opened: nobody's message
+  linktest::PointLink(path, second.SlavePath());
+  ASSERT_TRUE(link.ReopenBoardPort());
+  EXPECT_TRUE(link.IsPortOpen());
+  EXPECT_EQ(link.PortPath(), path.string());
+  std::uint8_t byte = 0;
+  EXPECT_EQ(link.Read(&byte, 1), 0) << "the port was not purged";
+  second.Write({0x42});
+  EXPECT_EQ(link.Read(&byte, 1), 1);
+  EXPECT_EQ(byte, 0x42);
+  EXPECT_EQ(report.count, 0) << "a try that fails is not the user's to answer";
+}
+
+TEST(BoardLink, PseudoTerminalNamedByItselfIsNotOpenedAgain) {
+  PseudoTerminal board;
+  BoardLink link(Settings(board.SlavePath()));
+  ASSERT_TRUE(link.IsPortOpen());
+  link.ClosePort();
+  EXPECT_FALSE(link.ReopenBoardPort()) << "its number may be another program's terminal by now";
+  EXPECT_FALSE(link.IsPortOpen());
+}
+
+TEST(BoardLink, MessagesForABoardThatIsGoneAreDroppedAndCounted) {
+  PseudoTerminal board;
+  BoardLink link(Settings(board.SlavePath()));
+  const std::uint8_t message[] = {0x11, 0x12, 0x03, 0x06, 0x11, 0x13};
+  ASSERT_TRUE(link.Transmit(message, sizeof message));
+  EXPECT_EQ(link.DiscardPending(), 1u) << "an open port does not matter: the board went";
+  link.ClosePort();
+  ASSERT_TRUE(link.Transmit(message, sizeof message));
+  EXPECT_EQ(link.WritePending(), 1u);
+  EXPECT_EQ(link.PortWriteFailures(), 2u);
+  EXPECT_EQ(link.PendingMessages(), 0u);
+  EXPECT_FALSE(link.TxEvent().IsSet());
+  EXPECT_EQ(board.ReadAvailable(), linktest::Bytes{});
 }
 
 struct FailureCase {

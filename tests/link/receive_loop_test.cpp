@@ -6,6 +6,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -16,6 +18,7 @@
 #include "link/host_frame_encoder.h"
 #include "link/keep_alive.h"
 #include "link/pseudo_terminal.h"
+#include "link/temp_folder.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/thread.h"
 
@@ -49,6 +52,11 @@ class WaitableSink : public boardlink::FrameSink {
     arrived_.wait_for(lock, FAILURE_GUARD, [&] { return frames_.size() >= count; });
     return frames_;
   }
+  void OnBoardLost() override { ++lost; }
+  void OnBoardBack() override { ++back; }
+
+  std::atomic<int> lost{0};
+  std::atomic<int> back{0};
 
  private:
   std::mutex mutex_;
@@ -86,6 +94,16 @@ Bytes Encode(std::uint8_t type, const Bytes& data) {
 }
 
 bool Transmit(BoardLink& link, const Bytes& bytes) { return link.Transmit(bytes.data(), bytes.size()); }
+
+// True as soon as holds() is; false once the failure guard has passed.
+bool Eventually(const std::function<bool()>& holds) {
+  const auto giveUpAt = std::chrono::steady_clock::now() + FAILURE_GUARD;
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() >= giveUpAt) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
 
 class ReceiveLoopTest : public testing::Test {
  protected:
@@ -254,6 +272,109 @@ TEST(ReceiveLoop, WithoutAPortRunsOnAndDropsWhatIsTransmitted) {
   loop.RequestStop();
   ASSERT_TRUE(thread.Join());
   EXPECT_GT(loop.PassCount(), 0u);
+}
+
+// The board's device goes away under the loop and a board comes back on the same path: a link in a
+// folder of the test's own, pointed at one pseudo-terminal and then at another. The link is always
+// moved before the old board side closes, so it never names a freed pseudo-terminal that another
+// test's board might get next.
+class BoardGoneTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(folder_.Path().empty());
+    linktest::PointLink(path_, first_.SlavePath());
+    link_ = std::make_unique<BoardLink>(BoardLinkSettings{path_.string(), {}, 0});
+    ASSERT_TRUE(link_->IsPortOpen());
+    loop_ = std::make_unique<ReceiveLoop>(*link_, sink_, decoderState_, clock_);
+    ASSERT_TRUE(thread_.Create([this] { return loop_->ReceiveThreadProc(); }, false));
+  }
+
+  void TearDown() override {
+    if (!loop_) return;
+    loop_->RequestStop();
+    thread_.Join();
+  }
+
+  // Waits until the loop has completed `count` more passes.
+  void WaitForMorePasses(std::uint64_t count) {
+    const std::uint64_t until = loop_->PassCount() + count;
+    ASSERT_TRUE(Eventually([&] { return loop_->PassCount() >= until; }));
+  }
+
+  linktest::TempFolder folder_;
+  std::filesystem::path path_ = folder_.Path() / "board";
+  PseudoTerminal first_;
+  sys::Clock clock_;
+  WaitableSink sink_;
+  std::atomic<std::uint16_t> decoderState_{0};
+  std::unique_ptr<BoardLink> link_;
+  std::unique_ptr<ReceiveLoop> loop_;
+  sys::Thread thread_;
+};
+
+TEST_F(BoardGoneTest, BoardBackOnTheSamePathIsHeardAfterItSettledAndThePurge) {
+  const Frame before{0x05, {0x41, 0x42, 0x06}};
+  first_.Write({0x11, 0x12, 0x05, 0x41, 0x42, 0x06, 0x11, 0x13});
+  ASSERT_EQ(sink_.WaitFor(1).size(), 1u);
+
+  PseudoTerminal second;
+  linktest::PointLink(path_, second.SlavePath());
+  first_.HangUp();
+  ASSERT_TRUE(Eventually([&] { return sink_.lost == 1; }));
+  EXPECT_EQ(sink_.back, 0);
+
+  // Queued for the board that went: dropped and counted, never sent to the next one.
+  ASSERT_TRUE(Transmit(*link_, Encode(0x03, {0x06})));
+  ASSERT_TRUE(Eventually([&] { return link_->PendingMessages() == 0; }));
+  EXPECT_EQ(link_->PortWriteFailures(), 1u);
+
+  clock_.Advance(1s);
+  ASSERT_TRUE(Eventually([&] { return link_->IsPortOpen(); }));
+  // Said while the board settles, before anyone listens: purged.
+  second.Write({0x11, 0x12, 0x07, 0x01, 0x06, 0x11, 0x13});
+  EXPECT_EQ(sink_.back, 0) << "taken back before the board had settled";
+  clock_.Advance(std::chrono::seconds(boardlink::BOARD_SETTLE_SECONDS + 1));
+  ASSERT_TRUE(Eventually([&] { return sink_.back == 1; }));
+
+  const Frame after{0x05, {0x43, 0x44, 0x06}};
+  second.Write({0x11, 0x12, 0x05, 0x43, 0x44, 0x06, 0x11, 0x13});
+  EXPECT_EQ(sink_.WaitFor(2), (std::vector<Frame>{before, after}));
+  ASSERT_TRUE(Transmit(*link_, Encode(0x03, {0x04})));
+  EXPECT_EQ(second.Read(6), (Bytes{0x11, 0x12, 0x03, 0x04, 0x11, 0x13})) << "only what was queued after";
+  EXPECT_EQ(sink_.lost, 1);
+}
+
+TEST_F(BoardGoneTest, GoneBoardIsLookedForOnceASecondOfTheClockWithoutSpinning) {
+  std::filesystem::remove(path_);
+  first_.HangUp();
+  ASSERT_TRUE(Eventually([&] { return sink_.lost == 1; }));
+
+  // A loop that spun would make a pass every transmit wait or faster, a hundred a second; this one
+  // waits a quarter of a second a pass. More passes than this in a second can only be a spin.
+  constexpr std::uint64_t MOST_PASSES_A_SECOND = 1000 / boardlink::BOARD_GONE_WAIT_MS + 4;
+  const std::uint64_t passesBefore = loop_->PassCount();
+  std::this_thread::sleep_for(1s);
+  EXPECT_LE(loop_->PassCount() - passesBefore, MOST_PASSES_A_SECOND);
+
+  // Each second of the clock brings a try; a long jump brings one, not a burst to catch up.
+  for (int second = 0; second < 3; ++second) {
+    const std::uint64_t tried = loop_->ReopenAttempts();
+    clock_.Advance(1s);
+    EXPECT_TRUE(Eventually([&] { return loop_->ReopenAttempts() > tried; }));
+  }
+  const std::uint64_t tried = loop_->ReopenAttempts();
+  clock_.Advance(60s);
+  WaitForMorePasses(3);
+  // Real time may cross a second meanwhile: one more try at most.
+  EXPECT_LE(loop_->ReopenAttempts(), tried + 2);
+  EXPECT_GE(loop_->ReopenAttempts(), tried + 1);
+  EXPECT_FALSE(link_->IsPortOpen());
+  EXPECT_EQ(sink_.back, 0);
+
+  // Quit stays quick while the board is away: the wait ends at the stop request.
+  loop_->RequestStop();
+  ASSERT_TRUE(thread_.Join());
+  EXPECT_EQ(thread_.ExitCode(), 0u);
 }
 
 }  // namespace

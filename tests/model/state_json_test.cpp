@@ -27,10 +27,13 @@ TEST_F(StateJson, NamesEveryFieldOfTheReceiverState) {
         "stampPending", "totalFrames", "beaconFrames", "dataFrames", "controlFrames", "managementFrames",
         "reservedFrames", "authFrames", "deauthFrames", "channelFrames", "channelFramesSum", "airtime",
         "selectedApUpdated", "channelChangePending", "requestedChannel", "rateWindows", "allRateWindow",
-        "markerNumber", "decoderState", "serialNumber", "firmwareVersion"}) {
+        "markerNumber", "decoderState", "serialNumber", "firmwareVersion", "boardConnected"}) {
     EXPECT_TRUE(j.contains(name)) << name;
   }
   EXPECT_EQ(j["serialNumber"], "XXXXXX");
+  EXPECT_EQ(j["boardConnected"], false) << "a state without a board";
+  state->boardConnected = true;
+  EXPECT_EQ(model::ReceiverStateToJson(*state)["boardConnected"], true);
   EXPECT_EQ(j["tunedChannel"], 1);
   EXPECT_EQ(j["airtime"].size(), 5u);
   EXPECT_EQ(j["airtime"][0].size(), 15u);
