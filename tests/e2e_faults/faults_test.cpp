@@ -417,8 +417,15 @@ TEST_F(LoggingFaults, LogOnAMediumThatFillsAndIsFreedReadsToItsEnd) {
   SmallMedium medium(mountPoint, kMediumSize);
   ASSERT_TRUE(medium.Mounted()) << "cannot mount a tmpfs on " << mountPoint << ": " << medium.Error();
   const auto root = mountPoint / "root";
-  // A busy board, so that records arrive while a flush is under way, as they do in the field.
-  faults::VirtualBoard board(folder_.Path(), {"--unpaced", "--speed", "100"});
+  // A busy board, so that records arrive while a flush is under way, as they do in the field. Under
+  // the thread sanitizer the analyzer is many times slower and would never come to rest behind
+  // such a board; there the board keeps to the line's rate, and the run looks for races instead.
+#if defined(__SANITIZE_THREAD__)
+  const std::vector<std::string> busyBoard = {};
+#else
+  const std::vector<std::string> busyBoard = {"--unpaced", "--speed", "100"};
+#endif
+  faults::VirtualBoard board(folder_.Path(), busyBoard);
   ASSERT_FALSE(board.Device().empty()) << "the virtual board did not start";
   AnalyzerProcess analyzer(root, {"--port", board.Device()});
   ExpectReady(analyzer);
