@@ -177,10 +177,18 @@ void ControlServer::ReapFinishedClients() {
 }
 
 void ControlServer::Serve(Client& client) {
+  // The connection's buffers are gone before the hang-up, so a peer that has seen it knows the
+  // server holds nothing more of the connection (the fuzz target's leak check relies on that).
+  AnswerLines(client.fd);
+  shutdown(client.fd, SHUT_RDWR);
+  client.done = true;
+}
+
+void ControlServer::AnswerLines(int fd) {
   std::string pending;
   char chunk[4096];
   for (;;) {
-    const ssize_t n = recv(client.fd, chunk, sizeof(chunk), 0);
+    const ssize_t n = recv(fd, chunk, sizeof(chunk), 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     pending.append(chunk, static_cast<std::size_t>(n));
@@ -191,16 +199,14 @@ void ControlServer::Serve(Client& client) {
       pending.erase(0, newline + 1);
       if (!line.empty() && line.back() == '\r') line.pop_back();
       if (line.find_first_not_of(" \t") == std::string::npos) continue;
-      keepGoing = WriteAll(client.fd, Answer(line).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+      keepGoing = WriteAll(fd, Answer(line).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     }
     if (!keepGoing) break;
     if (pending.size() > kMaxLineBytes) {
-      WriteAll(client.fd, ErrorReply("request line too long").dump() + "\n");
+      WriteAll(fd, ErrorReply("request line too long").dump() + "\n");
       break;
     }
   }
-  shutdown(client.fd, SHUT_RDWR);
-  client.done = true;
 }
 
 nlohmann::json ControlServer::Answer(const std::string& line) {

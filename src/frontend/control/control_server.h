@@ -63,6 +63,8 @@ class ControlServer {
   void RemoveOwnSocketFile(const std::string& path);
   void AcceptLoop();
   void Serve(Client& client);
+  // Answers the connection's request lines until the peer stops or a line is too long.
+  void AnswerLines(int fd);
   void ReapFinishedClients();
   nlohmann::json Answer(const std::string& line);
 
