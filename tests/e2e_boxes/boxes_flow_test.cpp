@@ -59,12 +59,6 @@ class Boxes : public ::testing::Test {
  protected:
   std::filesystem::path Root() const { return folder_.Path() / "root"; }
 
-  static json Do(AnalyzerProcess& analyzer, const json& request) {
-    const json answer = analyzer.Ask(request);
-    EXPECT_EQ(answer["ok"], true) << request.dump() << " -> " << answer.dump();
-    EXPECT_TRUE(analyzer.Idle(8000)) << request.dump();
-    return answer;
-  }
   static int Screen(AnalyzerProcess& analyzer) { return analyzer.Ask({{"cmd", "state"}})["screen"].get<int>(); }
 
   // Where a person taps to press OK on a box with this text and no caption, in client pixels.
@@ -95,10 +89,10 @@ TEST_F(Boxes, ACaptionComesFirstAndAMultiLineTextBecomesOneLine) {
   ASSERT_EQ(analyzer.WaitForDialogs(1).size(), 1u);
   EXPECT_TRUE(Eventually([&] { return HasLine(analyzer.Stderr(), "File I/O Error: Unable to open geiger file"); }))
       << analyzer.Stderr();
-  while (!analyzer.Ask({{"cmd", "dialogs"}})["dialogs"].empty()) Do(analyzer, {{"cmd", "answer"}, {"button", "OK"}});
+  while (!analyzer.Ask({{"cmd", "dialogs"}})["dialogs"].empty()) analyzer.Do({{"cmd", "answer"}, {"button", "OK"}});
 
   // The version box has three lines and no caption; the lines are joined with a space each.
-  Do(analyzer, {{"cmd", "command"}, {"id", kVersionCommand}});
+  analyzer.Do({{"cmd", "command"}, {"id", kVersionCommand}});
   const json version = analyzer.WaitForDialogs(1);
   ASSERT_EQ(version.size(), 1u);
   std::string joined = version[0]["text"].get<std::string>();
@@ -106,7 +100,7 @@ TEST_F(Boxes, ACaptionComesFirstAndAMultiLineTextBecomesOneLine) {
     if (c == '\n') c = ' ';
   ASSERT_NE(joined, version[0]["text"].get<std::string>()) << "the version text is no longer multi-line";
   EXPECT_TRUE(Eventually([&] { return HasLine(analyzer.Stderr(), joined); })) << analyzer.Stderr();
-  Do(analyzer, {{"cmd", "answer"}, {"button", "OK"}});
+  analyzer.Do({{"cmd", "answer"}, {"button", "OK"}});
 }
 
 TEST_F(Boxes, TheLowBatteryWarningLeavesTheScreenUsableUntilItsOkIsTapped) {
@@ -123,21 +117,21 @@ TEST_F(Boxes, TheLowBatteryWarningLeavesTheScreenUsableUntilItsOkIsTapped) {
   // A tap on the box, but not on its button, is the box's: it neither answers it nor reaches the
   // start-up picture under it (which any tap leaves).
   const gdi::Rect text = window::LayOutMessageBox(kLowBatteryText, "", window::MB_OK).text;
-  Do(analyzer, {{"cmd", "tap"}, {"x", text.left + 2}, {"y", text.top + 2 - window::CLIENT_AREA_RECT.top}});
+  analyzer.Do({{"cmd", "tap"}, {"x", text.left + 2}, {"y", text.top + 2 - window::CLIENT_AREA_RECT.top}});
   EXPECT_EQ(Screen(analyzer), kScreenSplash);
   EXPECT_EQ(analyzer.Ask({{"cmd", "dialogs"}})["dialogs"].size(), 1u);
 
   // The warning came from the receive thread: the user-interface thread goes on taking input.
-  Do(analyzer, {{"cmd", "tap"}, {"x", kBesideTheBoxX}, {"y", kBesideTheBoxY}});
+  analyzer.Do({{"cmd", "tap"}, {"x", kBesideTheBoxX}, {"y", kBesideTheBoxY}});
   EXPECT_EQ(Screen(analyzer), kScreenMain) << "a tap beside the box did not reach the start-up picture";
-  Do(analyzer, {{"cmd", "key"}, {"key", "RIGHT"}});
+  analyzer.Do({{"cmd", "key"}, {"key", "RIGHT"}});
   EXPECT_EQ(Screen(analyzer), kScreenOptions) << "the Right key did not reach the main menu";
-  Do(analyzer, {{"cmd", "command"}, {"id", kMainMenuCommand}});
+  analyzer.Do({{"cmd", "command"}, {"id", kMainMenuCommand}});
   EXPECT_EQ(Screen(analyzer), kScreenMain) << "the Main Menu command did not reach the frame";
   EXPECT_EQ(analyzer.Ask({{"cmd", "dialogs"}})["dialogs"].size(), 1u);
 
   // The box answers a tap on its own button.
-  Do(analyzer, TapOnOk(kLowBatteryText));
+  analyzer.Do(TapOnOk(kLowBatteryText));
   EXPECT_EQ(analyzer.Ask({{"cmd", "dialogs"}})["dialogs"], json::array());
   EXPECT_EQ(Screen(analyzer), kScreenMain) << "the tap on OK reached the screen under the box too";
   EXPECT_EQ(analyzer.Quit(), 0);

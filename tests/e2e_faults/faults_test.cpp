@@ -66,13 +66,6 @@ class Faults : public ::testing::Test {
  protected:
   std::filesystem::path Root() const { return folder_.Path() / "root"; }
 
-  static json Do(AnalyzerProcess& analyzer, const json& request) {
-    const json answer = analyzer.Ask(request);
-    EXPECT_EQ(answer["ok"], true) << request.dump() << " -> " << answer.dump();
-    EXPECT_TRUE(analyzer.Idle(8000)) << request.dump();
-    return answer;
-  }
-
   static void ExpectReady(AnalyzerProcess& analyzer) {
     ASSERT_TRUE(analyzer.Started());
     ASSERT_TRUE(analyzer.Idle(10000));
@@ -81,22 +74,22 @@ class Faults : public ::testing::Test {
 
   // Past the start-up picture to the access point list, which sets the board scanning.
   static void OpenApList(AnalyzerProcess& analyzer) {
-    Do(analyzer, {{"cmd", "tap"}, {"x", kSplashX}, {"y", kSplashY}});
-    Do(analyzer, {{"cmd", "tap"}, {"x", kApListX}, {"y", kApListY}});
+    analyzer.Do({{"cmd", "tap"}, {"x", kSplashX}, {"y", kSplashY}});
+    analyzer.Do({{"cmd", "tap"}, {"x", kApListX}, {"y", kApListY}});
     EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["screen"], kScreenApList);
   }
 
   // Past the start-up picture to the options screen, where the switches are.
   static void OpenOptions(AnalyzerProcess& analyzer) {
-    Do(analyzer, {{"cmd", "tap"}, {"x", kSplashX}, {"y", kSplashY}});
-    Do(analyzer, {{"cmd", "key"}, {"key", "RIGHT"}});
+    analyzer.Do({{"cmd", "tap"}, {"x", kSplashX}, {"y", kSplashY}});
+    analyzer.Do({{"cmd", "key"}, {"key", "RIGHT"}});
     EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["screen"], kScreenOptions);
   }
 
   // The user goes on working: back to the menu, into the list again, a fresh picture of it.
   void ExpectStillServing(AnalyzerProcess& analyzer) {
-    Do(analyzer, {{"cmd", "command"}, {"id", kMainMenuCommand}});
-    Do(analyzer, {{"cmd", "tap"}, {"x", kApListX}, {"y", kApListY}});
+    analyzer.Do({{"cmd", "command"}, {"id", kMainMenuCommand}});
+    analyzer.Do({{"cmd", "tap"}, {"x", kApListX}, {"y", kApListY}});
     EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["screen"], kScreenApList);
     const auto shot = folder_.Path() / "shot.png";
     const json answer = analyzer.Ask({{"cmd", "screenshot"}, {"path", shot.string()}});
@@ -183,9 +176,9 @@ TEST_F(Faults, BoardPluggedBackOnTheSamePortIsAskedAgainAndHeard) {
     return s["receiver"]["serialNumber"] == "FIRST1" && s["receiver"]["boardConnected"] == true;
   }));
   OpenOptions(analyzer);
-  Do(analyzer, {{"cmd", "control"}, {"id", kEnableLog}});
-  Do(analyzer, {{"cmd", "command"}, {"id", kMainMenuCommand}});
-  Do(analyzer, {{"cmd", "tap"}, {"x", kApListX}, {"y", kApListY}});
+  analyzer.Do({{"cmd", "control"}, {"id", kEnableLog}});
+  analyzer.Do({{"cmd", "command"}, {"id", kMainMenuCommand}});
+  analyzer.Do({{"cmd", "tap"}, {"x", kApListX}, {"y", kApListY}});
   ASSERT_TRUE(WaitForState(analyzer, [](const json& s) { return HasAp(s, "BEFORE"); }));
 
   // Pulled. The link goes first: it must not name the freed pseudo-terminal, whose number the next
@@ -260,7 +253,7 @@ TEST_F(Faults, BoardStreamingNoiseLeavesTheProgramResponsive) {
       board.Write(chunk);
     }
   });
-  for (const char* key : {"DOWN", "UP", "DOWN"}) Do(analyzer, {{"cmd", "key"}, {"key", key}});
+  for (const char* key : {"DOWN", "UP", "DOWN"}) analyzer.Do({{"cmd", "key"}, {"key", key}});
   noise.join();
   ExpectStillServing(analyzer);
   EXPECT_EQ(analyzer.Quit(), 0) << analyzer.Stderr();
@@ -279,10 +272,10 @@ class LoggingFaults : public Faults {
  protected:
   void StartLogging(AnalyzerProcess& analyzer) {
     OpenOptions(analyzer);
-    Do(analyzer, {{"cmd", "control"}, {"id", kEnableLog}});
+    analyzer.Do({{"cmd", "control"}, {"id", kEnableLog}});
     EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["receiver"]["logEnabled"], 1);
-    Do(analyzer, {{"cmd", "command"}, {"id", kMainMenuCommand}});
-    Do(analyzer, {{"cmd", "tap"}, {"x", kApListX}, {"y", kApListY}});
+    analyzer.Do({{"cmd", "command"}, {"id", kMainMenuCommand}});
+    analyzer.Do({{"cmd", "tap"}, {"x", kApListX}, {"y", kApListY}});
     ASSERT_TRUE(WaitForState(analyzer, [](const json& s) { return !s["apTable"].empty(); }));
   }
 };
@@ -347,11 +340,11 @@ TEST_F(LoggingFaults, ReadOnlyRootKeepsTheLogWaitingAndMakesNoSnapshot) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const std::uintmax_t lockedSize = SizeOf(log);
 
-  Do(analyzer, {{"cmd", "command"}, {"id", kMainMenuCommand}});
-  Do(analyzer, {{"cmd", "tap"}, {"x", kSpectrumX}, {"y", kSpectrumY}});
+  analyzer.Do({{"cmd", "command"}, {"id", kMainMenuCommand}});
+  analyzer.Do({{"cmd", "tap"}, {"x", kSpectrumX}, {"y", kSpectrumY}});
   ASSERT_EQ(analyzer.Ask({{"cmd", "state"}})["view"], "Spectrum");
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  Do(analyzer, {{"cmd", "command"}, {"id", kSnapshotCommand}});
+  analyzer.Do({{"cmd", "command"}, {"id", kSnapshotCommand}});
   EXPECT_EQ(analyzer.Ask({{"cmd", "dialogs"}})["dialogs"], json::array()) << "neither the log nor the snapshot asks the user";
   EXPECT_FALSE(fs::exists(Root() / "KQ000001.kqs"));
   EXPECT_EQ(SizeOf(log), lockedSize) << "the root did not turn read-only for the program";
@@ -515,9 +508,9 @@ TEST_F(Faults, CompanionHangingUpOnEveryConnectionIsSearchedForAgain) {
   ExpectReady(analyzer);
   if (HasFatalFailure()) return;
   OpenOptions(analyzer);
-  Do(analyzer, {{"cmd", "control"}, {"id", kEnableTesselInterface}});
-  Do(analyzer, {{"cmd", "command"}, {"id", kMainMenuCommand}});
-  Do(analyzer, {{"cmd", "tap"}, {"x", kApListX}, {"y", kApListY}});
+  analyzer.Do({{"cmd", "control"}, {"id", kEnableTesselInterface}});
+  analyzer.Do({{"cmd", "command"}, {"id", kMainMenuCommand}});
+  analyzer.Do({{"cmd", "tap"}, {"x", kApListX}, {"y", kApListY}});
 
   // The link keeps coming back; the boxes its searches raise are answered as a user would.
   std::vector<std::string> boxes;

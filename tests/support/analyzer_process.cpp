@@ -181,6 +181,13 @@ nlohmann::json AnalyzerProcess::Ask(const nlohmann::json& request) {
   }
 }
 
+nlohmann::json AnalyzerProcess::Do(const nlohmann::json& request, int idleTimeoutMs) {
+  const nlohmann::json answer = Ask(request);
+  EXPECT_EQ(answer["ok"], true) << request.dump() << " -> " << answer.dump();
+  EXPECT_TRUE(Idle(idleTimeoutMs)) << request.dump();
+  return answer;
+}
+
 bool AnalyzerProcess::Idle(int timeoutMs) {
   const auto answer = Ask({{"cmd", "idle"}, {"timeout_ms", timeoutMs}});
   return answer.is_object() && answer.value("ok", false);

@@ -62,6 +62,9 @@ class AnalyzerProcess {
   nlohmann::json Ask(const nlohmann::json& request);
   // Waits until the queue is empty and every repaint is done.
   bool Idle(int timeoutMs = 5000);
+  // A request that must be answered "ok", then Idle: the program has acted on it and repainted.
+  // Either failing fails the test (not fatally); the answer is returned all the same.
+  nlohmann::json Do(const nlohmann::json& request, int idleTimeoutMs = 8000);
   // Polls the open message boxes until at least count are open; the last answer's list.
   nlohmann::json WaitForDialogs(std::size_t count, int timeoutMs = 8000);
   // Asks the program to quit and returns its exit code (-1 when it had to be killed).
