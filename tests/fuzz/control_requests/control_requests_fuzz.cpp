@@ -1,6 +1,7 @@
 // Arbitrary bytes from a client of the automation socket, through the real server (its line
 // splitting, parsing and the catch around the handler) into the request handler. Whatever a
 // client sends, each request line gets one answer line that is a JSON object, and nothing crashes.
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -40,9 +41,13 @@ class Server {
     const std::string path = path_.string();
     path.copy(addr.sun_path, sizeof(addr.sun_path) - 1);
     if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) Fail("cannot connect");
+    // libFuzzer's time-out alarm interrupts calls now and then; an interrupted call is made again,
+    // or the exchange would end while the server still works on it, and the leak check after the
+    // input would take what the server holds for the connection as lost.
     std::size_t sent = 0;
     while (sent < size) {
       const ssize_t n = send(fd, data + sent, size - sent, MSG_NOSIGNAL);
+      if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;  // the server may hang up early, e.g. on a line too long
       sent += static_cast<std::size_t>(n);
     }
@@ -51,7 +56,12 @@ class Server {
     shutdown(fd, SHUT_WR);
     std::string answers;
     char chunk[4096];
-    for (ssize_t n; (n = recv(fd, chunk, sizeof chunk, 0)) > 0;) answers.append(chunk, static_cast<std::size_t>(n));
+    for (;;) {
+      const ssize_t n = recv(fd, chunk, sizeof chunk, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      answers.append(chunk, static_cast<std::size_t>(n));
+    }
     close(fd);
     return answers;
   }
