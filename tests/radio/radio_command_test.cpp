@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "app/command_line.h"
+#include "model/receiver_state.h"
 #include "radio/radio_e2e.h"
+#include "support/polling.h"
 
 namespace radiotest {
 namespace {
@@ -83,9 +85,14 @@ TEST(RadioProgram, TheAnalyzerRunsOnTheRadioItStarted) {
   GoToStationList(analyzer, hostLog);
   if (HasFatalFailure()) return;
   ExpectAnalyzerShows(analyzer, ExpectFromTshark(ReadTsharkFields(FieldsPath("ssid-logger_beacons"))));
-  const nlohmann::json receiver = analyzer.Ask({{"cmd", "state"}})["receiver"];
-  EXPECT_EQ(receiver["firmwareVersion"], "kq3-radio pcap");
-  EXPECT_EQ(receiver["serialNumber"], "ssid-logger_beacons.pcap");
+  // When the station list's mode reached the radio before its serial number was asked for, the
+  // answer follows the whole capture it streams, unpaced: it can come just after the last frame.
+  const nlohmann::json state = kq3test::StateWhen(analyzer, [](const nlohmann::json& s) {
+    return s["receiver"]["serialNumber"] != model::INITIAL_SERIAL_NUMBER;
+  });
+  ASSERT_FALSE(state.is_null()) << "the radio's serial number never came";
+  EXPECT_EQ(state["receiver"]["firmwareVersion"], "kq3-radio pcap");
+  EXPECT_EQ(state["receiver"]["serialNumber"], "ssid-logger_beacons.pcap");
   EXPECT_EQ(analyzer.Quit(), 0);
 }
 
