@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fstream>
 #include <numeric>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -143,6 +144,56 @@ TEST_F(PortOnPseudoTerminal, AReadExpectingMoreThanComesReturnsWhatCameAtItsTime
   EXPECT_EQ(std::vector<std::uint8_t>(buffer, buffer + 3), (std::vector<std::uint8_t>{1, 2, 3}));
   // With nothing at all on the line the read times out as before.
   EXPECT_EQ(port.Read(buffer, 1), 0);
+}
+
+// How many times the calling thread has gone to sleep so far.
+long VoluntarySwitchesOfThisThread() {
+  std::ifstream status("/proc/thread-self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+  }
+  return -1;
+}
+
+// Bytes that come later than the line could have carried them (a writer that pauses, pieces that
+// fall unevenly) are waited for like any others: the reader sleeps once for the line, then the
+// device wakes it when they come, however long that takes. It must not sleep over and over for
+// the few bytes still missing.
+TEST_F(PortOnPseudoTerminal, BytesThatComeLaterThanTheLineCarriesThemWakeTheReaderOnce) {
+  struct Case {
+    const char* what;
+    std::size_t sentAtOnce;
+    std::size_t sentLater;
+  };
+  for (const Case c : {Case{"one byte short", 99, 1}, Case{"all of it late", 0, 100},
+                       Case{"two pieces short", 68, 32}}) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> frame(c.sentAtOnce + c.sentLater);
+    std::iota(frame.begin(), frame.end(), std::uint8_t{1});
+    if (c.sentAtOnce > 0) {
+      ASSERT_TRUE(pty.Send(std::vector<std::uint8_t>(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(c.sentAtOnce))));
+    }
+    std::thread board([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      ASSERT_TRUE(pty.Send(std::vector<std::uint8_t>(frame.begin() + static_cast<std::ptrdiff_t>(c.sentAtOnce), frame.end())));
+    });
+    std::vector<std::uint8_t> got;
+    std::uint8_t buffer[256] = {};
+    const long switchesBefore = VoluntarySwitchesOfThisThread();
+    while (got.size() < frame.size()) {
+      port.ExpectBytes(static_cast<int>(frame.size() - got.size()));
+      const int n = port.Read(buffer, sizeof buffer);
+      if (n <= 0) break;
+      got.insert(got.end(), buffer, buffer + n);
+    }
+    const long sleeps = VoluntarySwitchesOfThisThread() - switchesBefore;
+    board.join();
+    EXPECT_EQ(got, frame);
+    // A sleep for the line, a wait for the device; one more in case the kernel hands the late
+    // write on in two parts.
+    EXPECT_LE(sleeps, 3);
+  }
 }
 
 TEST_F(PortOnPseudoTerminal, AReadAfterTheBoardHungUpFails) {

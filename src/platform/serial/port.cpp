@@ -55,6 +55,12 @@ void DrainCancellation(int cancelFd) {
 // A byte on the line: a start bit, 8 data bits and a stop bit.
 constexpr int BITS_PER_BYTE = 10;
 
+// A device hands bytes on in pieces (a pseudo-terminal as written, a UART at its FIFO's trigger
+// level, a USB adapter at its latency timer), and waiting for the device wakes the reader once a
+// piece. Fewer missing bytes than two small pieces save no wake-up by a sleep first.
+constexpr int SLEEP_WORTH_BYTES = 32;
+constexpr int HELD_BACK_BYTES = 16;
+
 SteadyClock::duration LineTime(int bytes) {
   return std::chrono::duration_cast<SteadyClock::duration>(
       std::chrono::microseconds(1'000'000LL * BITS_PER_BYTE * bytes / BOARD_BAUD_RATE));
@@ -125,9 +131,12 @@ int Port::Read(std::uint8_t* buffer, int n) {
   const auto timeout = std::chrono::milliseconds(READ_TIMEOUT_BASE_MS) +
                        std::chrono::milliseconds(READ_TIMEOUT_PER_BYTE_MS) * static_cast<long long>(n);
   const auto deadline = SteadyClock::now() + timeout;
+  // One sleep a read: bytes still missing after it come later than the line could carry them
+  // (the writer paused, or its pieces fall unevenly), and the next piece wakes the poll anyway.
+  // Sleeping again for the few bytes left would wake the thread over and over until they come.
+  if (!SleepWhileExpectedBytesAreOnTheLine(deadline)) return 0;
   for (;;) {
     if (cancelled_) return 0;
-    if (!SleepWhileExpectedBytesAreOnTheLine(deadline)) return 0;
     pollfd waits[2] = {{fd_, POLLIN, 0}, {cancelFd_, POLLIN, 0}};
     const int ready = poll(waits, 2, MillisecondsUntil(deadline));
     if (ready < 0) {
@@ -152,22 +161,21 @@ int Port::Read(std::uint8_t* buffer, int n) {
 }
 
 bool Port::SleepWhileExpectedBytesAreOnTheLine(SteadyClock::time_point deadline) {
-  for (;;) {
-    int held = 0;
-    // A device that cannot say what it holds is waited for as usual; the poll finds out why.
-    if (expectedBytes_ == 0 || ioctl(fd_, FIONREAD, &held) != 0) return true;
-    const int missing = expectedBytes_ - held;
-    const auto now = SteadyClock::now();
-    if (missing <= 0 || now >= deadline) return true;
-    const auto sleep = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::min(LineTime(missing), deadline - now));
-    const timespec interval{static_cast<time_t>(sleep.count() / 1'000'000'000),
-                            static_cast<long>(sleep.count() % 1'000'000'000)};
-    // Only the cancellation can end this sleep early: the device is not watched while it fills.
-    pollfd wait{cancelFd_, POLLIN, 0};
-    const int ready = ppoll(&wait, cancelFd_ >= 0 ? 1 : 0, &interval, nullptr);
-    if (cancelled_ || ready > 0) return false;
-  }
+  if (cancelled_) return false;
+  int held = 0;
+  // A device that cannot say what it holds is waited for as usual; the poll finds out why.
+  if (expectedBytes_ == 0 || ioctl(fd_, FIONREAD, &held) != 0) return true;
+  const int missing = expectedBytes_ - held;
+  const auto now = SteadyClock::now();
+  if (missing < SLEEP_WORTH_BYTES || now >= deadline) return true;
+  const auto sleep = std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::min(LineTime(missing + HELD_BACK_BYTES), deadline - now));
+  const timespec interval{static_cast<time_t>(sleep.count() / 1'000'000'000),
+                          static_cast<long>(sleep.count() % 1'000'000'000)};
+  // Only the cancellation can end this sleep early: the device is not watched while it fills.
+  pollfd wait{cancelFd_, POLLIN, 0};
+  const int ready = ppoll(&wait, cancelFd_ >= 0 ? 1 : 0, &interval, nullptr);
+  return !cancelled_ && ready <= 0;
 }
 
 int Port::Write(const std::uint8_t* bytes, int n) {

@@ -52,9 +52,10 @@ class Port {
   // message whose length it knows), until the next call; 0 (the state after Open) tells nothing.
   // The device wakes a waiting reader for every piece that arrives, some 240 times a second at the
   // line's rate; so while the bytes the device holds fall short of `count`, a Read that has to
-  // wait first sleeps, for as long as the line takes to carry the rest at BOARD_BAUD_RATE (they
-  // cannot come sooner), and looks again. Its time-out, CancelRead and what it returns stay as
-  // above; only a device faster than its line (a pseudo-terminal) can be ahead of that sleep.
+  // wait first sleeps, once, for as long as the line takes to carry the rest at BOARD_BAUD_RATE
+  // (they cannot come sooner), and then waits for the device as usual; a few bytes missing are
+  // waited for at once. Its time-out, CancelRead and what it returns stay as above; only a device
+  // faster than its line (a pseudo-terminal) can be ahead of that sleep.
   void ExpectBytes(int count) { expectedBytes_ = count > 0 ? count : 0; }
 
   // Reads of the device since the port was made: how many times a Read took what had arrived.
@@ -85,8 +86,8 @@ class Port {
   int expectedBytes_ = 0;
   std::uint64_t deviceReads_ = 0;
 
-  // Sleeps while the device holds fewer than expectedBytes_, at most until `deadline`; false when
-  // CancelRead ended the sleep.
+  // Sleeps once, for the line time of what the device still lacks of expectedBytes_, at most until
+  // `deadline`; false when CancelRead ended (or came before) the sleep.
   bool SleepWhileExpectedBytesAreOnTheLine(std::chrono::steady_clock::time_point deadline);
   int TakeFromQueue(std::uint8_t* buffer, int n);
   void EmptyQueue() { queueStart_ = queueEnd_ = 0; }

@@ -179,12 +179,18 @@ void App::PaintNow() {
 void App::Paint() {
   paintPending_ = false;
   if (mainFrame_ != nullptr && Wnd::IsLive(mainFrame_)) display_->PaintWindows(*mainFrame_);
-  const gdi::Bitmap& presented = display_->Compose([this](gdi::Dc& dc) {
-    if (mainFrame_ != nullptr && mainFrame_->IsWindowVisible()) {
-      mainFrame_->GetCommandBar().DrawToolTipOverlay(dc);
-    }
-    boxes_->Draw(dc);
-  });
+  const bool toolTip = mainFrame_ != nullptr && Wnd::IsLive(mainFrame_) && mainFrame_->IsWindowVisible() &&
+                       mainFrame_->GetCommandBar().ShowsToolTip();
+  // Most repaints have nothing over the windows; the display then presents its base image as it
+  // is. A box that opens meanwhile asks for a repaint of its own.
+  std::function<void(gdi::Dc&)> overlays;
+  if (toolTip || boxes_->AnyOpen()) {
+    overlays = [this, toolTip](gdi::Dc& dc) {
+      if (toolTip) mainFrame_->GetCommandBar().DrawToolTipOverlay(dc);
+      boxes_->Draw(dc);
+    };
+  }
+  const gdi::Bitmap& presented = display_->Compose(overlays);
   ++paintCount_;
   if (frontend_ != nullptr) frontend_->Present(presented);
 }

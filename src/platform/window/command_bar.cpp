@@ -184,9 +184,8 @@ void CommandBar::OnPaint(gdi::Dc& dc) {
 }
 
 void CommandBar::DrawToolTipOverlay(gdi::Dc& displayDc) const {
-  if (!pressed_) return;
+  if (!ShowsToolTip()) return;
   const std::string tip = ToolTip(*pressed_);
-  if (tip.empty()) return;
   gdi::Font font;
   CreateMenuFont(font);
   const gdi::Size extent = font.GetTextExtent(tip);

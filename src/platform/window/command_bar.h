@@ -54,6 +54,8 @@ class CommandBar : public Wnd {
 
   // The index of the button under the stylus right now, if any.
   std::optional<int> PressedButton() const { return pressed_; }
+  // Whether a button with a tooltip is pressed, so that DrawToolTipOverlay draws something.
+  bool ShowsToolTip() const { return pressed_ && !ToolTip(*pressed_).empty(); }
   // Draws the pressed button's tooltip, if it has one, over the display (after everything else).
   void DrawToolTipOverlay(gdi::Dc& displayDc) const;
 

@@ -56,10 +56,16 @@ void Display::PaintSystemStrip() {
 }
 
 const gdi::Bitmap& Display::Compose(const std::function<void(gdi::Dc&)>& drawOverlays) {
+  if (!drawOverlays) {
+    // Nothing over the windows: the base image is what is shown, and it is not copied.
+    showing_ = &base_;
+    return base_;
+  }
   gdi::Dc base = gdi::Dc::ForSurface(base_, {0, 0}, DISPLAY_RECT);
   gdi::Dc presented = gdi::Dc::ForSurface(presented_, {0, 0}, DISPLAY_RECT);
   presented.BitBlt(0, 0, DISPLAY_WIDTH, DISPLAY_HEIGHT, &base, 0, 0);
-  if (drawOverlays) drawOverlays(presented);
+  drawOverlays(presented);
+  showing_ = &presented_;
   return presented_;
 }
 

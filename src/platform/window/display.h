@@ -17,6 +17,8 @@ namespace window {
 class Display {
  public:
   Display();
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
 
   // Paints every visible window of the tree that is invalid, children after parents. Returns
   // whether anything was painted.
@@ -24,9 +26,11 @@ class Display {
   // Paints the system strip at the bottom (once at start and whenever asked).
   void PaintSystemStrip();
 
-  // Copies the base image and draws the overlays over it; returns the image to present.
+  // Copies the base image and draws the overlays over it; returns the image to present. Without
+  // overlays (an empty function) the base image itself is the one to present.
   const gdi::Bitmap& Compose(const std::function<void(gdi::Dc&)>& drawOverlays);
-  const gdi::Bitmap& Presented() const { return presented_; }
+  // The image the last Compose returned (the base image before the first).
+  const gdi::Bitmap& Presented() const { return *showing_; }
   const gdi::Bitmap& Base() const { return base_; }
 
  private:
@@ -35,6 +39,7 @@ class Display {
 
   gdi::Bitmap base_;
   gdi::Bitmap presented_;
+  const gdi::Bitmap* showing_ = &base_;
 };
 
 // A copy of a bitmap's pixels (an invalid bitmap for an invalid source).

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 
@@ -45,9 +46,14 @@ void RasterizeLine(Point from, Point to, const Rect& window, Visit&& visit) {
   last = std::min(last, steps);
 
   const std::int64_t absMinor = std::llabs(dMinor);
+  // Differences below 2^31 (every line on a screen) keep the products within 64 bits, whose
+  // division is many times cheaper than the 128-bit one far-away end points need.
+  const bool narrow = steps <= INT32_MAX && absMinor <= INT32_MAX;
   for (std::int64_t i = first; i < last; ++i) {
-    const auto rounded = (2 * WideInt{i} * absMinor + steps) / (2 * WideInt{steps});
-    const std::int64_t minor = minorStart + minorSign * static_cast<std::int64_t>(rounded);
+    const std::int64_t rounded =
+        narrow ? (2 * i * absMinor + steps) / (2 * steps)
+               : static_cast<std::int64_t>((2 * WideInt{i} * absMinor + steps) / (2 * WideInt{steps}));
+    const std::int64_t minor = minorStart + minorSign * rounded;
     if (minor < minorLow || minor >= minorHigh) continue;
     const std::int64_t major = majorStart + majorSign * i;
     const int x = static_cast<int>(xMajor ? major : minor);
