@@ -1,10 +1,12 @@
-// The frontend without a window: keeps the last frame, and a wake-up ends its wait.
+// The frontend without a window: counts the frames, and a wake-up ends its wait; what it is shown
+// is what the automation copies.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
 #include "frontend/headless/headless_frontend.h"
+#include "support/frame_keeping_frontend.h"
 #include "platform/window/app.h"
 #include "platform/window/automation.h"
 #include "test_scene.h"
@@ -14,17 +16,14 @@ namespace {
 // Long enough that a lost wake-up would hold the test until CTest gives up on it.
 constexpr int FOREVER_MS = 1000 * 1000 * 1000;
 
-TEST(HeadlessFrontend, KeepsACopyOfTheLastPresentedFrame) {
+TEST(HeadlessFrontend, CountsTheFramesItIsShown) {
   frontend::HeadlessFrontend headless;
-  EXPECT_FALSE(headless.LastFrame().IsValid());
   gdi::Bitmap frame;
   frame.CreateBitmap(240, 320);
-  frame.SetPixel(3, 4, gdi::Rgb(1, 2, 3));
+  EXPECT_EQ(headless.PresentCount(), 0u);
   headless.Present(frame);
-  frame.SetPixel(3, 4, gdi::Rgb(9, 9, 9));
-  const gdi::Bitmap kept = headless.LastFrame();
-  EXPECT_EQ(kept.GetPixel(3, 4), gdi::Rgb(1, 2, 3));
-  EXPECT_EQ(headless.PresentCount(), 1u);
+  headless.Present(frame);
+  EXPECT_EQ(headless.PresentCount(), 2u);
 }
 
 TEST(HeadlessFrontend, WakeEndsAWaitFromAnotherThread) {
@@ -43,7 +42,7 @@ TEST(HeadlessFrontend, PresentsWhatTheAutomationCopies) {
   window::App app;
   frontend_test::Scene scene;
   ASSERT_TRUE(frontend_test::BuildScene(scene));
-  frontend::HeadlessFrontend headless;
+  kq3test::FrameKeepingFrontend headless;
   window::Automation automation(app);
   gdi::Bitmap display;
   gdi::Bitmap client;

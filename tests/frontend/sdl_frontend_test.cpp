@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "frontend/headless/headless_frontend.h"
+#include "support/frame_keeping_frontend.h"
 #include "frontend/sdl/sdl_frontend.h"
 #include "platform/window/app.h"
 #include "platform/window/command_bar.h"
@@ -34,7 +35,7 @@ gdi::Bitmap RenderHeadless() {
   App app;
   Scene scene;
   if (!frontend_test::BuildScene(scene)) return {};
-  frontend::HeadlessFrontend headless;
+  kq3test::FrameKeepingFrontend headless;
   std::thread driver([&] {
     app.RunOnUiThread([] {});  // the loop runs, with the frontend attached
     app.WaitIdle(IDLE_WAIT_MS);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "frontend/headless/headless_frontend.h"
+#include "support/frame_keeping_frontend.h"
 #include "platform/window/app.h"
 #include "platform/window/screen_geometry.h"
 #include "window_test_support.h"
@@ -159,7 +160,7 @@ TEST_F(QueueTest, MessagesAndTasksRunInPostOrder) {
 }
 
 TEST_F(QueueTest, WaitIdleReturnsOnlyOnceTheRepaintIsPresented) {
-  frontend::HeadlessFrontend headless;
+  kq3test::FrameKeepingFrontend headless;
   std::uint64_t presentsBefore = 0;
   std::uint64_t presentsAfter = 0;
   int drawsAfter = 0;

@@ -1,6 +1,8 @@
-// The frontend without a window: it keeps the last presented frame and waits for posted work.
+// The frontend without a window: it shows the frames to nobody (the automation reads the display
+// itself) and waits for posted work.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -14,20 +16,19 @@ class HeadlessFrontend : public window::Frontend {
  public:
   HeadlessFrontend() = default;
 
+  // Counts the frame; its pixels stay where they are, in the display.
   void Present(const gdi::Bitmap& display) override;
   void PumpEvents(int timeoutMs) override;
   void Wake() override;
 
-  // A copy of the last presented frame (invalid before the first). Any thread.
-  gdi::Bitmap LastFrame() const;
-  std::uint64_t PresentCount() const;
+  // Frames presented so far. Any thread.
+  std::uint64_t PresentCount() const { return presentCount_.load(); }
 
  private:
-  mutable std::mutex mutex_;
+  std::mutex mutex_;
   std::condition_variable woken_;
   bool wakePending_ = false;
-  gdi::Bitmap lastFrame_;
-  std::uint64_t presentCount_ = 0;
+  std::atomic<std::uint64_t> presentCount_{0};
 };
 
 }  // namespace frontend
