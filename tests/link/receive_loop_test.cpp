@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -105,11 +106,12 @@ bool Eventually(const std::function<bool()>& holds) {
   return true;
 }
 
-class ReceiveLoopTest : public testing::Test {
+// A receive loop on a board link, its thread started when the test says; stopped and joined at
+// the end.
+class LoopOnALink : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(board_.SlavePath().empty());
-    link_ = std::make_unique<BoardLink>(BoardLinkSettings{board_.SlavePath(), {}, 0});
+  void OpenLink(const std::string& path) {
+    link_ = std::make_unique<BoardLink>(BoardLinkSettings{path, {}, 0});
     ASSERT_TRUE(link_->IsPortOpen());
     loop_ = std::make_unique<ReceiveLoop>(*link_, sink_, decoderState_, clock_);
   }
@@ -128,19 +130,29 @@ class ReceiveLoopTest : public testing::Test {
 
   // Waits until the loop has completed `count` passes in all.
   void WaitForPasses(std::uint64_t count) {
-    const auto giveUpAt = std::chrono::steady_clock::now() + FAILURE_GUARD;
-    while (loop_->PassCount() < count && std::chrono::steady_clock::now() < giveUpAt)
-      std::this_thread::sleep_for(1ms);
-    ASSERT_GE(loop_->PassCount(), count);
+    ASSERT_TRUE(Eventually([&] { return loop_->PassCount() >= count; }));
   }
 
-  PseudoTerminal board_;
+  // Waits until the loop has completed `count` more passes.
+  void WaitForMorePasses(std::uint64_t count) { WaitForPasses(loop_->PassCount() + count); }
+
   sys::Clock clock_;
   WaitableSink sink_;
   std::atomic<std::uint16_t> decoderState_{0};
   std::unique_ptr<BoardLink> link_;
   std::unique_ptr<ReceiveLoop> loop_;
   sys::Thread thread_;
+};
+
+// The loop on a pseudo-terminal's board side, made but not started.
+class ReceiveLoopTest : public LoopOnALink {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(board_.SlavePath().empty());
+    OpenLink(board_.SlavePath());
+  }
+
+  PseudoTerminal board_;
 };
 
 TEST_F(ReceiveLoopTest, FramesFromTheBoardReachTheSink) {
@@ -278,38 +290,18 @@ TEST(ReceiveLoop, WithoutAPortRunsOnAndDropsWhatIsTransmitted) {
 // folder of the test's own, pointed at one pseudo-terminal and then at another. The link is always
 // moved before the old board side closes, so it never names a freed pseudo-terminal that another
 // test's board might get next.
-class BoardGoneTest : public testing::Test {
+class BoardGoneTest : public LoopOnALink {
  protected:
   void SetUp() override {
     ASSERT_FALSE(folder_.Path().empty());
     linktest::PointLink(path_, first_.SlavePath());
-    link_ = std::make_unique<BoardLink>(BoardLinkSettings{path_.string(), {}, 0});
-    ASSERT_TRUE(link_->IsPortOpen());
-    loop_ = std::make_unique<ReceiveLoop>(*link_, sink_, decoderState_, clock_);
-    ASSERT_TRUE(thread_.Create([this] { return loop_->ReceiveThreadProc(); }, false));
-  }
-
-  void TearDown() override {
-    if (!loop_) return;
-    loop_->RequestStop();
-    thread_.Join();
-  }
-
-  // Waits until the loop has completed `count` more passes.
-  void WaitForMorePasses(std::uint64_t count) {
-    const std::uint64_t until = loop_->PassCount() + count;
-    ASSERT_TRUE(Eventually([&] { return loop_->PassCount() >= until; }));
+    OpenLink(path_.string());
+    Start();
   }
 
   linktest::TempFolder folder_;
   std::filesystem::path path_ = folder_.Path() / "board";
   PseudoTerminal first_;
-  sys::Clock clock_;
-  WaitableSink sink_;
-  std::atomic<std::uint16_t> decoderState_{0};
-  std::unique_ptr<BoardLink> link_;
-  std::unique_ptr<ReceiveLoop> loop_;
-  sys::Thread thread_;
 };
 
 TEST_F(BoardGoneTest, BoardBackOnTheSamePathIsHeardAfterItSettledAndThePurge) {
