@@ -6,13 +6,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include <vector>
-
-extern char** environ;
 
 namespace faults {
 namespace {
@@ -25,19 +20,11 @@ constexpr auto kPollInterval = std::chrono::milliseconds(20);
 VirtualBoard::VirtualBoard(const std::filesystem::path& folder, std::vector<std::string> args) {
   const auto out = folder / "board.out";
   const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fd, STDOUT_FILENO);
-  std::string program = kq3test::ProgramPath("kq3-boardsim").string();
-  std::vector<char*> argv = {program.data()};
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-  posix_spawn_file_actions_destroy(&actions);
+  board_ = std::make_unique<kq3test::BackgroundProgram>(kq3test::ProgramPath("kq3-boardsim"), args, fd);
   close(fd);
   // Its first whole line names its device.
   const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
-  while (pid_ > 0 && device_.empty() && std::chrono::steady_clock::now() < deadline) {
+  while (board_->Running() && device_.empty() && std::chrono::steady_clock::now() < deadline) {
     std::ifstream in(out);
     std::string line;
     if (std::getline(in, line) && !in.eof()) {
@@ -48,13 +35,8 @@ VirtualBoard::VirtualBoard(const std::filesystem::path& folder, std::vector<std:
   }
 }
 
-VirtualBoard::~VirtualBoard() { Vanish(); }
+VirtualBoard::~VirtualBoard() = default;
 
-void VirtualBoard::Vanish() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGKILL);
-  waitpid(pid_, nullptr, 0);
-  pid_ = -1;
-}
+void VirtualBoard::Vanish() { board_->Stop(SIGKILL); }
 
 }  // namespace faults

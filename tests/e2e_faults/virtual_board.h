@@ -3,9 +3,11 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <sys/types.h>
 #include <vector>
+
+#include "support/analyzer_process.h"
 
 namespace faults {
 
@@ -22,7 +24,7 @@ class VirtualBoard {
   void Vanish();
 
  private:
-  pid_t pid_ = -1;
+  std::unique_ptr<kq3test::BackgroundProgram> board_;
   std::string device_;
 };
 

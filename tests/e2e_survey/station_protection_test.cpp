@@ -9,15 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/gdi/bitmap.h"
@@ -26,8 +21,6 @@
 #include "platform/png/png_file.h"
 #include "ui/colors.h"
 #include "ui/screen_fonts.h"
-
-extern char** environ;
 
 namespace {
 
@@ -45,35 +38,20 @@ constexpr int kMainMenuCommand = 32773;
 // kq3-boardsim replaying the capture once, as fast as the line takes it, at a link in the folder.
 class CaptureBoard {
  public:
-  explicit CaptureBoard(const std::filesystem::path& folder) : link_(folder / "board") {
-    std::string program = kq3test::ProgramPath("kq3-boardsim").string();
-    std::vector<std::string> args = {program, "--link", link_.string(), "--pcap",
-                                     std::string(KQ3_TESTDATA_DIR "/pcap/") + kCapture + ".pcap", "--fast"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~CaptureBoard() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  CaptureBoard(const CaptureBoard&) = delete;
-  CaptureBoard& operator=(const CaptureBoard&) = delete;
+  explicit CaptureBoard(const std::filesystem::path& folder)
+      : link_(folder / "board"),
+        board_(kq3test::ProgramPath("kq3-boardsim"),
+               {"--link", link_.string(), "--pcap", std::string(KQ3_TESTDATA_DIR "/pcap/") + kCapture + ".pcap",
+                "--fast"}) {}
 
   bool Ready() const {
-    return pid_ > 0 && kq3test::Eventually([&] { return std::filesystem::exists(link_); });
+    return board_.Running() && kq3test::Eventually([&] { return std::filesystem::exists(link_); });
   }
   const std::filesystem::path& Link() const { return link_; }
 
  private:
   std::filesystem::path link_;
-  pid_t pid_ = -1;
+  kq3test::BackgroundProgram board_;
 };
 
 // What tshark reads for each access point: its latest beacon heard on its own channel. In this

@@ -1,11 +1,6 @@
 #include "analyzer_session.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -14,8 +9,6 @@
 
 #include "log_reader.h"
 #include "record_types.h"
-
-extern char** environ;
 
 namespace logtest {
 namespace {
@@ -35,29 +28,13 @@ bool HasControl(const json& controls, unsigned id) {
 
 }  // namespace
 
-ReplayingBoard::ReplayingBoard(const fs::path& pcap, const fs::path& link) {
-  const std::string program = kq3test::ProgramPath("kq3-boardsim").string();
-  std::vector<std::string> args = {program, "--pcap", pcap.string(), "--loop", "--fast", "--unpaced", "--link", link.string()};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-  posix_spawn_file_actions_destroy(&actions);
+ReplayingBoard::ReplayingBoard(const fs::path& pcap, const fs::path& link)
+    : board_(kq3test::ProgramPath("kq3-boardsim"),
+             {"--pcap", pcap.string(), "--loop", "--fast", "--unpaced", "--link", link.string()}) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (pid_ > 0 && !fs::exists(link) && std::chrono::steady_clock::now() < deadline) {
+  while (board_.Running() && !fs::exists(link) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-}
-
-ReplayingBoard::~ReplayingBoard() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  int status = 0;
-  waitpid(pid_, &status, 0);
 }
 
 void EnableLogging(kq3test::AnalyzerProcess& analyzer) {

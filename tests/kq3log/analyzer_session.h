@@ -2,8 +2,6 @@
 // pseudo-terminal, and the analyzer on it with its capture log switched on at the options screen.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <filesystem>
 
@@ -17,13 +15,10 @@ class ReplayingBoard {
  public:
   // Waits (up to ten seconds) for the link to appear.
   ReplayingBoard(const std::filesystem::path& pcap, const std::filesystem::path& link);
-  ~ReplayingBoard();
-  ReplayingBoard(const ReplayingBoard&) = delete;
-  ReplayingBoard& operator=(const ReplayingBoard&) = delete;
-  bool Started() const { return pid_ > 0; }
+  bool Started() const { return board_.Running(); }
 
  private:
-  pid_t pid_ = -1;
+  kq3test::BackgroundProgram board_;
 };
 
 // A tap leaves the start-up picture for the main menu; its Right key opens the options screen,

@@ -1,13 +1,8 @@
 // Real 802.11 traffic, recorded by others, replayed as the board would deliver it: each frame as a
 // capture message on the channel it was received on. The access point table must then hold what
 // a second decoder (tshark, in the expected files) saw in the beacons heard on their own channel.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pcap/pcap.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -25,8 +20,6 @@
 #include "model_fixture.h"
 #include "support/analyzer_process.h"
 #include "support/tshark_security.h"
-
-extern char** environ;
 
 namespace {
 
@@ -188,32 +181,17 @@ class BoardSimReplay : public testing::Test {
     if (receiveThread.joinable()) receiveThread.join();
     state.Commands().AttachLink(nullptr);
     link.reset();
-    if (board > 0) {
-      kill(board, SIGTERM);
-      waitpid(board, nullptr, 0);
-    }
   }
 
   // Starts the board on the capture; true once its device can be opened.
   bool StartBoard(const std::string& file) {
-    const std::string program = kq3test::ProgramPath("kq3-boardsim").string();
     const std::string capture = std::string(KQ3_TESTDATA_DIR "/pcap/") + file + ".pcap";
     const std::string device = (folder.Path() / "board").string();
-    std::vector<std::string> args = {program, "--link",   device,   "--pcap",    capture,
-                                     "--fast", "--unpaced", "--host-log", HostLogPath().string()};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    const int spawned = posix_spawn(&board, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      board = -1;
-      return false;
-    }
+    board = std::make_unique<kq3test::BackgroundProgram>(
+        kq3test::ProgramPath("kq3-boardsim"),
+        std::vector<std::string>{"--link", device, "--pcap", capture, "--fast", "--unpaced", "--host-log",
+                                 HostLogPath().string()});
+    if (!board->Running()) return false;
     if (!WaitFor([&] { return std::filesystem::exists(device); })) return false;
     link = std::make_unique<boardlink::BoardLink>(boardlink::BoardLinkSettings{device, {}, 0});
     state.Commands().AttachLink(link.get());
@@ -252,7 +230,7 @@ class BoardSimReplay : public testing::Test {
   model::ReceiverState state{&window, &table};
   model::DispatchingSink sink{state};
   sys::Clock clock;
-  pid_t board = -1;
+  std::unique_ptr<kq3test::BackgroundProgram> board;
   std::unique_ptr<boardlink::BoardLink> link;
   std::unique_ptr<boardlink::ReceiveLoop> loop;
   std::thread receiveThread;

@@ -250,4 +250,15 @@ RunResult RunProgram(const std::filesystem::path& program, const std::vector<std
   return result;
 }
 
+BackgroundProgram::BackgroundProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                                     int outFd)
+    : pid_(Spawn(program, args, outFd, -1)) {}
+
+void BackgroundProgram::Stop(int signal) {
+  if (pid_ <= 0) return;
+  kill(pid_, signal);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
 }  // namespace kq3test

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -96,5 +97,24 @@ struct RunResult {
   std::string err;
 };
 RunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args, int timeoutMs = 20000);
+
+// A program running beside the test (the virtual board, mostly): standard input from /dev/null,
+// standard output into `outFd` (/dev/null when -1), standard error the test's. It is ended with
+// SIGTERM and reaped when the object goes, and killed if the test dies first.
+class BackgroundProgram {
+ public:
+  BackgroundProgram(const std::filesystem::path& program, const std::vector<std::string>& args, int outFd = -1);
+  ~BackgroundProgram() { Stop(); }
+  BackgroundProgram(const BackgroundProgram&) = delete;
+  BackgroundProgram& operator=(const BackgroundProgram&) = delete;
+
+  // False when the program could not be started, or after Stop.
+  bool Running() const { return pid_ > 0; }
+  // Sends `signal` and waits for the program's end.
+  void Stop(int signal = SIGTERM);
+
+ private:
+  pid_t pid_ = -1;
+};
 
 }  // namespace kq3test
