@@ -9,8 +9,11 @@ namespace app {
 ReceiveThread* g_pReceiveThread = nullptr;
 
 void ReceiveSink::OnBoardLost() {
-  std::fprintf(stderr, "kq3: the board on %s is gone (its port failed or hung up); trying to open it again every second\n",
-               link_.PortPath().c_str());
+  std::fprintf(stderr, "kq3: the board on %s is gone (its port failed or hung up); %s\n", link_.PortPath().c_str(),
+               link_.MayReopenItsPath()
+                   ? "trying to open it again every second"
+                   : "a pseudo-terminal's number goes to the next program that asks for one, so it is not opened "
+                     "again");
   model::DispatchingSink::OnBoardLost();
 }
 

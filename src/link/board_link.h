@@ -97,6 +97,9 @@ class BoardLink {
   // since the last open: the number of one whose board side has closed goes to the next program
   // that asks for a pseudo-terminal, and opening it would take that program's line.
   bool ReopenBoardPort();
+  // Whether ReopenBoardPort may ever open the path again: not for a pseudo-terminal named
+  // directly (only a link made anew leads to a board there).
+  bool MayReopenItsPath() const { return !(openedDevice_.pseudoTerminal && !openedDevice_.throughLink); }
   // Discards what waits in the driver's queues in both directions; a purge that fails leaves only
   // bytes that belong to no one.
   void Purge() { static_cast<void>(port_.Purge()); }

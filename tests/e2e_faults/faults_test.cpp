@@ -105,6 +105,12 @@ class Faults : public ::testing::Test {
   TempFolder folder_;
 };
 
+std::size_t CountOf(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
 TEST_F(Faults, BoardUnpluggedMidRunKeepsTheTableAndTheScreens) {
   faults::VirtualBoard board(folder_.Path());
   ASSERT_FALSE(board.Device().empty()) << "the virtual board did not start";
@@ -117,6 +123,12 @@ TEST_F(Faults, BoardUnpluggedMidRunKeepsTheTableAndTheScreens) {
 
   board.Vanish();
   ExpectStillServing(analyzer);
+  // A pseudo-terminal named by its number is never opened again, and the line says so.
+  ASSERT_TRUE(WaitForState(analyzer, [](const json& s) { return s["receiver"]["boardConnected"] == false; }));
+  EXPECT_EQ(CountOf(analyzer.Stderr(), "kq3: the board on " + board.Device() +
+                                           " is gone (its port failed or hung up); a pseudo-terminal's number"),
+            1u)
+      << analyzer.Stderr();
   const json state = analyzer.Ask({{"cmd", "state"}});
   EXPECT_GE(state["apTable"].size(), heard) << "access points heard before the board went were lost";
   EXPECT_EQ(analyzer.Quit(), 0) << analyzer.Stderr();
@@ -137,12 +149,6 @@ bool HasAp(const json& state, const std::string& ssid) {
   for (const json& ap : state["apTable"])
     if (ap["ssid"] == ssid) return true;
   return false;
-}
-
-std::size_t CountOf(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-  return count;
 }
 
 // The framed host messages a virtual board logged, in order, as type and data; keep-alives and
@@ -186,7 +192,8 @@ TEST_F(Faults, BoardPluggedBackOnTheSamePortIsAskedAgainAndHeard) {
   std::filesystem::remove(port);
   first->Vanish();
   ASSERT_TRUE(WaitForState(analyzer, [](const json& s) { return s["receiver"]["boardConnected"] == false; }));
-  const std::string gone = "kq3: the board on " + port.string() + " is gone";
+  const std::string gone = "kq3: the board on " + port.string() +
+                           " is gone (its port failed or hung up); trying to open it again every second";
   EXPECT_EQ(CountOf(analyzer.Stderr(), gone), 1u) << analyzer.Stderr();
   ExpectStillServing(analyzer);
   const json away = analyzer.Ask({{"cmd", "state"}});
