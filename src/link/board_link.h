@@ -81,7 +81,7 @@ class BoardLink {
   // One read of the port, as serial::Port::Read: the bytes delivered, 0 on time-out, -1 on failure.
   int Read(std::uint8_t* buffer, int n) { return port_.Read(buffer, n); }
   // The bytes the frame being read still needs at least, as serial::Port::ExpectBytes.
-  void ExpectBytes(int count) { port_.ExpectBytes(count); }
+  void ExpectBytes(int count, bool lengthStillUnknown) { port_.ExpectBytes(count, lengthStillUnknown); }
   // Writes every waiting message, oldest first, and clears TxEvent once none is left. With the port
   // closed the messages are dropped and counted: there is nowhere to send them. Returns how many
   // were taken.

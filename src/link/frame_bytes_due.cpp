@@ -40,11 +40,20 @@ std::uint32_t PayloadBytes(const BoardFrame& frame) {
   return CAPTURE_HEADER_BYTES + frameLength + CHECKSUM_BYTES;
 }
 
+bool InPayload(std::uint16_t decoderState) {
+  const auto state = static_cast<DecoderState>(decoderState);
+  return state == DecoderState::Payload || state == DecoderState::PayloadEscape;
+}
+
 }  // namespace
 
+bool FrameLengthStillUnknown(std::uint16_t decoderState, const BoardFrame& frame) {
+  return InPayload(decoderState) && IsCapture(frame.type) && frame.length < CAPTURE_HEADER_BYTES;
+}
+
 std::uint32_t FrameBytesStillDue(std::uint16_t decoderState, const BoardFrame& frame) {
+  if (!InPayload(decoderState)) return 0;
   const auto state = static_cast<DecoderState>(decoderState);
-  if (state != DecoderState::Payload && state != DecoderState::PayloadEscape) return 0;
   const std::uint32_t payload =
       std::min<std::uint32_t>(PayloadBytes(frame), static_cast<std::uint32_t>(BOARD_FRAME_MAX_PAYLOAD));
   if (payload == 0) return 0;

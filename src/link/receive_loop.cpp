@@ -93,7 +93,8 @@ unsigned ReceiveLoop::ReceiveThreadProc() {
     // Without a read the next step sees the same byte again; the decoder expects exactly that.
     if (link_.IsPortOpen() && toRead > 0) {
       // A frame whose length is known is waited for whole instead of a few bytes at a time.
-      link_.ExpectBytes(static_cast<int>(FrameBytesStillDue(decoderState, frame_)));
+      link_.ExpectBytes(static_cast<int>(FrameBytesStillDue(decoderState, frame_)),
+                        FrameLengthStillUnknown(decoderState, frame_));
       const auto wanted = static_cast<int>(std::min<std::size_t>(toRead, sizeof readBuffer_));
       const int delivered = link_.Read(readBuffer_, wanted);
       if (delivered < 0) LoseBoard(clock_.Seconds());

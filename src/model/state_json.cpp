@@ -226,6 +226,11 @@ json LinkToJson(const boardlink::BoardLink* link) {
           {"portWriteFailures", link->PortWriteFailures()}};
 }
 
+json CaptureLogToJson(const record::CaptureLog* log) {
+  if (log == nullptr) return {{"bufferedBytes", 0}, {"droppedRecords", 0}};
+  return {{"bufferedBytes", log->BufferedBytes()}, {"droppedRecords", log->DroppedRecords()}};
+}
+
 json ModelToJson(const ReceiverState& state) {
   try {
     return {{"receiver", ReceiverStateToJson(state)},
@@ -233,7 +238,8 @@ json ModelToJson(const ReceiverState& state) {
             {"authList", AuthListToJson(state)},
             {"unauthList", UnauthListToJson(state)},
             {"gps", GpsToJson(gps::g_pGps)},
-            {"link", LinkToJson(boardlink::g_pBoardLink)}};
+            {"link", LinkToJson(boardlink::g_pBoardLink)},
+            {"captureLog", CaptureLogToJson(record::g_pCaptureLog)}};
   } catch (...) {
     return json::object();
   }

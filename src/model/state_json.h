@@ -10,6 +10,7 @@
 #include "link/board_link.h"
 #include "model/ap_table.h"
 #include "model/receiver_state.h"
+#include "record/capture_log.h"
 
 namespace model {
 
@@ -30,6 +31,10 @@ nlohmann::json GpsToJson(const gps::GpsState* gps);
 // full queue (droppedMessages) and those whose write to the port failed (portWriteFailures);
 // without a link, the port closed and every count 0.
 nlohmann::json LinkToJson(const boardlink::BoardLink* link);
+
+// The capture log's buffer: the bytes waiting for the file (bufferedBytes) and the records lost
+// to a full buffer since the start (droppedRecords); without a log, both 0.
+nlohmann::json CaptureLogToJson(const record::CaptureLog* log);
 
 // All of the above under the names of the `state` answer: receiver, apTable, authList,
 // unauthList, gps.

@@ -130,6 +130,33 @@ TEST(FrameBytesStillDue, ACaptureCountsItsHeaderThenTheFrameLengthInIt) {
   EXPECT_EQ(FrameBytesStillDue(inPayload, frame), 300u + 1 + 2);
 }
 
+// Only a capture's header is a count the frame nearly always goes past; every other count is where
+// the frame may end, and between frames nothing is promised.
+TEST(FrameLengthStillUnknown, OnlyWhileACapturesHeaderComes) {
+  const auto inPayload = static_cast<std::uint16_t>(boardlink::DecoderState::Payload);
+  const auto afterEscape = static_cast<std::uint16_t>(boardlink::DecoderState::PayloadEscape);
+  const auto between = static_cast<std::uint16_t>(boardlink::DecoderState::Idle);
+  struct LengthCase {
+    std::uint8_t type;
+    std::uint16_t length;
+    std::uint16_t state;
+    bool unknown;
+  };
+  for (const LengthCase c : {LengthCase{boardlink::BOARD_CAPTURE, 0, inPayload, true},
+                             LengthCase{boardlink::BOARD_BEACON, 92, inPayload, true},
+                             LengthCase{boardlink::BOARD_BEACON_ALT, 50, afterEscape, true},
+                             LengthCase{boardlink::BOARD_CAPTURE_ALT, 93, inPayload, false},
+                             LengthCase{boardlink::BOARD_CAPTURE, 10, between, false},
+                             LengthCase{boardlink::BOARD_GPS, 10, inPayload, false},
+                             LengthCase{boardlink::BOARD_CHANNEL, 0, inPayload, false}}) {
+    BoardFrame frame;
+    frame.type = c.type;
+    frame.length = c.length;
+    EXPECT_EQ(boardlink::FrameLengthStillUnknown(c.state, frame), c.unknown)
+        << "type " << int{c.type} << ", " << c.length << " bytes, state " << c.state;
+  }
+}
+
 // A damaged header cannot make the thread wait for more than the largest frame.
 TEST(FrameBytesStillDue, ALengthBeyondTheLargestFrameIsHeldToIt) {
   BoardFrame frame;

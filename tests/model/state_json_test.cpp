@@ -99,6 +99,23 @@ TEST_F(StateJson, LinkShowsThePortWritesThatFailed) {
   boardlink::g_pBoardLink = nullptr;
 }
 
+TEST_F(StateJson, CaptureLogShowsWhatWaitsAndWhatWasDropped) {
+  EXPECT_EQ(model::CaptureLogToJson(nullptr), (nlohmann::json{{"bufferedBytes", 0}, {"droppedRecords", 0}}));
+
+  // Nothing is written here: the records only fill the buffer until it refuses them.
+  record::CaptureLog log(1);
+  const std::uint8_t payload[1000] = {};
+  int refused = 0;
+  for (int i = 0; i < 20; ++i) refused += log.AppendRecord(0x0A, payload, sizeof payload) != 0 ? 1 : 0;
+  ASSERT_GT(refused, 0);
+
+  record::g_pCaptureLog = &log;
+  const nlohmann::json j = model::ModelToJson(*state)["captureLog"];
+  record::g_pCaptureLog = nullptr;
+  EXPECT_EQ(j["bufferedBytes"], log.BufferedBytes());
+  EXPECT_EQ(j["droppedRecords"], refused);
+}
+
 TEST(JsonText, MapsEveryByteToOneCharacter) {
   char field[4] = {'\x80', 'A', '\0', 'B'};
   EXPECT_EQ(model::JsonText(field), "\u0080A");

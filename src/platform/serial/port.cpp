@@ -59,6 +59,7 @@ constexpr int BITS_PER_BYTE = 10;
 // level, a USB adapter at its latency timer), and waiting for the device wakes the reader once a
 // piece. Fewer missing bytes than two small pieces save no wake-up by a sleep first.
 constexpr int SLEEP_WORTH_BYTES = 32;
+// What a device may hold back before it hands bytes on: a UART's 16-byte FIFO.
 constexpr int HELD_BACK_BYTES = 16;
 
 SteadyClock::duration LineTime(int bytes) {
@@ -101,6 +102,7 @@ bool Port::Open(const std::string& devicePath) {
   }
   cancelled_ = false;
   expectedBytes_ = 0;
+  lengthStillUnknown_ = false;
   if (cancelFd_ >= 0) DrainCancellation(cancelFd_);
   fd_ = fd;
   return true;
@@ -169,7 +171,7 @@ bool Port::SleepWhileExpectedBytesAreOnTheLine(SteadyClock::time_point deadline)
   const auto now = SteadyClock::now();
   if (missing < SLEEP_WORTH_BYTES || now >= deadline) return true;
   const auto sleep = std::chrono::duration_cast<std::chrono::nanoseconds>(
-      std::min(LineTime(missing + HELD_BACK_BYTES), deadline - now));
+      std::min(LineTime(lengthStillUnknown_ ? missing + HELD_BACK_BYTES : missing), deadline - now));
   const timespec interval{static_cast<time_t>(sleep.count() / 1'000'000'000),
                           static_cast<long>(sleep.count() % 1'000'000'000)};
   // Only the cancellation can end this sleep early: the device is not watched while it fills.

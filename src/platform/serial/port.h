@@ -56,7 +56,15 @@ class Port {
   // (they cannot come sooner), and then waits for the device as usual; a few bytes missing are
   // waited for at once. Its time-out, CancelRead and what it returns stay as above; only a device
   // faster than its line (a pseudo-terminal) can be ahead of that sleep.
-  void ExpectBytes(int count) { expectedBytes_ = count > 0 ? count : 0; }
+  //
+  // With `lengthStillUnknown` the count is only what the reader is sure of before a length field
+  // comes, and the message nearly always goes on past it: the sleep then runs a device's piece
+  // longer, so that it does not end a piece short of the count. A message whose end is known is
+  // never waited for longer than its line time, so it is handed on as soon as it is there.
+  void ExpectBytes(int count, bool lengthStillUnknown = false) {
+    expectedBytes_ = count > 0 ? count : 0;
+    lengthStillUnknown_ = lengthStillUnknown;
+  }
 
   // Reads of the device since the port was made: how many times a Read took what had arrived.
   std::uint64_t DeviceReads() const { return deviceReads_; }
@@ -84,6 +92,7 @@ class Port {
   std::size_t queueStart_ = 0;
   std::size_t queueEnd_ = 0;
   int expectedBytes_ = 0;
+  bool lengthStillUnknown_ = false;
   std::uint64_t deviceReads_ = 0;
 
   // Sleeps once, for the line time of what the device still lacks of expectedBytes_, at most until
