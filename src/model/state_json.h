@@ -37,7 +37,7 @@ nlohmann::json LinkToJson(const boardlink::BoardLink* link);
 nlohmann::json CaptureLogToJson(const record::CaptureLog* log);
 
 // All of the above under the names of the `state` answer: receiver, apTable, authList,
-// unauthList, gps.
+// unauthList, gps, link, captureLog.
 nlohmann::json ModelToJson(const ReceiverState& state);
 
 }  // namespace model
