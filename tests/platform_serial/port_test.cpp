@@ -190,9 +190,10 @@ TEST_F(PortOnPseudoTerminal, BytesThatComeLaterThanTheLineCarriesThemWakeTheRead
     const long sleeps = VoluntarySwitchesOfThisThread() - switchesBefore;
     board.join();
     EXPECT_EQ(got, frame);
-    // A sleep for the line, a wait for the device; one more in case the kernel hands the late
-    // write on in two parts.
-    EXPECT_LE(sleeps, 3);
+    // Each read sleeps at most once for the line and then waits for the device; the frame takes
+    // two reads at most here (the second when the bytes there at first fall short), so four times.
+    // Sleeping again for what is still missing would go past that at once.
+    EXPECT_LE(sleeps, 4);
   }
 }
 
