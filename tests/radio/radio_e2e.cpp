@@ -32,14 +32,23 @@ void GoToStationList(kq3test::AnalyzerProcess& analyzer, const std::filesystem::
 }
 
 void ExpectAnalyzerShows(kq3test::AnalyzerProcess& analyzer, const ExpectedAnalyzer& expected) {
+  // The dispatcher counts a frame on its channel first and by its type after; the total of the
+  // types is the last thing it writes for a frame. Once both have reached the expected numbers in
+  // one answer, the last frame is done, and the next answer holds every one of its counts (the
+  // fields of a single answer are read one after the other while the frame may still be counted).
+  const std::uint32_t expectedTotal = expected.managementFrames + expected.controlFrames + expected.dataFrames +
+                                      expected.reservedFrames + expected.authFrames + expected.deauthFrames;
   json state;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < deadline) {
     state = analyzer.Ask({{"cmd", "state"}});
     ASSERT_FALSE(state.is_null()) << "the analyzer is gone";
-    if (state["receiver"]["channelFramesSum"] == expected.frames) break;
+    const json& counts = state["receiver"];
+    if (counts["channelFramesSum"] == expected.frames && counts["totalFrames"] == expectedTotal) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  state = analyzer.Ask({{"cmd", "state"}});
+  ASSERT_FALSE(state.is_null()) << "the analyzer is gone";
   const json& r = state["receiver"];
   ASSERT_EQ(r["channelFramesSum"], expected.frames);
   EXPECT_EQ(r["managementFrames"], expected.managementFrames);
