@@ -3,7 +3,6 @@
 #include "platform/gdi/raster/line_raster.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 
 namespace gdi {
@@ -21,26 +20,20 @@ constexpr DashPattern DOT{3, 3};
 // The pixels whose nib can reach into r.
 Rect Grow(const Rect& r, int by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
 
-// The pixels of a horizontal or vertical line from `from` to `to`, its end point left out.
-Rect SpanWithoutEnd(Point from, Point to) {
-  const auto span = [](int a, int b, int& low, int& high) {
-    // b > a covers a .. b-1, b < a covers b+1 .. a; both as [low, high).
-    const std::int64_t lo = b >= a ? std::int64_t{a} : std::int64_t{b} + 1;
-    const std::int64_t hi = b >= a ? std::int64_t{b} : std::int64_t{a} + 1;
-    low = static_cast<int>(std::clamp<std::int64_t>(lo, INT_MIN, INT_MAX));
-    high = static_cast<int>(std::clamp<std::int64_t>(hi, INT_MIN, INT_MAX));
-  };
-  Rect r;
-  if (from.y == to.y) {
-    span(from.x, to.x, r.left, r.right);
-    r.top = from.y;
-    r.bottom = static_cast<int>(std::min<std::int64_t>(std::int64_t{from.y} + 1, INT_MAX));
-  } else {
-    span(from.y, to.y, r.top, r.bottom);
-    r.left = from.x;
-    r.right = static_cast<int>(std::min<std::int64_t>(std::int64_t{from.x} + 1, INT_MAX));
-  }
-  return r;
+// The pixels of a horizontal or vertical line from `from` to `to`, its end point left out: a to
+// b-1 forwards, b+1 to a backwards. Counted in 64 bits, as an end may lie at either end of the int
+// range; the span is then cut to `clip`, which lies inside the canvas.
+Rect SpanWithoutEnd(Point from, Point to, const Rect& clip) {
+  const auto first = [](std::int64_t a, std::int64_t b) { return b >= a ? a : b + 1; };
+  const auto end = [](std::int64_t a, std::int64_t b) { return b >= a ? b : a + 1; };  // exclusive
+  const bool horizontal = from.y == to.y;
+  const std::int64_t left = horizontal ? first(from.x, to.x) : from.x;
+  const std::int64_t right = horizontal ? end(from.x, to.x) : std::int64_t{from.x} + 1;
+  const std::int64_t top = horizontal ? from.y : first(from.y, to.y);
+  const std::int64_t bottom = horizontal ? std::int64_t{from.y} + 1 : end(from.y, to.y);
+  const auto cut = [](std::int64_t v, int low, int high) { return static_cast<int>(std::clamp<std::int64_t>(v, low, high)); };
+  return {cut(left, clip.left, clip.right), cut(top, clip.top, clip.bottom), cut(right, clip.left, clip.right),
+          cut(bottom, clip.top, clip.bottom)};
 }
 
 }  // namespace
@@ -51,7 +44,7 @@ void StrokeLine(Canvas& canvas, const PenStyle& pen, Color gapColor, Point from,
   if (pen.width <= 1) {
     if (pen.style == PS_SOLID && (from.x == to.x || from.y == to.y)) {
       // A grid line: the pixels from `from` up to (not including) `to`, filled as one span.
-      canvas.Fill(SpanWithoutEnd(from, to), pen.color);
+      canvas.Fill(SpanWithoutEnd(from, to, clip), pen.color);
       return;
     }
     if (pen.style == PS_SOLID) {
