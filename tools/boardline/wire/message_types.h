@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "air/channel_plan.h"
 #include "link/board_message_types.h"
 
 namespace boardsim {
@@ -63,12 +64,9 @@ constexpr bool IsKnownMode(std::uint8_t mode) {
   return false;
 }
 
-constexpr int FIRST_CHANNEL = 1;
-constexpr int LAST_CHANNEL = 14;
-
-constexpr bool IsChannel(int channel) { return channel >= FIRST_CHANNEL && channel <= LAST_CHANNEL; }
-
-// Centre frequency of a 2.4 GHz channel; channel 14 stands apart from the 5 MHz raster.
-constexpr double ChannelCentreMhz(int channel) { return channel == 14 ? 2484.0 : 2407.0 + 5.0 * channel; }
+using air::FIRST_CHANNEL;
+using air::LAST_CHANNEL;
+using air::IsChannel;
+using air::ChannelCentreMhz;
 
 }  // namespace boardsim

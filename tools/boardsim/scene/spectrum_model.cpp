@@ -36,7 +36,7 @@ std::vector<SpectrumModel::Source> SpectrumModel::CatchSources(SimMillis now) {
     const double chance = std::clamp(MIN_CATCH_CHANCE + CATCH_CHANCE_PER_FRAME * framesPerSecond, MIN_CATCH_CHANCE,
                                      MAX_CATCH_CHANCE);
     if (!random_.Chance(chance)) continue;
-    sources.push_back({ChannelCentreMhz(t.channel), scene_.LevelAt(t, now) + random_.Gaussian(1.5), DSSS_HALF_WIDTH_MHZ,
+    sources.push_back({static_cast<double>(ChannelCentreMhz(t.channel)), scene_.LevelAt(t, now) + random_.Gaussian(1.5), DSSS_HALF_WIDTH_MHZ,
                        Source::Dsss});
   }
   for (const Interferer& in : scene_.GetScenario().interferers) {
