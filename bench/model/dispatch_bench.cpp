@@ -126,7 +126,7 @@ void StateToJson(benchmark::State& bench) {
     const auto c = Capture(i, true);
     model::DispatchFrame(state.get(), 6, c.data(), static_cast<uint16_t>(c.size()));
   }
-  for (auto _ : bench) benchmark::DoNotOptimize(model::ModelToJson(*state).dump());
+  for (auto _ : bench) benchmark::DoNotOptimize(model::ModelToJson(*state, nullptr, nullptr, nullptr).dump());
 }
 BENCHMARK(StateToJson);
 

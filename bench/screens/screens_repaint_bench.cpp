@@ -106,8 +106,11 @@ void FillModel(model::ApTable& table, UnconnectedState& state) {
 struct Setting {
   Setting() {
     sound::SelectBackend("none", sound::Pace::Fast);
-    model::g_pReceiverState = &state;
-    ui::g_pScreenKit = &kit;
+    ui::ScreenCollaborators collaborators;
+    collaborators.receiver = &state;
+    collaborators.kit = &kit;
+    collaborators.clock = &sys::Clock::Instance();
+    frame.SetCollaborators(collaborators);
     frame.Create();
     FillModel(table, state);
     dc.CreateCompatibleDC(nullptr);

@@ -6,8 +6,6 @@
 
 namespace model {
 
-ApTable g_apTable;
-
 ApTable::ApTable() {
   head_.prev = &head_;
   head_.next = &head_;

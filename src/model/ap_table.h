@@ -86,7 +86,4 @@ class TableGuard {
   ApTable& table_;
 };
 
-// The process's one table, constructed before anything else runs.
-extern ApTable g_apTable;
-
 }  // namespace model

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "gps/gps_state.h"
 #include "model/ap_table.h"
 #include "model/board_mode.h"
 #include "model/busy_flag.h"
@@ -44,12 +45,13 @@ bool ChecksumIsGood(const Message& m) {
   return x == 0;
 }
 
-void LogMessage(ReceiverState& state, const Message& m) {
-  record::CaptureLog* log = record::g_pCaptureLog;
+void LogMessage(ReceiverState& state, const DispatcherCollaborators& with, const Message& m) {
+  record::CaptureLog* log = with.captureLog;
   if (log == nullptr) return;
   if (state.stampPending.exchange(0) != 0) {
     uint8_t stamp[record::TIME_STAMP_BYTES];
-    record::MakeTimeStamp(sys::Clock::Instance().LocalTime(), state.markerNumber, stamp);
+    const sys::SystemTime now = with.clock ? with.clock->LocalTime() : sys::SystemTime{};
+    record::MakeTimeStamp(now, state.markerNumber, stamp);
     log->AppendRecord(record::TIME_STAMP_RECORD, stamp, record::TIME_STAMP_BYTES);
   }
   if (m.length > 0) log->AppendRecord(m.type, m.payload, m.length);
@@ -124,7 +126,7 @@ void WarnLowBattery(ReceiverState& state) {
 }
 
 // Acts on the message by type. Returns whether the type is one that repaints.
-bool ActOnMessage(ReceiverState& state, const Message& m) {
+bool ActOnMessage(ReceiverState& state, const DispatcherCollaborators& with, const Message& m) {
   switch (m.type) {
     case BOARD_FIRMWARE_VERSION:
       state.SetFirmwareVersion(WithoutChecksum(m));
@@ -152,7 +154,7 @@ bool ActOnMessage(ReceiverState& state, const Message& m) {
       CountCapture(state, m);
       return true;
     case BOARD_GPS:
-      if (gps::g_pGps) gps::g_pGps->Decode(m.payload, m.length);
+      if (with.gps) with.gps->Decode(m.payload, m.length);
       return true;
     case BOARD_BEACON:
     case BOARD_BEACON_ALT:
@@ -177,23 +179,29 @@ bool ActOnMessage(ReceiverState& state, const Message& m) {
 
 }  // namespace
 
-void DispatchFrame(ReceiverState* state, uint8_t type, const uint8_t* payload, uint16_t length) {
-  if (state == nullptr) return;
+void Dispatcher::Dispatch(uint8_t type, const uint8_t* payload, uint16_t length) {
+  ReceiverState& state = state_;
   BusyScope busy(g_dispatcherBusy);
   if (!busy.Entered()) return;
   const Message m{type, payload, length, ByteReader(payload, length)};
   if (!ChecksumIsGood(m)) return;
 
-  if (state->logEnabled) LogMessage(*state, m);
-  if (state->tesselEnabled && type == BOARD_GPS) {
-    if (state->BuildForwardRecord(type, payload, length)) state->Post(WM_APP_FORWARD);
+  if (state.logEnabled) LogMessage(state, collaborators_, m);
+  if (state.tesselEnabled && type == BOARD_GPS) {
+    if (state.BuildForwardRecord(type, payload, length)) state.Post(WM_APP_FORWARD);
   }
-  state->stampPending = 1;
+  state.stampPending = 1;
 
-  const bool refresh = ActOnMessage(*state, m);
-  state->totalFrames = state->managementFrames + state->controlFrames + state->dataFrames +
-                       state->reservedFrames + state->authFrames + state->deauthFrames;
-  if (refresh) state->Post(WM_APP_REFRESH);
+  const bool refresh = ActOnMessage(state, collaborators_, m);
+  state.totalFrames = state.managementFrames + state.controlFrames + state.dataFrames + state.reservedFrames +
+                      state.authFrames + state.deauthFrames;
+  if (refresh) state.Post(WM_APP_REFRESH);
+}
+
+void DispatchFrame(ReceiverState* state, uint8_t type, const uint8_t* payload, uint16_t length,
+                   const DispatcherCollaborators& collaborators) {
+  if (state == nullptr) return;
+  Dispatcher(*state, collaborators).Dispatch(type, payload, length);
 }
 
 }  // namespace model

@@ -6,7 +6,7 @@
 // request. Scalars shared by the two threads are atomics: a screen may see a counter one message
 // old, never a torn one. Larger blocks have locks:
 // - the channel and band sweeps their own mutexes (ReadChannelSweep, ReadBandSweep copy out);
-// - the forward record and the strongest access point g_forwardLock (CopyForward, WithForwardRecord);
+// - the forward record and the strongest access point the forward lock (CopyForward, WithForwardRecord);
 // - the board's texts and rate-counter bytes a small lock of their own (the Get... copies);
 // - the access point table, the authorization lists, the selected access point's statistics, the
 //   captures and the other 802.11 decoding state the table's lock (see ap_table.h): the parsers
@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "gps/gps_state.h"
 #include "model/ap_table.h"
 #include "model/app_messages.h"
 #include "model/board_commands.h"
@@ -64,9 +63,9 @@ struct ForwardRecordCopy {
 
 class ReceiverState {
  public:
-  // mainWindow receives the application messages; apTable is the table the parsers fill (the
-  // process's g_apTable unless a test brings its own). Also creates the GPS state into g_pGps.
-  explicit ReceiverState(AppMessageTarget* mainWindow, ApTable* apTable = &g_apTable);
+  // mainWindow receives the application messages; apTable is the table the parsers fill, which
+  // must outlive the state (without one, the state keeps a table of its own).
+  explicit ReceiverState(AppMessageTarget* mainWindow, ApTable* apTable = nullptr);
   ReceiverState(const ReceiverState&) = delete;
   ReceiverState& operator=(const ReceiverState&) = delete;
 
@@ -147,14 +146,14 @@ class ReceiverState {
   BandSpectrum ReadBandSweep() const;
 
   // Builds the record for the external display from a GPS message; false (and no record) when it
-  // would not fit the forward record. Takes g_forwardLock.
+  // would not fit the forward record. Takes the forward lock.
   bool BuildForwardRecord(uint8_t type, const uint8_t* payload, uint16_t length);
-  // The WM_APP_FORWARD handler's copy: up to capacity bytes, under g_forwardLock. Returns the
+  // The WM_APP_FORWARD handler's copy: up to capacity bytes, under the forward lock. Returns the
   // record's length, or 0 when it is longer than capacity.
   uint32_t CopyForwardRecord(uint8_t* out, uint32_t capacity) const;
-  // The record and the strongest access point, copied under g_forwardLock.
+  // The record and the strongest access point, copied under the forward lock.
   ForwardRecordCopy CopyForward() const;
-  // Hands the record (its bytes and length) to use while g_forwardLock is held, so the receive
+  // Hands the record (its bytes and length) to use while the forward lock is held, so the receive
   // thread cannot rebuild it halfway through; returns what use returns.
   bool WithForwardRecord(const std::function<bool(const uint8_t* record, uint32_t length)>& use) const;
 
@@ -201,16 +200,19 @@ class ReceiverState {
 
  private:
   BoardCommands commands_;
-  uint8_t forwardRecord_[FORWARD_RECORD_SIZE] = {};  // under g_forwardLock
-  uint32_t forwardLength_ = 0;                       // under g_forwardLock
-  int16_t strongestRssi_ = STRONGEST_FLOOR_DBM;      // under g_forwardLock
-  char strongestMac_[64] = {};                       // under g_forwardLock
-  char strongestSsid_[512] = {};                     // under g_forwardLock
+  // Guards the forward record, its length and the strongest access point.
+  mutable sys::Mutex forwardLock_;
+  uint8_t forwardRecord_[FORWARD_RECORD_SIZE] = {};  // under forwardLock_
+  uint32_t forwardLength_ = 0;                       // under forwardLock_
+  int16_t strongestRssi_ = STRONGEST_FLOOR_DBM;      // under forwardLock_
+  char strongestMac_[64] = {};                       // under forwardLock_
+  char strongestSsid_[512] = {};                     // under forwardLock_
   mutable sys::Mutex channelSweepLock_;
   uint8_t channelSweep_[CHANNEL_SWEEP_BYTES] = {};  // under channelSweepLock_
   mutable sys::Mutex bandSweepLock_;
   uint8_t bandSweep_[BAND_SWEEP_BYTES] = {};  // under bandSweepLock_
 
+  std::unique_ptr<ApTable> ownTable_;  // only when no table was given
   ApTable* apTable_;
   MacList authList_;
   MacList unauthList_;
@@ -223,12 +225,6 @@ class ReceiverState {
   uint8_t rateCounterBytes_[RATE_COUNTER_BYTES] = {};
   char serialNumber_[BOARD_TEXT_SIZE] = {};
   char firmwareVersion_[BOARD_TEXT_SIZE] = {};
-  std::unique_ptr<gps::GpsState> gps_;
 };
-
-// The process-wide receiver state, set while the main frame is created.
-extern ReceiverState* g_pReceiverState;
-// Guards forwardRecord, forwardLength and the strongest-AP fields of the receiver state.
-extern sys::Mutex g_forwardLock;
 
 }  // namespace model

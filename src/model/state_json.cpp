@@ -231,15 +231,16 @@ json CaptureLogToJson(const record::CaptureLog* log) {
   return {{"bufferedBytes", log->BufferedBytes()}, {"droppedRecords", log->DroppedRecords()}};
 }
 
-json ModelToJson(const ReceiverState& state) {
+json ModelToJson(const ReceiverState& state, const gps::GpsState* gps, const boardlink::BoardLink* link,
+                 const record::CaptureLog* log) {
   try {
     return {{"receiver", ReceiverStateToJson(state)},
             {"apTable", ApTableToJson(state.Table())},
             {"authList", AuthListToJson(state)},
             {"unauthList", UnauthListToJson(state)},
-            {"gps", GpsToJson(gps::g_pGps)},
-            {"link", LinkToJson(boardlink::g_pBoardLink)},
-            {"captureLog", CaptureLogToJson(record::g_pCaptureLog)}};
+            {"gps", GpsToJson(gps)},
+            {"link", LinkToJson(link)},
+            {"captureLog", CaptureLogToJson(log)}};
   } catch (...) {
     return json::object();
   }

@@ -74,11 +74,11 @@ void Spectrum::OnDraw(gdi::Dc& target) {
   dc.SetBkColor(ui::BLACK);
   dc.FillRect(client, &blackBrush);
 
-  heartbeat_.Draw(dc, kHeartRect);
+  heartbeat_.Draw(dc, kHeartRect, Collaborators().kit);
   dc.FillSolidRect(PANEL_BACKGROUND, ui::WHITE);
-  if (ui::g_pScreenKit) {
-    ui::g_pScreenKit->DrawBitmapRect(dc, ui::IDB_GRATICULE, kGraticuleRect.left, kGraticuleRect.top,
-                                     kGraticuleRect.right, kGraticuleRect.bottom);
+  if (const ui::ScreenKit* kit = Collaborators().kit) {
+    kit->DrawBitmapRect(dc, ui::IDB_GRATICULE, kGraticuleRect.left, kGraticuleRect.top,
+                        kGraticuleRect.right, kGraticuleRect.bottom);
   }
   const int shadeX = FrequencyX(ChannelCentreMhz(shadeChannel));
   dc.FillSolidRect({shadeX - kShadeHalfWidth, kPlotTop, shadeX + kShadeHalfWidth, kPlotBottom}, ui::GREY);
@@ -103,7 +103,7 @@ void Spectrum::OnDraw(gdi::Dc& target) {
   }
   MarkerPass marker{markerIndex, markerLevel, peakSearchPending};
   // One repaint uses one whole sweep, copied under its lock.
-  const model::BandSpectrum sweep = model::g_pReceiverState ? model::g_pReceiverState->ReadBandSweep()
+  const model::BandSpectrum sweep = Collaborators().receiver ? Collaborators().receiver->ReadBandSweep()
                                                             : model::BandSpectrum{};
   for (int t = BAND_TRACE_FIRST; t < BAND_TRACE_FIRST + TRACES_PER_SCREEN; ++t) {
     if (!table.traceVisible[t]) continue;
@@ -127,7 +127,7 @@ void Spectrum::OnDraw(gdi::Dc& target) {
   dc.DrawText(text, kSpanText, 0);
 
   dc.SelectObject(&smallFont);
-  ui::DrawFooter(dc, ui::SOFT_KEYS_SPECTRUM);
+  ui::DrawFooter(dc, ui::SOFT_KEYS_SPECTRUM, Collaborators());
   paint.CopyToTarget();
 
   dc.SelectObject(previousPen);
@@ -154,7 +154,7 @@ void Spectrum::OnLButtonDown(unsigned flags, gdi::Point point) {
       Host().PlaySound(ui::Sound::Ping);
       break;
     case PanelSwitch::None:
-      ui::HandleIncTap(point);
+      ui::HandleIncTap(point, Collaborators());
       break;
   }
   window::FormView::OnLButtonDown(flags, point);

@@ -58,11 +58,11 @@ void SpectrumCh::OnDraw(gdi::Dc& target) {
   dc.SetBkColor(ui::BLACK);
   dc.FillRect(client, &palette_.blackBrush);
 
-  if (ui::g_pScreenKit) {
-    ui::g_pScreenKit->DrawBitmapRect(dc, ui::IDB_GRATICULE, kGraticuleRect.left, kGraticuleRect.top,
-                                     kGraticuleRect.right, kGraticuleRect.bottom);
+  if (const ui::ScreenKit* kit = Collaborators().kit) {
+    kit->DrawBitmapRect(dc, ui::IDB_GRATICULE, kGraticuleRect.left, kGraticuleRect.top,
+                        kGraticuleRect.right, kGraticuleRect.bottom);
   }
-  heartbeat_.Draw(dc, kHeartRect);
+  heartbeat_.Draw(dc, kHeartRect, Collaborators().kit);
   dc.FillRect(PANEL_BACKGROUND, &palette_.whiteBrush);
   DrawPeakSearchButton(dc, &palette_.blackBrushB, kSmallPeakText, kSmallSearchText);
 
@@ -85,7 +85,7 @@ void SpectrumCh::OnDraw(gdi::Dc& target) {
   }
   MarkerPass marker{markerIndex, markerLevel, peakSearchPending};
   // The channel number and the samples come from one sweep, copied under its lock.
-  const model::ChannelSpectrum sweep = model::g_pReceiverState ? model::g_pReceiverState->ReadChannelSweep()
+  const model::ChannelSpectrum sweep = Collaborators().receiver ? Collaborators().receiver->ReadChannelSweep()
                                                                : model::ChannelSpectrum{};
   gdi::Pen* const pens[TRACES_PER_SCREEN] = {&palette_.skyBluePen, &palette_.darkRedPen, &palette_.yellowPen};
   for (int row = 0; row < TRACES_PER_SCREEN; ++row) {
@@ -112,7 +112,7 @@ void SpectrumCh::OnDraw(gdi::Dc& target) {
   dc.DrawText(text, kMarkerLevelText, 0);
 
   dc.SelectObject(&smallFont);
-  ui::DrawFooter(dc, ui::SOFT_KEYS_SPECTRUM_CH);
+  ui::DrawFooter(dc, ui::SOFT_KEYS_SPECTRUM_CH, Collaborators());
   paint.CopyToTarget();
 
   dc.SelectObject(previousPen);
@@ -140,7 +140,7 @@ void SpectrumCh::OnLButtonDown(unsigned flags, gdi::Point point) {
       Host().PlaySound(ui::Sound::Ping);
       break;
     case PanelSwitch::None:
-      ui::HandleIncTap(point);
+      ui::HandleIncTap(point, Collaborators());
       break;
   }
   window::FormView::OnLButtonDown(flags, point);

@@ -90,7 +90,7 @@ void Stations::OnDraw(gdi::Dc& target) {
 
   DrawListGrid(dc);
 
-  model::ReceiverState* state = model::g_pReceiverState;
+  model::ReceiverState* state = Collaborators().receiver;
   const bool singleChannel = state && state->boardMode == model::MODE_ONE_CHANNEL;
   channelFilter = singleChannel ? state->tunedChannel.load() : 0;
   firstItem = static_cast<std::uint16_t>((page - 1) * rowsPerPage + 1);
@@ -110,16 +110,16 @@ void Stations::OnDraw(gdi::Dc& target) {
   DrawPageTexts(dc, listed.listedCount);
 
   // The station list keeps the clock line even while a GPS receiver reports.
-  if (ui::g_pScreenKit) {
-    ui::g_pScreenKit->DrawStatusLine(dc);
-    ui::g_pScreenKit->DrawSoftKeys(dc, ui::SOFT_KEYS_STATIONS);
+  if (const ui::ScreenKit* kit = Collaborators().kit) {
+    ui::DrawStatusLine(dc, Collaborators());
+    kit->DrawSoftKeys(dc, ui::SOFT_KEYS_STATIONS);
   }
   paint.CopyToTarget();
   dc.SelectObject(previousFont);
 }
 
 void Stations::DrawChannelStrip(gdi::Dc& dc) {
-  const int tuned = model::g_pReceiverState ? model::g_pReceiverState->tunedChannel.load() : 1;
+  const int tuned = Collaborators().receiver ? Collaborators().receiver->tunedChannel.load() : 1;
 
   gdi::Pen* previousPen = dc.SelectObject(&palette_.darkGreenPen);
   gdi::Brush* previousBrush = dc.SelectObject(&palette_.amberBrush);
@@ -234,7 +234,7 @@ void Stations::OnLButtonDown(unsigned flags, gdi::Point point) {
   }
   // Taps only change what the list shows; the next repaint, which follows every board message,
   // shows it.
-  ui::HandleIncTap(point);
+  ui::HandleIncTap(point, Collaborators());
   window::FormView::OnLButtonDown(flags, point);
 }
 
@@ -258,24 +258,24 @@ void Stations::NextPage() {
 }
 
 void Stations::SelectChannel(int channel) {
-  model::ReceiverState* state = model::g_pReceiverState;
+  model::ReceiverState* state = Collaborators().receiver;
   if (!state) return;
   // A refused change is counted by the link; the list is cleared for the new choice all the same.
   static_cast<void>(model::IsChannel(channel)
-                        ? RequestChannelForScreen(static_cast<std::uint8_t>(channel), model::MODE_ONE_CHANNEL)
-                        : SetBoardModeForScreen(model::MODE_SCAN_ALL));
+                        ? RequestChannelForScreen(Collaborators(), static_cast<std::uint8_t>(channel), model::MODE_ONE_CHANNEL)
+                        : SetBoardModeForScreen(Collaborators(), model::MODE_SCAN_ALL));
   state->Table().ClearRecords();
 }
 
 void Stations::SelectRow(int row) {
   if (row < 1 || row >= kRowSlots || !rowValid[row]) return;
-  model::ReceiverState* state = model::g_pReceiverState;
+  model::ReceiverState* state = Collaborators().receiver;
   if (!state) return;
   const auto channel = static_cast<std::uint8_t>(rowChannel[row] & 0xFF);
   // A record's channel is always a real one; should the board ever report another, the board
   // still goes to single-channel mode, on the channel it has.
-  static_cast<void>(model::IsChannel(channel) ? RequestChannelForScreen(channel, model::MODE_ONE_CHANNEL)
-                                             : SetBoardModeForScreen(model::MODE_ONE_CHANNEL));
+  static_cast<void>(model::IsChannel(channel) ? RequestChannelForScreen(Collaborators(), channel, model::MODE_ONE_CHANNEL)
+                                             : SetBoardModeForScreen(Collaborators(), model::MODE_ONE_CHANNEL));
   state->SelectAp(rowMac[row].data(), rowSsid[row].data());
   Host().SwitchScreen(ui::MULTIPATH_CLASS, kMultipathChildId, ui::SCREEN_MULTIPATH);
 }

@@ -116,7 +116,7 @@ void Usage::OnDraw(gdi::Dc& target) {
   dc.SelectObject(&smallFont);
   DrawShareGraph(dc);
   DrawLevelGraph(dc);
-  ui::DrawFooter(dc, ui::SOFT_KEYS_USAGE);
+  ui::DrawFooter(dc, ui::SOFT_KEYS_USAGE, Collaborators());
 
   paint.CopyToTarget();
   dc.SelectObject(previousFont);
@@ -124,7 +124,7 @@ void Usage::OnDraw(gdi::Dc& target) {
 
 void Usage::DrawCounterBand(gdi::Dc& dc) {
   dc.FillRect(kCounterBand, &palette_.navyBrush);
-  const model::ReceiverState* state = model::g_pReceiverState;
+  const model::ReceiverState* state = Collaborators().receiver;
   for (const Counter& counter : kCounters) {
     dc.DrawText(counter.label, counter.labelRect, 0);
     const std::uint32_t value = state ? (state->*counter.counter).load() : 0;
@@ -135,7 +135,7 @@ void Usage::DrawCounterBand(gdi::Dc& dc) {
 void Usage::DrawChannelStrip(gdi::Dc& dc, gdi::Font& channelFont) {
   dc.SetBkColor(ui::WHITE);
   dc.SelectObject(&channelFont);
-  const int tuned = model::g_pReceiverState ? model::g_pReceiverState->tunedChannel.load() : 0;
+  const int tuned = Collaborators().receiver ? Collaborators().receiver->tunedChannel.load() : 0;
   dc.FillRect({kCellWidth * tuned - 16, kStripTop, kCellWidth * tuned + 1, kStripBottom}, &palette_.darkRedBrush);
 
   gdi::Pen* previousPen = dc.SelectObject(&palette_.darkRedPen);
@@ -169,7 +169,7 @@ void Usage::DrawShareGraph(gdi::Dc& dc) {
   for (int y = kShareTop; y <= kShareBottom; y += kAxisStep)
     DrawInt(dc, "%ld", (kShareBottom - y) * 100 / (kShareBottom - kShareTop), {5, y - 6, 29, y + 4});
 
-  const model::ReceiverState* state = model::g_pReceiverState;
+  const model::ReceiverState* state = Collaborators().receiver;
   const std::uint32_t sum = state ? state->channelFramesSum.load() : 0;
   for (int n = 1; n <= USAGE_CHANNELS; ++n) {
     const int x = ColumnX(n);
@@ -198,7 +198,7 @@ void Usage::DrawLevelGraph(gdi::Dc& dc) {
   for (int y = kLevelTop; y <= kLevelBottom; y += kAxisStep)
     DrawInt(dc, "%ld", (kLevelBottom - y) - 90, {5, y - 6, 29, y + 4});
 
-  const LevelsByChannel byChannel = model::g_pReceiverState ? CollectChannelLevels(model::g_pReceiverState->Table())
+  const LevelsByChannel byChannel = Collaborators().receiver ? CollectChannelLevels(Collaborators().receiver->Table())
                                                             : LevelsByChannel{};
   for (int n = 1; n <= USAGE_CHANNELS; ++n) {
     const int x = ColumnX(n);
@@ -218,7 +218,7 @@ void Usage::DrawLevelGraph(gdi::Dc& dc) {
 }
 
 void Usage::OnLButtonDown(unsigned flags, gdi::Point point) {
-  ui::HandleIncTap(point);  // the new marker number shows at the next repaint
+  ui::HandleIncTap(point, Collaborators());  // the new marker number shows at the next repaint
   window::FormView::OnLButtonDown(flags, point);
 }
 

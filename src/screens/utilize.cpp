@@ -92,7 +92,7 @@ void Utilize::OnDraw(gdi::Dc& target) {
               kTitleRect, 0);
   DrawLegend(dc);
 
-  ui::DrawFooter(dc, ui::SOFT_KEYS_UTILIZE);
+  ui::DrawFooter(dc, ui::SOFT_KEYS_UTILIZE, Collaborators());
   paint.CopyToTarget();
 
   dc.SelectObject(previousPen);
@@ -100,7 +100,7 @@ void Utilize::OnDraw(gdi::Dc& target) {
 }
 
 void Utilize::DrawChannelStrip(gdi::Dc& dc) {
-  const int tuned = model::g_pReceiverState ? model::g_pReceiverState->tunedChannel.load() : model::FIRST_CHANNEL;
+  const int tuned = Collaborators().receiver ? Collaborators().receiver->tunedChannel.load() : model::FIRST_CHANNEL;
   if (model::IsChannel(tuned))
     dc.FillRect({kCellWidth * tuned - 16, 22, kCellWidth * tuned + 1, 44}, &palette_.darkGreenBrushC);
 
@@ -159,7 +159,7 @@ void Utilize::DrawColumn(gdi::Dc& dc, int channel) {
   std::snprintf(label, sizeof label, "%d", channel);
   dc.DrawText(label, {x + 4, 213, x + 14, 223}, 0);
 
-  model::ReceiverState* state = model::g_pReceiverState;
+  model::ReceiverState* state = Collaborators().receiver;
   if (!state) return;
   // Each segment stands on the one below; whatever rises past the plot's top is cut off there.
   std::int64_t base = kPlotBottom;
@@ -183,7 +183,7 @@ void Utilize::DrawLegend(gdi::Dc& dc) {
 }
 
 void Utilize::OnLButtonDown(unsigned flags, gdi::Point point) {
-  if (ui::HandleIncTap(point) == ui::IncTap::Outside) {
+  if (ui::HandleIncTap(point, Collaborators()) == ui::IncTap::Outside) {
     Host().PlaySound(ui::Sound::Ping);
     scaleMode = scaleMode == SCALE_FULL ? SCALE_TENTH : SCALE_FULL;
   }

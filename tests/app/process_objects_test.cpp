@@ -34,9 +34,9 @@ class NoFrame : public model::AppMessageTarget {
 
 struct Published {
   const void* captureLog = record::g_pCaptureLog;
-  const void* receiverState = model::g_pReceiverState;
-  const void* screenKit = ui::g_pScreenKit;
-  const void* boardLink = boardlink::g_pBoardLink;
+  const void* receiverState = app::g_pReceiverState;
+  const void* screenKit = app::g_pScreenKit;
+  const void* boardLink = app::g_pBoardLink;
   const void* receiveThread = app::g_pReceiveThread;
   const void* irLink = irlink::g_pIrLink;
   const void* clickGenerator = audio::g_pClickGenerator;

@@ -24,6 +24,7 @@ class EngineLoop {
       : engine_(scenario, EngineSettings{1, 1781000000}, std::move(replay)), loop_(engine_) {}
 
   model::ReceiverState& State() { return loop_.State(); }
+  const gps::GpsState& Gps() const { return loop_.Gps(); }
   BoardEngine& Engine() { return engine_; }
   void Run(SimMillis ms) { loop_.Run(ms); }
   std::map<std::string, Heard> Table() { return loop_.Table(); }
@@ -126,10 +127,9 @@ TEST(AnalyzerLoop, SpectraCountersAndGpsReachTheAnalyzer) {
   loop.Run(4000);
   EXPECT_GT(loop.State().airtime[3][6].load(), 0u) << "11 Mbit/s traffic on channel 6";
 
-  ASSERT_NE(gps::g_pGps, nullptr);
-  EXPECT_TRUE(gps::g_pGps->present.load());
-  EXPECT_NEAR(gps::g_pGps->latitude.load(), 52.37403, 1e-4);
-  EXPECT_NEAR(gps::g_pGps->longitude.load(), 4.88969, 1e-4);
+  EXPECT_TRUE(loop.Gps().present.load());
+  EXPECT_NEAR(loop.Gps().latitude.load(), 52.37403, 1e-4);
+  EXPECT_NEAR(loop.Gps().longitude.load(), 4.88969, 1e-4);
 }
 
 // A real capture replayed into the analyzer: every network whose beacon announces the channel it

@@ -57,10 +57,7 @@ class ReplayedLog : public ::testing::TestWithParam<const char*> {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
-  ~ReplayedLog() override {
-    record::g_pCaptureLog = nullptr;
-    std::filesystem::remove_all(dir_);
-  }
+  ~ReplayedLog() override { std::filesystem::remove_all(dir_); }
 
   // The capture replayed into an analyzer that logs everything it hears.
   Session Original(const std::filesystem::path& logFile) {
@@ -73,13 +70,11 @@ class ReplayedLog : public ::testing::TestWithParam<const char*> {
     Scenario quiet;
     quiet.lineNoise = {0, 0};
     BoardEngine engine(quiet, EngineSettings{1, 1781000000}, std::move(replay));
-    AnalyzerLoop loop(engine);
     record::CaptureLog log(1);
-    record::g_pCaptureLog = &log;
+    AnalyzerLoop loop(engine, &log);
     loop.State().logEnabled = 1;
     loop.State().RequestFirmwareVersion();
     RunLogging(loop, &log, logFile, [&] { return engine.ReplayFinished(); });
-    record::g_pCaptureLog = nullptr;
     return {loop.TableInOrder(), CountersOf(loop.State())};
   }
 

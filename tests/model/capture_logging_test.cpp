@@ -20,10 +20,9 @@ using modeltest::ModelTest;
 class CaptureLogging : public ModelTest {
  protected:
   CaptureLogging() {
-    record::g_pCaptureLog = &log;
+    dispatchTo.captureLog = &log;
     state->logEnabled = 1;
   }
-  ~CaptureLogging() override { record::g_pCaptureLog = nullptr; }
 
   record::CaptureLog log{1};
 };

@@ -42,12 +42,11 @@ std::vector<std::pair<uint8_t, std::vector<uint8_t>>> OneRound(int round) {
 class ModelUnderTwoThreads : public ModelTest {
  protected:
   ModelUnderTwoThreads() {
-    record::g_pCaptureLog = &log;
+    dispatchTo.captureLog = &log;
     std::string pattern = (std::filesystem::temp_directory_path() / "kq3-threads-XXXXXX").string();
     folder = mkdtemp(pattern.data());
   }
   ~ModelUnderTwoThreads() override {
-    record::g_pCaptureLog = nullptr;
     std::filesystem::remove_all(folder);
   }
 
@@ -97,7 +96,7 @@ TEST_F(ModelUnderTwoThreads, ReceiveThreadAndScreensShareTheModelSafely) {
     state->GetUnauthorizedMac(text);
     state->markerNumber = static_cast<int16_t>(walks);
     if (walks % 13 == 0) log.FlushTo(folder / "LOG.KQ3");
-    (void)model::ModelToJson(*state).dump();
+    (void)model::ModelToJson(*state, &gps, nullptr, &log).dump();
     ++walks;
   }
   receiveThread.join();

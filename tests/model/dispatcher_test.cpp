@@ -209,9 +209,8 @@ TEST_F(Dispatcher, GpsMessageIsDecodedAndForwardedOnlyWhileTheInterfaceIsOn) {
   std::vector<uint8_t> record(gps::GPS_RECORD_SIZE, 0);
   record[gps::GPS_MONTH] = 7;
   Dispatch(model::BOARD_GPS, record);
-  ASSERT_NE(gps::g_pGps, nullptr);
-  EXPECT_TRUE(gps::g_pGps->present);
-  EXPECT_EQ(gps::g_pGps->month, 7);
+  EXPECT_TRUE(gps.present);
+  EXPECT_EQ(gps.month, 7);
   EXPECT_EQ(window.Count(WM_APP_FORWARD), 0);
   EXPECT_EQ(state->CopyForward().bytes.size(), 0u);
 
@@ -225,7 +224,7 @@ TEST_F(Dispatcher, GpsMessageIsDecodedAndForwardedOnlyWhileTheInterfaceIsOn) {
 
 TEST_F(Dispatcher, ShortGpsMessageIsNotDecoded) {
   Dispatch(model::BOARD_GPS, std::vector<uint8_t>(100, 1));
-  EXPECT_FALSE(gps::g_pGps->present);
+  EXPECT_FALSE(gps.present);
   EXPECT_EQ(window.Count(WM_APP_REFRESH), 1);
 }
 

@@ -53,9 +53,10 @@ TEST_F(ReceiverState, StartsWithNoAccessPointSelected) {
   EXPECT_EQ(ap.framesSeen, 0u);
 }
 
-TEST_F(ReceiverState, CreatesTheGpsStateAndLetsGoOfItWhenDestroyed) {
-  ASSERT_NE(gps::g_pGps, nullptr);
-  EXPECT_FALSE(gps::g_pGps->present);
+// The GPS state is the process objects' to make and publish (tests/app/process_objects_test.cpp);
+// a receiver state made alone, as every test makes one, publishes nothing.
+TEST_F(ReceiverState, LeavesTheGpsStateToTheProcessObjects) {
+  EXPECT_EQ(gps::g_pGps, nullptr);
   state.reset();
   EXPECT_EQ(gps::g_pGps, nullptr);
 }

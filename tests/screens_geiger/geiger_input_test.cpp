@@ -16,6 +16,10 @@ using geiger_test::GeigerTest;
 
 class GeigerKeys : public GeigerTest {
  protected:
+  void SetUp() override {
+    GeigerTest::SetUp();
+    UseClicks(&clicks.Clicks());
+  }
   // As the multipath screen's way in does it.
   void EnterGeiger() {
     ASSERT_NE(ShowGeiger(), nullptr);
@@ -55,7 +59,7 @@ TEST_P(OtherKeys, DoNothing) {
 INSTANTIATE_TEST_SUITE_P(UpRightDown, OtherKeys, ::testing::Values(window::VK_UP, window::VK_RIGHT, window::VK_DOWN));
 
 TEST_F(GeigerKeys, LeftWithoutAGeneratorStillLeaves) {
-  audio::g_pClickGenerator = nullptr;
+  UseClicks(nullptr);
   EnterGeiger();
   Key(window::VK_LEFT);
   EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_MULTIPATH);
@@ -87,11 +91,10 @@ TEST_F(GeigerTest, IncTapLeavesTheRepaintToTheNextData) {
 
 TEST_F(GeigerTest, IncTapIsIgnoredOnceAGpsReceiverReports) {
   ASSERT_NE(ShowGeiger(), nullptr);
-  ASSERT_NE(gps::g_pGps, nullptr);
-  gps::g_pGps->present = true;
+  gps.present = true;
   state.markerNumber = 7;
   Tap({220, 248});
-  gps::g_pGps->present = false;
+  gps.present = false;
   EXPECT_EQ(state.markerNumber.load(), 7);
 }
 

@@ -241,7 +241,6 @@ TEST_F(SnapshotTest, WithoutGpsTheFileEndsWithTheClockAndTheMarkerNumber) {
 }
 
 TEST_F(SnapshotTest, WithGpsTheFileEndsWithTheReceiversStamp) {
-  gps::GpsState& gps = *gps::g_pGps;
   gps.statusCode = 7;
   gps.month = 7;
   gps.day = 4;

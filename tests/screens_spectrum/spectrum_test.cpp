@@ -280,10 +280,10 @@ TEST_F(SpectrumTest, CommandBarArrowsWorkTheBandAndChannelScreens) {
 TEST_F(SpectrumTest, IncTapCountsTheMarkerOnlyWithoutGps) {
   Tap({220, 248});
   EXPECT_EQ(state.markerNumber, 1);
-  gps::g_pGps->present = true;
+  gps.present = true;
   Tap({220, 248});
   EXPECT_EQ(state.markerNumber, 1);
-  gps::g_pGps->present = false;
+  gps.present = false;
 }
 
 }  // namespace

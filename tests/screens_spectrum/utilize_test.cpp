@@ -140,11 +140,11 @@ TEST_F(UtilizeTest, IncBoxCountsTheMarkerAndLeavesTheScale) {
   Tap({220, 248});
   EXPECT_EQ(state.markerNumber, 1);
   EXPECT_EQ(utilize->ScaleMode(), screens::SCALE_FULL);
-  gps::g_pGps->present = true;
+  gps.present = true;
   Tap({220, 248});
   EXPECT_EQ(state.markerNumber, 1);
   EXPECT_EQ(utilize->ScaleMode(), screens::SCALE_FULL);
-  gps::g_pGps->present = false;
+  gps.present = false;
   // The box's own edge is outside it: that tap switches the scale.
   Tap({205, 248});
   EXPECT_EQ(utilize->ScaleMode(), screens::SCALE_TENTH);

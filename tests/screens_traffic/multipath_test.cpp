@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/screen_collaborators.h"
 #include "audio/click_generator.h"
 #include "model/dispatcher.h"
 #include "model_fixture.h"
@@ -338,10 +339,11 @@ class MultipathKeysTest : public MultipathTest {
     ASSERT_TRUE(WriteShippedClickFile(root_.Path() / "root"));
     generator_ = std::make_unique<audio::ClickGenerator>(audio::ClickGenerator::Settings{
         root_.Path() / "root" / "windows" / "spike.wav", std::make_unique<NoWaveDevice>(), 1});
-    audio::g_pClickGenerator = generator_.get();
+    clicks_ = std::make_unique<app::GeneratorClicks>(*generator_);
+    UseClicks(clicks_.get());
   }
   void TearDown() override {
-    audio::g_pClickGenerator = nullptr;
+    UseClicks(nullptr);
     generator_->Stop();
     MultipathTest::TearDown();
   }
@@ -350,6 +352,7 @@ class MultipathKeysTest : public MultipathTest {
  private:
   kq3test::TempFolder root_;
   std::unique_ptr<audio::ClickGenerator> generator_;
+  std::unique_ptr<app::GeneratorClicks> clicks_;
 };
 
 TEST_F(MultipathKeysTest, LeftOpensTheDelaySpread) {

@@ -9,7 +9,7 @@
 #include "coverage_map.h"
 #include "log_walk.h"
 #include "result_table.h"
-#include "screens/mac_list_file.h"
+#include "model/mac_list_file.h"
 #include "survey_db.h"
 #include "survey_queries.h"
 #include "walk_import.h"
@@ -167,7 +167,7 @@ int RunImport(SurveyDb& db, const DbLine& line, std::FILE* out, std::FILE* diagn
 // The analyzer's own list file; a folder or a file that cannot be opened is no list.
 bool ReadAuthorizedList(const std::string& path, std::set<std::string>& authorized, std::FILE* diagnostics) {
   std::error_code error;
-  const auto entries = std::filesystem::is_directory(path, error) ? std::nullopt : screens::ReadListFile(path);
+  const auto entries = std::filesystem::is_directory(path, error) ? std::nullopt : model::ReadListFile(path);
   if (!entries) {
     std::fprintf(diagnostics, "kq3log: %s: cannot read the authorized list\n", path.c_str());
     return false;
