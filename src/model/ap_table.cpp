@@ -76,8 +76,6 @@ ApRecord* TableGuard::FindRecord(const char* macText) const {
 
 ApRecord* TableGuard::NewRecord() const { return new (std::nothrow) ApRecord{}; }
 
-void TableGuard::DiscardRecord(ApRecord* record) const { delete record; }
-
 void TableGuard::InsertSorted(ApRecord* record) const {
   ApRecord* at = table_.head_.next;
   while (at != &table_.head_ && record->rssi >= at->rssi) at = at->next;
