@@ -107,7 +107,7 @@ void CMainFrame::OnUnauthorizedAp() {
 
 void CMainFrame::OnFlushLog() {
   const model::ReceiverState* receiver = Collaborators().receiver;
-  if (receiver && receiver->logEnabled && Collaborators().captureLog) Collaborators().captureLog->Flush();
+  if (receiver && receiver->Switches().logEnabled && Collaborators().captureLog) Collaborators().captureLog->Flush();
 }
 
 void CMainFrame::OnForward() {

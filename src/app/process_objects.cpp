@@ -63,7 +63,7 @@ ProcessObjects::ProcessObjects(const RunSettings& settings, model::AppMessageTar
   boardLink_ = Publish(g_pBoardLink, std::move(linkSettings));
   if (receiverState_) {
     receiverState_->Commands().AttachLink(boardLink_.get());
-    receiverState_->boardConnected = boardLink_ && boardLink_->IsPortOpen();
+    receiverState_->Link().boardConnected = boardLink_ && boardLink_->IsPortOpen();
   }
 
   if (boardLink_ && receiverState_) {
@@ -110,7 +110,7 @@ ProcessObjects::~ProcessObjects() {
   Withdraw(g_pReceiveThread, receiveThread_);
   if (receiverState_) receiverState_->Commands().AttachLink(nullptr);
   Withdraw(g_pBoardLink, boardLink_);
-  if (captureLog_ && receiverState_ && receiverState_->logEnabled) captureLog_->Flush();
+  if (captureLog_ && receiverState_ && receiverState_->Switches().logEnabled) captureLog_->Flush();
   Withdraw(g_pScreenKit, screenKit_);
   Withdraw(gps::g_pGps, gps_);
   Withdraw(g_pReceiverState, receiverState_);

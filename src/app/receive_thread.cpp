@@ -24,7 +24,7 @@ void ReceiveSink::OnBoardBack() {
 
 ReceiveThread::ReceiveThread(boardlink::BoardLink& link, model::ReceiverState& state,
                              const model::DispatcherCollaborators& collaborators)
-    : sink_(link, state, collaborators), loop_(link, sink_, state.decoderState, sys::Clock::Instance()) {}
+    : sink_(link, state, collaborators), loop_(link, sink_, state.Link().decoderState, sys::Clock::Instance()) {}
 
 ReceiveThread::~ReceiveThread() { Stop(); }
 

@@ -8,7 +8,7 @@
 namespace model {
 
 ReceiverState::ReceiverState(AppMessageTarget* window, ApTable* apTable)
-    : mainWindow(window), ownTable_(apTable ? nullptr : std::make_unique<ApTable>()),
+    : mainWindow_(window), ownTable_(apTable ? nullptr : std::make_unique<ApTable>()),
       apTable_(apTable ? apTable : ownTable_.get()) {
   CopyText(serialNumber_, INITIAL_SERIAL_NUMBER);
   CopyText(firmwareVersion_, INITIAL_FIRMWARE_VERSION);

@@ -1,10 +1,12 @@
 // The one data-model object: everything decoded from the receiver board, the user's switches, the
 // authorization lists, the marker number and the frame decoder's state.
 //
-// The receive thread writes the measurements (through DispatchFrame and the 802.11 parsers); the
-// screens read them while painting and write the switches, the marker number and the channel-change
-// request. Scalars shared by the two threads are atomics: a screen may see a counter one message
-// old, never a torn one. Larger blocks have locks:
+// Its fields are split by who writes them: the measurements (Measured(), written by the receive
+// thread through the dispatcher and the 802.11 parsers, read by the screens while painting), the
+// user's switches and marker number (Switches(), written by the screens), and where the link to
+// the board stands (Link(): the mode, the channel-change request, the decoder's state). Scalars
+// shared by the two threads are atomics: a screen may see a counter one message old, never a torn
+// one. Larger blocks are private, behind locks and reached through copies:
 // - the channel and band sweeps their own mutexes (ReadChannelSweep, ReadBandSweep copy out);
 // - the forward record and the strongest access point the forward lock (CopyForward, WithForwardRecord);
 // - the board's texts and rate-counter bytes a small lock of their own (the Get... copies);
@@ -26,6 +28,7 @@
 #include "model/byte_reader.h"
 #include "model/capture_layout.h"
 #include "model/mac_list.h"
+#include "model/rate_index.h"
 #include "model/selected_ap.h"
 #include "platform/sys/mutex.h"
 
@@ -61,6 +64,51 @@ struct ForwardRecordCopy {
   std::string strongestSsid;
 };
 
+// What the board measured: written by the receive thread alone (the dispatcher and the 802.11
+// parsers), read by the screens while they paint.
+struct Measurements {
+  std::atomic<uint8_t> tunedChannel{1};     // the channel (1..14) the board last reported
+  std::atomic<uint8_t> previousChannel{1};  // tunedChannel before the last report
+  std::atomic<uint8_t> dsChannel{0};        // the DS channel of the last parsed beacon
+  std::atomic<uint32_t> totalFrames{0};
+  std::atomic<uint32_t> beaconFrames{0};
+  std::atomic<uint32_t> dataFrames{0};
+  std::atomic<uint32_t> controlFrames{0};
+  std::atomic<uint32_t> managementFrames{0};
+  std::atomic<uint32_t> reservedFrames{0};
+  std::atomic<uint32_t> authFrames{0};
+  std::atomic<uint32_t> deauthFrames{0};
+  std::atomic<uint32_t> channelFrames[CHANNEL_SLOTS] = {};
+  std::atomic<uint32_t> channelFramesSum{0};
+  std::atomic<uint32_t> airtime[RATE_COUNT][CHANNEL_SLOTS] = {};
+};
+
+// The user's switches on the options screen and the marker number: written on the
+// user-interface thread, read by the receive thread. All start off at each start-up.
+struct UserSwitches {
+  std::atomic<uint8_t> logEnabled{0};
+  std::atomic<uint8_t> securityEnabled{0};
+  std::atomic<uint8_t> allStationMode{0};
+  std::atomic<uint8_t> tesselEnabled{0};
+  std::atomic<int16_t> markerNumber{0};
+};
+
+// Where the conversation with the board stands: the mode last set, the channel change waiting
+// for the board's next mode message, whether a board is there, and the receive thread's own
+// progress (the frame decoder's state, the pending time stamp, the one low-battery warning).
+struct BoardLinkState {
+  std::atomic<uint8_t> boardMode{0};
+  std::atomic<uint8_t> channelChangePending{0};
+  std::atomic<uint8_t> requestedChannel{1};
+  // Whether the board's port is open and in use: set at start-up, cleared when the board goes,
+  // set again once it is back and has been asked who it is. Written by the receive thread after
+  // start-up.
+  std::atomic<bool> boardConnected{false};
+  std::atomic<uint8_t> batteryWarned{0};
+  std::atomic<uint8_t> stampPending{0};
+  std::atomic<uint16_t> decoderState{0};  // written by the receive thread alone
+};
+
 class ReceiverState {
  public:
   // mainWindow receives the application messages; apTable is the table the parsers fill, which
@@ -93,8 +141,8 @@ class ReceiverState {
   // the mode, and where the mode needs one the channel, of the screen on show.
   void BoardBack();
 
-  uint16_t GetDecoderState() const { return decoderState; }
-  void SetDecoderState(uint16_t state) { decoderState = state; }
+  uint16_t GetDecoderState() const { return link_.decoderState; }
+  void SetDecoderState(uint16_t state) { link_.decoderState = state; }
 
   // Copy the text into a caller buffer of at least BOARD_TEXT_SIZE bytes.
   void GetFirmwareVersion(char* out) const;
@@ -158,47 +206,33 @@ class ReceiverState {
   bool WithForwardRecord(const std::function<bool(const uint8_t* record, uint32_t length)>& use) const;
 
   ApTable& Table() const { return *apTable_; }
-  AppMessageTarget* MainWindow() const { return mainWindow; }
+  AppMessageTarget* MainWindow() const { return mainWindow_; }
+  // Another receiver of the application messages; only before the receive thread runs.
+  void SetMainWindow(AppMessageTarget* window) { mainWindow_ = window; }
   void Post(uint32_t message) const {
-    if (mainWindow) mainWindow->PostAppMessage(message);
+    if (mainWindow_) mainWindow_->PostAppMessage(message);
   }
 
-  // Fields, in the record's order. Scalars shared across threads are atomics (see above).
-  // The fields under a lock (the forward record, the strongest access point, the sweeps) are
-  // private below and reached only through the copies above.
-  std::atomic<uint8_t> boardMode{0};
-  std::atomic<uint8_t> tunedChannel{1};
-  std::atomic<uint8_t> previousChannel{1};
-  std::atomic<uint8_t> dsChannel{0};
-  std::atomic<uint8_t> batteryWarned{0};
-  std::atomic<uint8_t> logEnabled{0};
-  std::atomic<uint8_t> securityEnabled{0};
-  std::atomic<uint8_t> allStationMode{0};
-  std::atomic<uint8_t> tesselEnabled{0};
-  std::atomic<uint8_t> stampPending{0};
-  std::atomic<uint32_t> totalFrames{0};
-  std::atomic<uint32_t> beaconFrames{0};
-  std::atomic<uint32_t> dataFrames{0};
-  std::atomic<uint32_t> controlFrames{0};
-  std::atomic<uint32_t> managementFrames{0};
-  std::atomic<uint32_t> reservedFrames{0};
-  std::atomic<uint32_t> authFrames{0};
-  std::atomic<uint32_t> deauthFrames{0};
-  std::atomic<uint32_t> channelFrames[CHANNEL_SLOTS] = {};
-  std::atomic<uint32_t> channelFramesSum{0};
-  std::atomic<uint32_t> airtime[RATE_COUNT][CHANNEL_SLOTS] = {};
-  AppMessageTarget* mainWindow = nullptr;
-  std::atomic<uint8_t> selectedApUpdated{0};
-  std::atomic<uint8_t> channelChangePending{0};
-  std::atomic<uint8_t> requestedChannel{1};
-  std::atomic<int16_t> markerNumber{0};
-  std::atomic<uint16_t> decoderState{0};  // written by the receive thread alone
-  // Whether the board's port is open and in use: set at start-up, cleared when the board goes,
-  // set again once it is back and has been asked who it is. Written by the receive thread after
-  // start-up.
-  std::atomic<bool> boardConnected{false};
+  // The record's fields, by who writes them and who reads them (see above).
+  Measurements& Measured() { return measured_; }
+  const Measurements& Measured() const { return measured_; }
+  UserSwitches& Switches() { return switches_; }
+  const UserSwitches& Switches() const { return switches_; }
+  BoardLinkState& Link() { return link_; }
+  const BoardLinkState& Link() const { return link_; }
+
+  // New data for the selected access point arrived (the parsers mark it; the screens that show
+  // the access point take the mark, clearing it in the same step so none is lost).
+  void MarkSelectedApUpdated() { selectedApUpdated_ = 1; }
+  bool TakeSelectedApUpdate() { return selectedApUpdated_.exchange(0) != 0; }
+  bool SelectedApUpdated() const { return selectedApUpdated_.load() != 0; }
 
  private:
+  AppMessageTarget* mainWindow_ = nullptr;
+  Measurements measured_;
+  UserSwitches switches_;
+  BoardLinkState link_;
+  std::atomic<uint8_t> selectedApUpdated_{0};
   BoardCommands commands_;
   // Guards the forward record, its length and the strongest access point.
   mutable sys::Mutex forwardLock_;

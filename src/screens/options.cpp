@@ -69,10 +69,10 @@ bool Options::OnCommand(unsigned id) {
       OnEnableLog();
       return true;
     case IDC_ENABLE_SECURITY:
-      if (state) Flip(state->securityEnabled);
+      if (state) Flip(state->Switches().securityEnabled);
       return true;
     case IDC_ALL_STATION_MODE:
-      if (state) Flip(state->allStationMode);
+      if (state) Flip(state->Switches().allStationMode);
       return true;
     case IDC_ENABLE_TESSEL:
       OnEnableTessel();
@@ -90,19 +90,19 @@ bool Options::OnCommand(unsigned id) {
 void Options::OnEnableLog() {
   model::ReceiverState* state = Collaborators().receiver;
   if (!state) return;
-  Flip(state->logEnabled);
-  if (!state->logEnabled && Collaborators().captureLog) Collaborators().captureLog->Flush();
+  Flip(state->Switches().logEnabled);
+  if (!state->Switches().logEnabled && Collaborators().captureLog) Collaborators().captureLog->Flush();
 }
 
 // Switching the interface off only stops new records; the link keeps its thread and connection.
 void Options::OnEnableTessel() {
   model::ReceiverState* state = Collaborators().receiver;
   if (!state) return;
-  if (state->tesselEnabled) {
-    state->tesselEnabled = 0;
+  if (state->Switches().tesselEnabled) {
+    state->Switches().tesselEnabled = 0;
     return;
   }
-  state->tesselEnabled = 1;
+  state->Switches().tesselEnabled = 1;
   if (Collaborators().companion) Collaborators().companion->StartLink();
 }
 

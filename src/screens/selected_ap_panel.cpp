@@ -60,7 +60,7 @@ model::SelectedAp CurrentSelectedAp(const ui::ScreenCollaborators& collaborators
 }
 
 bool TakeSelectedApUpdate(const ui::ScreenCollaborators& collaborators) {
-  return collaborators.receiver && collaborators.receiver->selectedApUpdated.exchange(0) != 0;
+  return collaborators.receiver && collaborators.receiver->TakeSelectedApUpdate();
 }
 
 void DrawSelectedApTexts(gdi::Dc& dc, const model::SelectedAp& ap) {

@@ -91,13 +91,13 @@ void Stations::OnDraw(gdi::Dc& target) {
   DrawListGrid(dc);
 
   model::ReceiverState* state = Collaborators().receiver;
-  const bool singleChannel = state && state->boardMode == model::MODE_ONE_CHANNEL;
-  channelFilter = singleChannel ? state->tunedChannel.load() : 0;
+  const bool singleChannel = state && state->Link().boardMode == model::MODE_ONE_CHANNEL;
+  channelFilter = singleChannel ? state->Measured().tunedChannel.load() : 0;
   firstItem = static_cast<std::uint16_t>((page - 1) * rowsPerPage + 1);
   rowValid.fill(false);
   StationPage listed;
   if (state) {
-    const StationFilter filter{static_cast<std::int16_t>(channelFilter), state->allStationMode != 0};
+    const StationFilter filter{static_cast<std::int16_t>(channelFilter), state->Switches().allStationMode != 0};
     listed = ReadStationPage(state->Table(), filter, firstItem);
   }
   rowsDrawn = static_cast<std::uint16_t>(listed.rowsDrawn);
@@ -119,7 +119,7 @@ void Stations::OnDraw(gdi::Dc& target) {
 }
 
 void Stations::DrawChannelStrip(gdi::Dc& dc) {
-  const int tuned = Collaborators().receiver ? Collaborators().receiver->tunedChannel.load() : 1;
+  const int tuned = Collaborators().receiver ? Collaborators().receiver->Measured().tunedChannel.load() : 1;
 
   gdi::Pen* previousPen = dc.SelectObject(&palette_.darkGreenPen);
   gdi::Brush* previousBrush = dc.SelectObject(&palette_.amberBrush);

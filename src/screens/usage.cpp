@@ -32,19 +32,19 @@ struct Counter {
   const char* label;
   gdi::Rect labelRect;
   gdi::Rect valueRect;
-  std::atomic<std::uint32_t> model::ReceiverState::*counter;
+  std::atomic<std::uint32_t> model::Measurements::*counter;
 };
 
 constexpr gdi::Rect kCounterBand{0, 21, 240, 56};
 const Counter kCounters[] = {
-    {"TOTAL :", {5, 22, 50, 32}, {60, 22, 90, 32}, &model::ReceiverState::totalFrames},
-    {"BEACON:", {5, 32, 50, 42}, {60, 32, 90, 42}, &model::ReceiverState::beaconFrames},
-    {"MGMT  :", {5, 42, 50, 52}, {60, 42, 90, 52}, &model::ReceiverState::managementFrames},
-    {"CTRL:", {100, 22, 145, 32}, {150, 22, 180, 32}, &model::ReceiverState::controlFrames},
-    {"DATA:", {100, 32, 145, 42}, {150, 32, 180, 42}, &model::ReceiverState::dataFrames},
-    {"RSRV:", {100, 42, 145, 52}, {150, 42, 180, 52}, &model::ReceiverState::reservedFrames},
-    {"AUTH:", {180, 22, 215, 32}, {220, 22, 240, 32}, &model::ReceiverState::authFrames},
-    {"DEAU:", {180, 32, 215, 42}, {220, 32, 240, 42}, &model::ReceiverState::deauthFrames},
+    {"TOTAL :", {5, 22, 50, 32}, {60, 22, 90, 32}, &model::Measurements::totalFrames},
+    {"BEACON:", {5, 32, 50, 42}, {60, 32, 90, 42}, &model::Measurements::beaconFrames},
+    {"MGMT  :", {5, 42, 50, 52}, {60, 42, 90, 52}, &model::Measurements::managementFrames},
+    {"CTRL:", {100, 22, 145, 32}, {150, 22, 180, 32}, &model::Measurements::controlFrames},
+    {"DATA:", {100, 32, 145, 42}, {150, 32, 180, 42}, &model::Measurements::dataFrames},
+    {"RSRV:", {100, 42, 145, 52}, {150, 42, 180, 52}, &model::Measurements::reservedFrames},
+    {"AUTH:", {180, 22, 215, 32}, {220, 22, 240, 32}, &model::Measurements::authFrames},
+    {"DEAU:", {180, 32, 215, 42}, {220, 32, 240, 42}, &model::Measurements::deauthFrames},
 };
 
 // The channel strip: channel n's cell spans 17n - 16 to 17n + 1 between its separators.
@@ -127,7 +127,7 @@ void Usage::DrawCounterBand(gdi::Dc& dc) {
   const model::ReceiverState* state = Collaborators().receiver;
   for (const Counter& counter : kCounters) {
     dc.DrawText(counter.label, counter.labelRect, 0);
-    const std::uint32_t value = state ? (state->*counter.counter).load() : 0;
+    const std::uint32_t value = state ? (state->Measured().*counter.counter).load() : 0;
     DrawInt(dc, "%ld", static_cast<long>(value), counter.valueRect);
   }
 }
@@ -135,7 +135,7 @@ void Usage::DrawCounterBand(gdi::Dc& dc) {
 void Usage::DrawChannelStrip(gdi::Dc& dc, gdi::Font& channelFont) {
   dc.SetBkColor(ui::WHITE);
   dc.SelectObject(&channelFont);
-  const int tuned = Collaborators().receiver ? Collaborators().receiver->tunedChannel.load() : 0;
+  const int tuned = Collaborators().receiver ? Collaborators().receiver->Measured().tunedChannel.load() : 0;
   dc.FillRect({kCellWidth * tuned - 16, kStripTop, kCellWidth * tuned + 1, kStripBottom}, &palette_.darkRedBrush);
 
   gdi::Pen* previousPen = dc.SelectObject(&palette_.darkRedPen);
@@ -170,13 +170,13 @@ void Usage::DrawShareGraph(gdi::Dc& dc) {
     DrawInt(dc, "%ld", (kShareBottom - y) * 100 / (kShareBottom - kShareTop), {5, y - 6, 29, y + 4});
 
   const model::ReceiverState* state = Collaborators().receiver;
-  const std::uint32_t sum = state ? state->channelFramesSum.load() : 0;
+  const std::uint32_t sum = state ? state->Measured().channelFramesSum.load() : 0;
   for (int n = 1; n <= USAGE_CHANNELS; ++n) {
     const int x = ColumnX(n);
     DrawInt(dc, "%ld", n, {x + 4, 143, x + 14, 153});
     // Before the first frame there is no share to show, not a share of zero.
     if (sum == 0) continue;
-    const int percent = ChannelSharePercent(state->channelFrames[n].load(), sum);
+    const int percent = ChannelSharePercent(state->Measured().channelFrames[n].load(), sum);
     const int top = ShareBarTop(percent);
     dc.FillSolidRect({x, top, x + 14, kShareBottom}, ShareBarColor(percent));
     dc.SetBkColor(ui::WHITE);

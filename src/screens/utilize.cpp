@@ -100,7 +100,8 @@ void Utilize::OnDraw(gdi::Dc& target) {
 }
 
 void Utilize::DrawChannelStrip(gdi::Dc& dc) {
-  const int tuned = Collaborators().receiver ? Collaborators().receiver->tunedChannel.load() : model::FIRST_CHANNEL;
+  const model::ReceiverState* receiver = Collaborators().receiver;
+  const int tuned = receiver ? receiver->Measured().tunedChannel.load() : model::FIRST_CHANNEL;
   if (model::IsChannel(tuned))
     dc.FillRect({kCellWidth * tuned - 16, 22, kCellWidth * tuned + 1, 44}, &palette_.darkGreenBrushC);
 
@@ -164,7 +165,7 @@ void Utilize::DrawColumn(gdi::Dc& dc, int channel) {
   // Each segment stands on the one below; whatever rises past the plot's top is cut off there.
   std::int64_t base = kPlotBottom;
   for (int r = 0; r < kShownRates; ++r) {
-    const std::int64_t height = SegmentHeight(AirtimeUnits(state->airtime[r][channel].load(), r, scaleMode));
+    const std::int64_t height = SegmentHeight(AirtimeUnits(state->Measured().airtime[r][channel].load(), r, scaleMode));
     const std::int64_t top = std::max<std::int64_t>(base - height, kPlotTop);
     if (top < base) {
       dc.FillSolidRect({x + 1, static_cast<int>(top), x + kColumnWidth, static_cast<int>(base)}, kRates[r].colour);

@@ -57,7 +57,7 @@ TEST(AnalyzerLoop, OneChannelFillsTheTableWithThatChannelsNetworks) {
   EngineLoop loop(scenario);
   EXPECT_EQ(loop.State().RequestChannelChange(6, 1), 0);  // as the station list does
   loop.Run(15000);
-  EXPECT_EQ(loop.State().tunedChannel.load(), 6);
+  EXPECT_EQ(loop.State().Measured().tunedChannel.load(), 6);
   const auto table = loop.Table();
   for (const AccessPoint& ap : scenario.accessPoints) {
     const auto it = table.find(MacText(ap.mac));
@@ -76,9 +76,9 @@ TEST(AnalyzerLoop, OneChannelFillsTheTableWithThatChannelsNetworks) {
   int stations = 0;
   for (const auto& [mac, heard] : table) stations += heard.kind == 2;
   EXPECT_GE(stations, 2);
-  EXPECT_GT(loop.State().beaconFrames.load(), 20u);
-  EXPECT_GT(loop.State().dataFrames.load(), 20u);
-  EXPECT_GT(loop.State().controlFrames.load(), 0u);
+  EXPECT_GT(loop.State().Measured().beaconFrames.load(), 20u);
+  EXPECT_GT(loop.State().Measured().dataFrames.load(), 20u);
+  EXPECT_GT(loop.State().Measured().controlFrames.load(), 0u);
 }
 
 TEST(AnalyzerLoop, ScanFindsEveryNetworkOnItsOwnChannelAndTheRogueLater) {
@@ -125,7 +125,7 @@ TEST(AnalyzerLoop, SpectraCountersAndGpsReachTheAnalyzer) {
 
   EXPECT_EQ(loop.State().SetBoardMode(9), 0);
   loop.Run(4000);
-  EXPECT_GT(loop.State().airtime[3][6].load(), 0u) << "11 Mbit/s traffic on channel 6";
+  EXPECT_GT(loop.State().Measured().airtime[3][6].load(), 0u) << "11 Mbit/s traffic on channel 6";
 
   EXPECT_TRUE(loop.Gps().present.load());
   EXPECT_NEAR(loop.Gps().latitude.load(), 52.37403, 1e-4);

@@ -25,8 +25,9 @@ struct Counters {
 };
 
 Counters CountersOf(const model::ReceiverState& s) {
-  return {s.beaconFrames.load(), s.managementFrames.load(), s.controlFrames.load(), s.dataFrames.load(),
-          s.channelFramesSum.load(), static_cast<int>(s.tunedChannel.load())};
+  const model::Measurements& m = s.Measured();
+  return {m.beaconFrames.load(), m.managementFrames.load(), m.controlFrames.load(), m.dataFrames.load(),
+          m.channelFramesSum.load(), static_cast<int>(m.tunedChannel.load())};
 }
 
 std::ostream& operator<<(std::ostream& out, const Counters& c) {
@@ -72,7 +73,7 @@ class ReplayedLog : public ::testing::TestWithParam<const char*> {
     BoardEngine engine(quiet, EngineSettings{1, 1781000000}, std::move(replay));
     record::CaptureLog log(1);
     AnalyzerLoop loop(engine, &log);
-    loop.State().logEnabled = 1;
+    loop.State().Switches().logEnabled = 1;
     loop.State().RequestFirmwareVersion();
     RunLogging(loop, &log, logFile, [&] { return engine.ReplayFinished(); });
     return {loop.TableInOrder(), CountersOf(loop.State())};

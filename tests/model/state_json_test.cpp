@@ -32,7 +32,7 @@ TEST_F(StateJson, NamesEveryFieldOfTheReceiverState) {
   }
   EXPECT_EQ(j["serialNumber"], "XXXXXX");
   EXPECT_EQ(j["boardConnected"], false) << "a state without a board";
-  state->boardConnected = true;
+  state->Link().boardConnected = true;
   EXPECT_EQ(model::ReceiverStateToJson(*state)["boardConnected"], true);
   EXPECT_EQ(j["tunedChannel"], 1);
   EXPECT_EQ(j["airtime"].size(), 5u);

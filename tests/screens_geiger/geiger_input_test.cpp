@@ -67,12 +67,12 @@ TEST_F(GeigerKeys, LeftWithoutAGeneratorStillLeaves) {
 
 TEST_F(GeigerTest, IncTapCountsTheMarkerWhileNoGpsReceiverReports) {
   ASSERT_NE(ShowGeiger(), nullptr);
-  state.markerNumber = 7;
+  state.Switches().markerNumber = 7;
   Tap({220, 248});
-  EXPECT_EQ(state.markerNumber.load(), 8);
+  EXPECT_EQ(state.Switches().markerNumber.load(), 8);
   Tap({204, 248});  // just left of the box's open area
   Tap({120, 95});   // the rings
-  EXPECT_EQ(state.markerNumber.load(), 8);
+  EXPECT_EQ(state.Switches().markerNumber.load(), 8);
   EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_GEIGER);
 }
 
@@ -84,7 +84,7 @@ TEST_F(GeigerTest, IncTapLeavesTheRepaintToTheNextData) {
   Settle();
   const std::uint64_t paints = app.PaintCount();
   Tap({220, 248});
-  EXPECT_EQ(state.markerNumber.load(), 1);
+  EXPECT_EQ(state.Switches().markerNumber.load(), 1);
   EXPECT_EQ(app.PaintCount(), paints);
   EXPECT_FALSE(geiger->NeedsPaint());
 }
@@ -92,10 +92,10 @@ TEST_F(GeigerTest, IncTapLeavesTheRepaintToTheNextData) {
 TEST_F(GeigerTest, IncTapIsIgnoredOnceAGpsReceiverReports) {
   ASSERT_NE(ShowGeiger(), nullptr);
   gps.present = true;
-  state.markerNumber = 7;
+  state.Switches().markerNumber = 7;
   Tap({220, 248});
   gps.present = false;
-  EXPECT_EQ(state.markerNumber.load(), 7);
+  EXPECT_EQ(state.Switches().markerNumber.load(), 7);
 }
 
 }  // namespace

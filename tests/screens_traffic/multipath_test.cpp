@@ -189,7 +189,7 @@ TEST_F(MultipathTest, LevelsAreLimitedToTheChartAndDrawnNewestOnTheRight) {
     Draw(screen, canvas);
     EXPECT_EQ(NewestLevel(screen), c.stored) << int{c.rssi};
     EXPECT_EQ(canvas.At(228, -25 - c.stored), ui::DARK_RED) << int{c.rssi};
-    EXPECT_EQ(state.selectedApUpdated.load(), 0) << "the repaint consumed the frame";
+    EXPECT_FALSE(state.SelectedApUpdated()) << "the repaint consumed the frame";
   }
 }
 

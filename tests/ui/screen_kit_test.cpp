@@ -65,7 +65,7 @@ TEST_F(ScreenKitTest, StatusLineFillsItsBandNavyAndLeavesTheRestAlone) {
 }
 
 TEST_F(ScreenKitTest, StatusLineShowsDateWithoutLeadingZerosAndTimeWithThem) {
-  state_->markerNumber = -5;
+  state_->Switches().markerNumber = -5;
   DrawStatusLineAt({2004, 7, 4, 9, 5, 3});
   EXPECT_EQ(CompareText(surface, "RTC", {5, 242, 40, 253}, ui::WHITE, ui::NAVY, TextFont::Small), "");
   EXPECT_EQ(CompareText(surface, "7/4/2004", {45, 242, 90, 253}, ui::WHITE, ui::NAVY, TextFont::Small), "");
@@ -241,20 +241,20 @@ TEST_F(ScreenKitTest, IncBoxTakesTapsStrictlyInsideItsFrame) {
 }
 
 TEST_F(ScreenKitTest, IncTapCountsTheMarkerOnlyWithoutGps) {
-  state_->markerNumber = 41;
+  state_->Switches().markerNumber = 41;
   EXPECT_EQ(ui::HandleIncTap({100, 100}, collaborators), ui::IncTap::Outside);
   EXPECT_EQ(ui::HandleIncTap({220, 248}, collaborators), ui::IncTap::Incremented);
-  EXPECT_EQ(state_->markerNumber.load(), 42);
+  EXPECT_EQ(state_->Switches().markerNumber.load(), 42);
 
   Gps().present = true;
   EXPECT_EQ(ui::HandleIncTap({220, 248}, collaborators), ui::IncTap::Ignored);
-  EXPECT_EQ(state_->markerNumber.load(), 42);
+  EXPECT_EQ(state_->Switches().markerNumber.load(), 42);
 }
 
 TEST_F(ScreenKitTest, MarkerWrapsAsASixteenBitNumber) {
-  state_->markerNumber = 32767;
+  state_->Switches().markerNumber = 32767;
   ui::HandleIncTap({220, 248}, collaborators);
-  EXPECT_EQ(state_->markerNumber.load(), -32768);
+  EXPECT_EQ(state_->Switches().markerNumber.load(), -32768);
 }
 
 }  // namespace

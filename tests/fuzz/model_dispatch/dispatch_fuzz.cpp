@@ -37,10 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto state = std::make_unique<model::ReceiverState>(&window, &table);
   record::CaptureLog log(1);
   gps::GpsState gps;
-  state->logEnabled = 1;
-  state->securityEnabled = 1;
-  state->tesselEnabled = 1;
-  state->allStationMode = 1;
+  state->Switches().logEnabled = 1;
+  state->Switches().securityEnabled = 1;
+  state->Switches().tesselEnabled = 1;
+  state->Switches().allStationMode = 1;
   // The all-zero address is the one a fuzzer reaches first: make it the selected access point.
   state->SelectAp("000000000000", "");
 
