@@ -105,7 +105,7 @@ void FillModel(model::ApTable& table, UnconnectedState& state) {
 // Everything a screen needs to be shown, made once for the whole program.
 struct Setting {
   Setting() {
-    sound::SelectBackend("none", sound::Pace::Fast);
+    static_cast<void>(sound::SelectBackend("none", sound::Pace::Fast));
     ui::ScreenCollaborators collaborators;
     collaborators.receiver = &state;
     collaborators.kit = &kit;

@@ -50,7 +50,7 @@ ui::ScreenCollaborators CollaboratorsOf(model::ReceiverState& state, const gps::
 
 void ScreenInputTest::SetUpTestSuite() {
   soundFolder_ = std::make_unique<TempFolder>();
-  ASSERT_EQ(sound::SelectBackend("wav:" + SoundFile(*soundFolder_).string(), sound::Pace::Fast), "");
+  ASSERT_EQ(sound::SelectBackend("wav:" + SoundFile(*soundFolder_).string(), sound::Pace::Fast).Reason(), "");
 }
 
 void ScreenInputTest::TearDownTestSuite() {
