@@ -32,12 +32,6 @@ std::unique_ptr<Object> Publish(Object*& pointer, Args&&... args) {
   return object;
 }
 
-// A wrapper of the object for the screens, or none without the object.
-template <class Wrapper, class Object>
-std::unique_ptr<Wrapper> WrapFor(const std::unique_ptr<Object>& object) {
-  return object ? std::unique_ptr<Wrapper>(new (std::nothrow) Wrapper(*object)) : nullptr;
-}
-
 // Unpublishes the object, then destroys it.
 template <class Object>
 void Withdraw(Object*& pointer, std::unique_ptr<Object>& object) {
@@ -86,19 +80,23 @@ ProcessObjects::ProcessObjects(const RunSettings& settings, model::AppMessageTar
   clickSettings.report = &failureBoxes_;
   clickGenerator_ = Publish(audio::g_pClickGenerator, std::move(clickSettings));
 
-  clicks_ = WrapFor<GeneratorClicks>(clickGenerator_);
-  captureLogFlush_ = WrapFor<CaptureLogFlush>(captureLog_);
-  irLinkStart_ = WrapFor<IrLinkStart>(irLink_);
-  forScreens_ = {receiverState_.get(), gps_.get(), screenKit_.get(),      clicks_.get(),
-                 captureLogFlush_.get(), irLinkStart_.get(), &sys::FileRoot::Instance(), &sys::Clock::Instance()};
+  services_.reset(new (std::nothrow) ScreenServices(clickGenerator_.get(), captureLog_.get(), irLink_.get()));
+  forScreens_.receiver = receiverState_.get();
+  forScreens_.gps = gps_.get();
+  forScreens_.kit = screenKit_.get();
+  if (services_) {
+    forScreens_.clicks = services_->ClicksOrNone();
+    forScreens_.captureLog = services_->CaptureLogOrNone();
+    forScreens_.companion = services_->CompanionOrNone();
+  }
+  forScreens_.files = &sys::FileRoot::Instance();
+  forScreens_.clock = &sys::Clock::Instance();
 }
 
 ProcessObjects::~ProcessObjects() {
   // Nothing reaches the objects through the screens' wrappers any more.
   forScreens_ = {};
-  irLinkStart_.reset();
-  captureLogFlush_.reset();
-  clicks_.reset();
+  services_.reset();
   // The workers first, newest first: none of them may run on while the objects it reads go.
   if (clickGenerator_) clickGenerator_->Stop();
   Withdraw(audio::g_pClickGenerator, clickGenerator_);

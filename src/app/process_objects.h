@@ -39,9 +39,7 @@ class ScreenKit;
 namespace app {
 
 class ReceiveThread;
-class GeneratorClicks;
-class CaptureLogFlush;
-class IrLinkStart;
+class ScreenServices;
 
 class ProcessObjects {
  public:
@@ -76,9 +74,7 @@ class ProcessObjects {
   std::unique_ptr<ReceiveThread> receiveThread_;
   std::unique_ptr<irlink::IrLink> irLink_;
   std::unique_ptr<audio::ClickGenerator> clickGenerator_;
-  std::unique_ptr<GeneratorClicks> clicks_;
-  std::unique_ptr<CaptureLogFlush> captureLogFlush_;
-  std::unique_ptr<IrLinkStart> irLinkStart_;
+  std::unique_ptr<ScreenServices> services_;
   ui::ScreenCollaborators forScreens_;
 };
 

@@ -1,6 +1,7 @@
 // The process objects as the screens' collaborators (ui/screen_collaborators.h): the click
-// generator as the geiger clicks, the capture log's flush, the infrared link's start. Each wraps
-// one object it does not own.
+// generator as the geiger clicks, the capture log's flush and the infrared link's start, in one
+// object that owns none of them. Each part is handed to the screens only where its object exists
+// (ClicksOrNone and the like), so a screen still sees a missing object as missing.
 #pragma once
 
 #include <cstdint>
@@ -12,39 +13,38 @@
 
 namespace app {
 
-class GeneratorClicks final : public ui::GeigerClicks {
+class ScreenServices final : public ui::GeigerClicks, public ui::CaptureLogControl, public ui::CompanionLinkControl {
  public:
-  explicit GeneratorClicks(audio::ClickGenerator& generator) : generator_(generator) {}
+  ScreenServices(audio::ClickGenerator* clicks, record::CaptureLog* log, irlink::IrLink* link)
+      : generator_(clicks), log_(log), link_(link) {}
+
+  ui::GeigerClicks* ClicksOrNone() { return generator_ ? this : nullptr; }
+  ui::CaptureLogControl* CaptureLogOrNone() { return log_ ? this : nullptr; }
+  ui::CompanionLinkControl* CompanionOrNone() { return link_ ? this : nullptr; }
+
   // The generator's thread clicks while its event is signalled.
   void Run(bool run) override {
+    if (!generator_) return;
     if (run) {
-      generator_.GeigerClickEvent().Set();
+      generator_->GeigerClickEvent().Set();
     } else {
-      generator_.GeigerClickEvent().Reset();
+      generator_->GeigerClickEvent().Reset();
     }
   }
-  void SetLevel(std::int16_t level) override { generator_.SetLevel(level); }
+  void SetLevel(std::int16_t level) override {
+    if (generator_) generator_->SetLevel(level);
+  }
+  void Flush() override {
+    if (log_) log_->Flush();
+  }
+  void StartLink() override {
+    if (link_) link_->StartLink();
+  }
 
  private:
-  audio::ClickGenerator& generator_;
-};
-
-class CaptureLogFlush final : public ui::CaptureLogControl {
- public:
-  explicit CaptureLogFlush(record::CaptureLog& log) : log_(log) {}
-  void Flush() override { log_.Flush(); }
-
- private:
-  record::CaptureLog& log_;
-};
-
-class IrLinkStart final : public ui::CompanionLinkControl {
- public:
-  explicit IrLinkStart(irlink::IrLink& link) : link_(link) {}
-  void StartLink() override { link_.StartLink(); }
-
- private:
-  irlink::IrLink& link_;
+  audio::ClickGenerator* generator_;
+  record::CaptureLog* log_;
+  irlink::IrLink* link_;
 };
 
 }  // namespace app

@@ -13,6 +13,10 @@
 namespace screens {
 namespace {
 
+// The background is 240 x 215 and drawn stretched over the whole body.
+constexpr int kBackgroundSize = 240;
+constexpr gdi::Rect kHeartRect{90, 90, 115, 115};
+
 constexpr gdi::Rect kMacRect{0, 0, 80, 10};
 constexpr gdi::Rect kSsidRect{0, 12, 80, 22};
 constexpr gdi::Rect kFramesSeenRect{40, 45, 80, 55};
@@ -35,10 +39,6 @@ constexpr int kGaugeFullTop = 145;
 constexpr int kPixelsPerPercent = 3;
 // Where the scale beside the gauge is read for the gauge's colour.
 constexpr int kScaleX = 40;
-
-// The background is 240 x 215 and drawn stretched over the whole body.
-constexpr int kBackgroundSize = 240;
-constexpr gdi::Rect kHeartRect{90, 90, 115, 115};
 
 void DrawNumber(gdi::Dc& dc, const char* format, double value, const gdi::Rect& rect) {
   char text[32];

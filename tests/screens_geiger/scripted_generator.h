@@ -27,7 +27,7 @@ class ScriptedGenerator {
     device_ = device.get();
     generator_ = std::make_unique<audio::ClickGenerator>(
         audio::ClickGenerator::Settings{clickPath, std::move(device), kSeed});
-    clicks_ = std::make_unique<app::GeneratorClicks>(*generator_);
+    clicks_ = std::make_unique<app::ScreenServices>(generator_.get(), nullptr, nullptr);
   }
   ~ScriptedGenerator() { generator_->Stop(); }
   ScriptedGenerator(const ScriptedGenerator&) = delete;
@@ -51,7 +51,7 @@ class ScriptedGenerator {
 
   kq3test::TempFolder folder_;
   std::unique_ptr<audio::ClickGenerator> generator_;
-  std::unique_ptr<app::GeneratorClicks> clicks_;
+  std::unique_ptr<app::ScreenServices> clicks_;
   audio_test::ScriptedWaveDevice* device_ = nullptr;  // owned by the generator
 };
 

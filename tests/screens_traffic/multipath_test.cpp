@@ -339,7 +339,7 @@ class MultipathKeysTest : public MultipathTest {
     ASSERT_TRUE(WriteShippedClickFile(root_.Path() / "root"));
     generator_ = std::make_unique<audio::ClickGenerator>(audio::ClickGenerator::Settings{
         root_.Path() / "root" / "windows" / "spike.wav", std::make_unique<NoWaveDevice>(), 1});
-    clicks_ = std::make_unique<app::GeneratorClicks>(*generator_);
+    clicks_ = std::make_unique<app::ScreenServices>(generator_.get(), nullptr, nullptr);
     UseClicks(clicks_.get());
   }
   void TearDown() override {
@@ -352,7 +352,7 @@ class MultipathKeysTest : public MultipathTest {
  private:
   kq3test::TempFolder root_;
   std::unique_ptr<audio::ClickGenerator> generator_;
-  std::unique_ptr<app::GeneratorClicks> clicks_;
+  std::unique_ptr<app::ScreenServices> clicks_;
 };
 
 TEST_F(MultipathKeysTest, LeftOpensTheDelaySpread) {
