@@ -107,7 +107,8 @@ struct Setting {
   Setting() {
     static_cast<void>(sound::SelectBackend("none", sound::Pace::Fast));
     ui::ScreenCollaborators collaborators;
-    collaborators.receiver = &state;
+    collaborators.readings = &state;
+    collaborators.requests = &state;
     collaborators.kit = &kit;
     collaborators.clock = &sys::Clock::Instance();
     frame.SetCollaborators(collaborators);

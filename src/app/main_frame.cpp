@@ -98,7 +98,7 @@ std::intptr_t CMainFrame::OnAppMessage(unsigned id, std::uintptr_t wParam, std::
 // name the address current at that moment.
 void CMainFrame::OnUnauthorizedAp() {
   char mac[16] = {};
-  if (const model::ReceiverState* receiver = Collaborators().receiver) receiver->GetUnauthorizedMac(mac);
+  if (const model::ReceiverReadings* receiver = Collaborators().readings) receiver->GetUnauthorizedMac(mac);
   char text[kAlertTextSize];
   std::snprintf(text, sizeof text, UNAUTHORIZED_AP_FORMAT, mac);
   PlaySound(ui::Sound::RedAlert);
@@ -106,13 +106,14 @@ void CMainFrame::OnUnauthorizedAp() {
 }
 
 void CMainFrame::OnFlushLog() {
-  const model::ReceiverState* receiver = Collaborators().receiver;
+  const model::ReceiverReadings* receiver = Collaborators().readings;
   if (receiver && receiver->Switches().logEnabled && Collaborators().captureLog) Collaborators().captureLog->Flush();
 }
 
 void CMainFrame::OnForward() {
   irlink::IrLink* link = processObjects_ ? processObjects_->IrLink() : nullptr;
-  if (link && Collaborators().receiver) irlink::HandOverForwardRecord(*link, *Collaborators().receiver);
+  model::ReceiverState* receiver = processObjects_ ? processObjects_->ReceiverState() : nullptr;
+  if (link && receiver) irlink::HandOverForwardRecord(*link, *receiver);
 }
 
 void CMainFrame::ShowWarning(const char* text, const char* caption) {

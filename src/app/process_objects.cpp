@@ -81,7 +81,8 @@ ProcessObjects::ProcessObjects(const RunSettings& settings, model::AppMessageTar
   clickGenerator_ = Publish(audio::g_pClickGenerator, std::move(clickSettings));
 
   services_.reset(new (std::nothrow) ScreenServices(clickGenerator_.get(), captureLog_.get(), irLink_.get()));
-  forScreens_.receiver = receiverState_.get();
+  forScreens_.readings = receiverState_.get();
+  forScreens_.requests = receiverState_.get();
   forScreens_.gps = gps_.get();
   forScreens_.kit = screenKit_.get();
   if (services_) {

@@ -109,7 +109,51 @@ struct BoardLinkState {
   std::atomic<uint16_t> decoderState{0};  // written by the receive thread alone
 };
 
-class ReceiverState {
+// What the screens read of the receiver state: the measurements and switches as they stand
+// (single values, read whole), and copies of the blocks, each consistent in itself. Taking the
+// selected access point's update mark clears it, so that is the one change a reader makes.
+class ReceiverReadings {
+ public:
+  virtual ~ReceiverReadings() = default;
+  virtual const Measurements& Measured() const = 0;
+  virtual const UserSwitches& Switches() const = 0;
+  virtual const BoardLinkState& Link() const = 0;
+  virtual BandSpectrum ReadBandSweep() const = 0;
+  virtual ChannelSpectrum ReadChannelSweep() const = 0;
+  // Into a caller buffer of at least BOARD_TEXT_SIZE bytes.
+  virtual void GetFirmwareVersion(char* out) const = 0;
+  virtual void GetSerialNumber(char* out) const = 0;
+  // The latest unauthorized address, into 16 bytes.
+  virtual void GetUnauthorizedMac(char* out) const = 0;
+  virtual SelectedAp CopySelectedAp() const = 0;
+  virtual bool TakeSelectedApUpdate() = 0;
+  // The table and the lists, read while a TableGuard of the table is held.
+  virtual ApTable& Table() const = 0;
+  virtual const MacList& AuthList(const TableGuard&) const = 0;
+  virtual const MacList& UnauthList(const TableGuard&) const = 0;
+};
+
+// What the screens change in the receiver state: the user's switches and marker number, the
+// authorization lists, the table's records (a new channel empties it), the selected access point,
+// and the board's mode and channel.
+class ReceiverRequests {
+ public:
+  virtual ~ReceiverRequests() = default;
+  virtual UserSwitches& Switches() = 0;
+  [[nodiscard]] virtual int SetBoardMode(uint8_t mode) = 0;
+  [[nodiscard]] virtual int RequestChannelChange(uint8_t channel, uint8_t mode) = 0;
+  virtual void SelectAp(const char* macText, const char* ssid) = 0;
+  virtual int AddAuthorized(const char* text) = 0;
+  virtual int RemoveAuthorized(uint32_t index) = 0;
+  virtual int RemoveUnauthorized(uint32_t index) = 0;
+  virtual void ClearAuthorized() = 0;
+  virtual void ClearUnauthorized() = 0;
+  virtual ApTable& Table() const = 0;
+  virtual MacList& AuthList(const TableGuard&) = 0;
+  virtual MacList& UnauthList(const TableGuard&) = 0;
+};
+
+class ReceiverState : public ReceiverReadings, public ReceiverRequests {
  public:
   // mainWindow receives the application messages; apTable is the table the parsers fill, which
   // must outlive the state (without one, the state keeps a table of its own).
@@ -127,12 +171,12 @@ class ReceiverState {
   virtual int SendToBoard(uint8_t type, const uint8_t* data, uint16_t length);
   BoardCommands& Commands() { return commands_; }
 
-  [[nodiscard]] int SetBoardMode(uint8_t mode);
+  [[nodiscard]] int SetBoardMode(uint8_t mode) override;
   int SendChannel(uint8_t channel);
   int SendHandshakeDone(uint8_t value);
   // The screens' channel change: the channel goes to the board when it next sends message type 3,
   // after the mode has been set. A channel outside 1..14 is refused (-1, nothing sent).
-  [[nodiscard]] int RequestChannelChange(uint8_t channel, uint8_t mode);
+  [[nodiscard]] int RequestChannelChange(uint8_t channel, uint8_t mode) override;
 
   // The board's device failed: what the screens show is what was heard until then.
   void BoardLost();
@@ -145,8 +189,8 @@ class ReceiverState {
   void SetDecoderState(uint16_t state) { link_.decoderState = state; }
 
   // Copy the text into a caller buffer of at least BOARD_TEXT_SIZE bytes.
-  void GetFirmwareVersion(char* out) const;
-  void GetSerialNumber(char* out) const;
+  void GetFirmwareVersion(char* out) const override;
+  void GetSerialNumber(char* out) const override;
   // Stored by the dispatcher; cut to 31 characters.
   void SetFirmwareVersion(const ByteReader& text);
   void SetSerialNumber(const ByteReader& text);
@@ -156,23 +200,23 @@ class ReceiverState {
   // Authorization lists, each under the table lock. Results as MacList's.
   bool IsAuthorized(const char* macText) const;
   bool IsUnauthorized(const char* macText) const;
-  int AddAuthorized(const char* text);
+  int AddAuthorized(const char* text) override;
   int AddUnauthorized(const char* text);
-  int RemoveAuthorized(uint32_t index);
-  int RemoveUnauthorized(uint32_t index);
-  void ClearAuthorized();
-  void ClearUnauthorized();
+  int RemoveAuthorized(uint32_t index) override;
+  int RemoveUnauthorized(uint32_t index) override;
+  void ClearAuthorized() override;
+  void ClearUnauthorized() override;
   // A screen's walk over a list: hold the guard for as long as the reference is used.
-  const MacList& AuthList(const TableGuard&) const { return authList_; }
-  const MacList& UnauthList(const TableGuard&) const { return unauthList_; }
-  MacList& AuthList(const TableGuard&) { return authList_; }
-  MacList& UnauthList(const TableGuard&) { return unauthList_; }
+  const MacList& AuthList(const TableGuard&) const override { return authList_; }
+  const MacList& UnauthList(const TableGuard&) const override { return unauthList_; }
+  MacList& AuthList(const TableGuard&) override { return authList_; }
+  MacList& UnauthList(const TableGuard&) override { return unauthList_; }
 
   // The selected access point. ResetSelectedAp clears its block and windows; SelectAp does that and
   // names the new one (the station list's pick).
   void ResetSelectedAp();
-  void SelectAp(const char* macText, const char* ssid);
-  SelectedAp CopySelectedAp() const;
+  void SelectAp(const char* macText, const char* ssid) override;
+  SelectedAp CopySelectedAp() const override;
   SelectedApTracking& Tracking(const TableGuard&) { return tracking_; }
   const SelectedApTracking& Tracking(const TableGuard&) const { return tracking_; }
 
@@ -185,13 +229,13 @@ class ReceiverState {
   const char (&BeaconSsid(const TableGuard&) const)[64] { return beaconSsid_; }
   char (&UnauthorizedMac(const TableGuard&))[16] { return unauthorizedMac_; }
   // The alarm handler's copy of the latest unauthorized address (16 bytes).
-  void GetUnauthorizedMac(char* out) const;
+  void GetUnauthorizedMac(char* out) const override;
 
   // The sweeps, copied under their locks.
   void StoreChannelSweep(const ByteReader& payload);
   void StoreBandSweep(const ByteReader& payload);
-  ChannelSpectrum ReadChannelSweep() const;
-  BandSpectrum ReadBandSweep() const;
+  ChannelSpectrum ReadChannelSweep() const override;
+  BandSpectrum ReadBandSweep() const override;
 
   // Builds the record for the external display from a GPS message; false (and no record) when it
   // would not fit the forward record. Takes the forward lock.
@@ -205,7 +249,7 @@ class ReceiverState {
   // thread cannot rebuild it halfway through; returns what use returns.
   bool WithForwardRecord(const std::function<bool(const uint8_t* record, uint32_t length)>& use) const;
 
-  ApTable& Table() const { return *apTable_; }
+  ApTable& Table() const override { return *apTable_; }
   AppMessageTarget* MainWindow() const { return mainWindow_; }
   // Another receiver of the application messages; only before the receive thread runs.
   void SetMainWindow(AppMessageTarget* window) { mainWindow_ = window; }
@@ -215,16 +259,16 @@ class ReceiverState {
 
   // The record's fields, by who writes them and who reads them (see above).
   Measurements& Measured() { return measured_; }
-  const Measurements& Measured() const { return measured_; }
-  UserSwitches& Switches() { return switches_; }
-  const UserSwitches& Switches() const { return switches_; }
+  const Measurements& Measured() const override { return measured_; }
+  UserSwitches& Switches() override { return switches_; }
+  const UserSwitches& Switches() const override { return switches_; }
   BoardLinkState& Link() { return link_; }
-  const BoardLinkState& Link() const { return link_; }
+  const BoardLinkState& Link() const override { return link_; }
 
   // New data for the selected access point arrived (the parsers mark it; the screens that show
   // the access point take the mark, clearing it in the same step so none is lost).
   void MarkSelectedApUpdated() { selectedApUpdated_ = 1; }
-  bool TakeSelectedApUpdate() { return selectedApUpdated_.exchange(0) != 0; }
+  bool TakeSelectedApUpdate() override { return selectedApUpdated_.exchange(0) != 0; }
   bool SelectedApUpdated() const { return selectedApUpdated_.load() != 0; }
 
  private:

@@ -26,7 +26,7 @@ const bool formRegistered = res::RegisterDialog(IDD_MAIN_FORM, res::DialogTempla
 constexpr gdi::Rect kFirmwareRect{5, 13, 115, 28};
 constexpr gdi::Rect kSerialRect{5, 33, 115, 48};
 
-void DrawBoardIdentity(gdi::Dc& dc, const model::ReceiverState* receiver) {
+void DrawBoardIdentity(gdi::Dc& dc, const model::ReceiverReadings* receiver) {
   char firmware[model::BOARD_TEXT_SIZE] = {};
   char serial[model::BOARD_TEXT_SIZE] = {};
   if (receiver) {
@@ -70,7 +70,7 @@ void Main::OnDraw(gdi::Dc& target) {
                                            ui::TRANSPARENT_KEY);
     dc.DrawText(button.label, button.labelRect, 0);
   }
-  DrawBoardIdentity(dc, Collaborators().receiver);
+  DrawBoardIdentity(dc, Collaborators().readings);
   ui::DrawFooter(dc, ui::SOFT_KEYS_MAIN, Collaborators());
 
   paint.CopyToTarget();

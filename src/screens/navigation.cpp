@@ -195,13 +195,13 @@ std::optional<NavInput> InputOfCommand(unsigned commandId) {
 }
 
 bool SetBoardModeForScreen(const ui::ScreenCollaborators& collaborators, std::uint8_t mode) {
-  model::ReceiverState* state = collaborators.receiver;
+  model::ReceiverRequests* state = collaborators.requests;
   return state != nullptr && state->SetBoardMode(mode) == 0;
 }
 
 bool RequestChannelForScreen(const ui::ScreenCollaborators& collaborators, std::uint8_t channel,
                              std::uint8_t mode) {
-  model::ReceiverState* state = collaborators.receiver;
+  model::ReceiverRequests* state = collaborators.requests;
   return state != nullptr && state->RequestChannelChange(channel, mode) == 0;
 }
 

@@ -63,7 +63,7 @@ void Options::OnDraw(gdi::Dc& target) {
 }
 
 bool Options::OnCommand(unsigned id) {
-  model::ReceiverState* state = Collaborators().receiver;
+  model::ReceiverRequests* state = Collaborators().requests;
   switch (id) {
     case IDC_ENABLE_LOG:
       OnEnableLog();
@@ -88,7 +88,7 @@ bool Options::OnCommand(unsigned id) {
 // Switching logging off writes out what was captured while it was on: nothing else would, and
 // the records would be lost at exit.
 void Options::OnEnableLog() {
-  model::ReceiverState* state = Collaborators().receiver;
+  model::ReceiverRequests* state = Collaborators().requests;
   if (!state) return;
   Flip(state->Switches().logEnabled);
   if (!state->Switches().logEnabled && Collaborators().captureLog) Collaborators().captureLog->Flush();
@@ -96,7 +96,7 @@ void Options::OnEnableLog() {
 
 // Switching the interface off only stops new records; the link keeps its thread and connection.
 void Options::OnEnableTessel() {
-  model::ReceiverState* state = Collaborators().receiver;
+  model::ReceiverRequests* state = Collaborators().requests;
   if (!state) return;
   if (state->Switches().tesselEnabled) {
     state->Switches().tesselEnabled = 0;

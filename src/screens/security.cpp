@@ -89,7 +89,7 @@ window::ListBox* Security::UnauthListBox() const { return GetControl<window::Lis
 
 void Security::OnDraw(gdi::Dc& dc) {
   dc.FillSolidRect(GetClientRect(), ui::BLACK);
-  model::ReceiverState* state = Collaborators().receiver;
+  const model::ReceiverReadings* state = Collaborators().readings;
   std::uint32_t authCount = 0;
   std::uint32_t unauthCount = 0;
   if (state) {
@@ -107,7 +107,7 @@ void Security::OnDraw(gdi::Dc& dc) {
 }
 
 void Security::RefillChangedLists() {
-  model::ReceiverState* state = Collaborators().receiver;
+  model::ReceiverRequests* state = Collaborators().requests;
   if (!state) return;
   model::TableGuard guard(state->Table());
   RefillFrom(state->AuthList(guard), AuthListBox());
@@ -164,7 +164,7 @@ void Security::ReadEntryText() {
 void Security::OnAdd() {
   ReadEntryText();
   if (window::ListBox* box = AuthListBox()) box->AddString(entryText_);
-  if (Collaborators().receiver) Collaborators().receiver->AddAuthorized(EntryOf(entryText_).c_str());
+  if (model::ReceiverRequests* state = Collaborators().requests) state->AddAuthorized(EntryOf(entryText_).c_str());
   // The box is emptied for the next address: typing on after an Add would run two into one.
   if (window::EditBox* box = EntryBox()) {
     box->SetSel(0, -1);
@@ -179,7 +179,7 @@ void Security::OnDelete() {
   const int index = box->GetAnchorIndex();
   if (index < 0 || index >= box->GetCount()) return;
   box->DeleteString(index);
-  if (Collaborators().receiver) Collaborators().receiver->RemoveAuthorized(static_cast<std::uint32_t>(index));
+  if (model::ReceiverRequests* state = Collaborators().requests) state->RemoveAuthorized(static_cast<std::uint32_t>(index));
   Invalidate(false);
 }
 
@@ -190,7 +190,7 @@ void Security::OnAuthorize() {
   if (index == window::LB_ERR) return;
   const std::string text = unauthorized->GetText(index);
   if (window::ListBox* authorized = AuthListBox()) authorized->AddString(text);
-  model::ReceiverState* state = Collaborators().receiver;
+  model::ReceiverRequests* state = Collaborators().requests;
   if (state) state->AddAuthorized(EntryOf(text).c_str());
   unauthorized->DeleteString(index);
   if (state) state->RemoveUnauthorized(static_cast<std::uint32_t>(index));
@@ -199,13 +199,13 @@ void Security::OnAuthorize() {
 
 void Security::OnClearAuthorized() {
   if (window::ListBox* box = AuthListBox()) box->ResetContent();
-  if (Collaborators().receiver) Collaborators().receiver->ClearAuthorized();
+  if (model::ReceiverRequests* state = Collaborators().requests) state->ClearAuthorized();
   Invalidate(true);
 }
 
 void Security::OnClearUnauthorized() {
   if (window::ListBox* box = UnauthListBox()) box->ResetContent();
-  if (Collaborators().receiver) Collaborators().receiver->ClearUnauthorized();
+  if (model::ReceiverRequests* state = Collaborators().requests) state->ClearUnauthorized();
   Invalidate(true);
 }
 
@@ -213,7 +213,7 @@ void Security::OnGenerate() {
   Host().PlaySound(ui::Sound::Ping);
   window::ListBox* box = AuthListBox();
   if (box) box->ResetContent();
-  model::ReceiverState* state = Collaborators().receiver;
+  model::ReceiverRequests* state = Collaborators().requests;
   if (!state) return;
   model::TableGuard guard(state->Table());
   model::MacList& authorized = state->AuthList(guard);
@@ -227,7 +227,7 @@ void Security::OnGenerate() {
 }
 
 void Security::OnSave() {
-  model::ReceiverState* state = Collaborators().receiver;
+  const model::ReceiverReadings* state = Collaborators().readings;
   if (!state) return;
   ListEntries authorized;
   ListEntries unauthorized;
@@ -242,7 +242,7 @@ void Security::OnSave() {
 }
 
 void Security::OnRetrieve() {
-  model::ReceiverState* state = Collaborators().receiver;
+  model::ReceiverRequests* state = Collaborators().requests;
   if (!state) return;
   // The files are read before the lock is taken, so the receive thread never waits on them.
   const std::optional<ListEntries> authorized = ReadListFile(HostPath(Collaborators(), AUTH_LIST_FILE));

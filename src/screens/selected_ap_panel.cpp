@@ -56,11 +56,11 @@ void DrawCount(gdi::Dc& dc, std::uint32_t count, const gdi::Rect& rect) {
 }  // namespace
 
 model::SelectedAp CurrentSelectedAp(const ui::ScreenCollaborators& collaborators) {
-  return collaborators.receiver ? collaborators.receiver->CopySelectedAp() : model::SelectedAp{};
+  return collaborators.readings ? collaborators.readings->CopySelectedAp() : model::SelectedAp{};
 }
 
 bool TakeSelectedApUpdate(const ui::ScreenCollaborators& collaborators) {
-  return collaborators.receiver && collaborators.receiver->TakeSelectedApUpdate();
+  return collaborators.readings && collaborators.readings->TakeSelectedApUpdate();
 }
 
 void DrawSelectedApTexts(gdi::Dc& dc, const model::SelectedAp& ap) {

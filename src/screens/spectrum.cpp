@@ -70,7 +70,7 @@ void Spectrum::OnDraw(gdi::Dc& target) {
   paint.SelectReadoutFont();
 
   // One repaint uses one whole sweep, copied under its lock.
-  const model::ReceiverState* receiver = Collaborators().receiver;
+  const model::ReceiverReadings* receiver = Collaborators().readings;
   const model::BandSpectrum sweep = receiver ? receiver->ReadBandSweep() : model::BandSpectrum{};
   gdi::Pen* const pens[TRACES_PER_SCREEN] = {&skyBluePen, &darkRedPen, &yellowPen};
   DrawTracesAndMarker(dc, table, BAND_TRACE_FIRST, sweep.samples, BandSampleX, pens, yellowPen, whitePen, marker_);

@@ -57,7 +57,7 @@ void SpectrumCh::OnDraw(gdi::Dc& target) {
   DrawPeakSearchButton(dc, &palette_.blackBrushB, kPeakText, kSearchText);
 
   // The channel number and the samples come from one sweep, copied under its lock.
-  const model::ReceiverState* receiver = Collaborators().receiver;
+  const model::ReceiverReadings* receiver = Collaborators().readings;
   const model::ChannelSpectrum sweep = receiver ? receiver->ReadChannelSweep() : model::ChannelSpectrum{};
   gdi::Pen* const pens[TRACES_PER_SCREEN] = {&palette_.skyBluePen, &palette_.darkRedPen, &palette_.yellowPen};
   DrawTracesAndMarker(dc, table, CHANNEL_TRACE_FIRST, sweep.samples, ChannelSampleX, pens, palette_.yellowPen,

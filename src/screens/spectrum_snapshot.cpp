@@ -40,7 +40,7 @@ record::SpectrumSnapshot TakeSpectrumSnapshot(const Spectrum& spectrum, const ui
                                             gps::FormatGpsLongitude(*receiver)};
   } else {
     if (collaborators.clock) snapshot.localTime = collaborators.clock->LocalTime();
-    snapshot.markerNumber = collaborators.receiver ? collaborators.receiver->Switches().markerNumber.load() : 0;
+    snapshot.markerNumber = collaborators.readings ? collaborators.readings->Switches().markerNumber.load() : 0;
   }
   return snapshot;
 }

@@ -90,7 +90,7 @@ void Stations::OnDraw(gdi::Dc& target) {
 
   DrawListGrid(dc);
 
-  model::ReceiverState* state = Collaborators().receiver;
+  const model::ReceiverReadings* state = Collaborators().readings;
   const bool singleChannel = state && state->Link().boardMode == model::MODE_ONE_CHANNEL;
   channelFilter = singleChannel ? state->Measured().tunedChannel.load() : 0;
   firstItem = static_cast<std::uint16_t>((page - 1) * rowsPerPage + 1);
@@ -119,7 +119,8 @@ void Stations::OnDraw(gdi::Dc& target) {
 }
 
 void Stations::DrawChannelStrip(gdi::Dc& dc) {
-  const int tuned = Collaborators().receiver ? Collaborators().receiver->Measured().tunedChannel.load() : 1;
+  const model::ReceiverReadings* state = Collaborators().readings;
+  const int tuned = state ? state->Measured().tunedChannel.load() : 1;
 
   gdi::Pen* previousPen = dc.SelectObject(&palette_.darkGreenPen);
   gdi::Brush* previousBrush = dc.SelectObject(&palette_.amberBrush);
@@ -258,7 +259,7 @@ void Stations::NextPage() {
 }
 
 void Stations::SelectChannel(int channel) {
-  model::ReceiverState* state = Collaborators().receiver;
+  model::ReceiverRequests* state = Collaborators().requests;
   if (!state) return;
   // A refused change is counted by the link; the list is cleared for the new choice all the same.
   static_cast<void>(model::IsChannel(channel)
@@ -269,7 +270,7 @@ void Stations::SelectChannel(int channel) {
 
 void Stations::SelectRow(int row) {
   if (row < 1 || row >= kRowSlots || !rowValid[row]) return;
-  model::ReceiverState* state = Collaborators().receiver;
+  model::ReceiverRequests* state = Collaborators().requests;
   if (!state) return;
   const auto channel = static_cast<std::uint8_t>(rowChannel[row] & 0xFF);
   // A record's channel is always a real one; should the board ever report another, the board

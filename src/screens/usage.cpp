@@ -124,7 +124,7 @@ void Usage::OnDraw(gdi::Dc& target) {
 
 void Usage::DrawCounterBand(gdi::Dc& dc) {
   dc.FillRect(kCounterBand, &palette_.navyBrush);
-  const model::ReceiverState* state = Collaborators().receiver;
+  const model::ReceiverReadings* state = Collaborators().readings;
   for (const Counter& counter : kCounters) {
     dc.DrawText(counter.label, counter.labelRect, 0);
     const std::uint32_t value = state ? (state->Measured().*counter.counter).load() : 0;
@@ -135,7 +135,8 @@ void Usage::DrawCounterBand(gdi::Dc& dc) {
 void Usage::DrawChannelStrip(gdi::Dc& dc, gdi::Font& channelFont) {
   dc.SetBkColor(ui::WHITE);
   dc.SelectObject(&channelFont);
-  const int tuned = Collaborators().receiver ? Collaborators().receiver->Measured().tunedChannel.load() : 0;
+  const model::ReceiverReadings* readings = Collaborators().readings;
+  const int tuned = readings ? readings->Measured().tunedChannel.load() : 0;
   dc.FillRect({kCellWidth * tuned - 16, kStripTop, kCellWidth * tuned + 1, kStripBottom}, &palette_.darkRedBrush);
 
   gdi::Pen* previousPen = dc.SelectObject(&palette_.darkRedPen);
@@ -169,7 +170,7 @@ void Usage::DrawShareGraph(gdi::Dc& dc) {
   for (int y = kShareTop; y <= kShareBottom; y += kAxisStep)
     DrawInt(dc, "%ld", (kShareBottom - y) * 100 / (kShareBottom - kShareTop), {5, y - 6, 29, y + 4});
 
-  const model::ReceiverState* state = Collaborators().receiver;
+  const model::ReceiverReadings* state = Collaborators().readings;
   const std::uint32_t sum = state ? state->Measured().channelFramesSum.load() : 0;
   for (int n = 1; n <= USAGE_CHANNELS; ++n) {
     const int x = ColumnX(n);
@@ -198,7 +199,7 @@ void Usage::DrawLevelGraph(gdi::Dc& dc) {
   for (int y = kLevelTop; y <= kLevelBottom; y += kAxisStep)
     DrawInt(dc, "%ld", (kLevelBottom - y) - 90, {5, y - 6, 29, y + 4});
 
-  const LevelsByChannel byChannel = Collaborators().receiver ? CollectChannelLevels(Collaborators().receiver->Table())
+  const LevelsByChannel byChannel = Collaborators().readings ? CollectChannelLevels(Collaborators().readings->Table())
                                                             : LevelsByChannel{};
   for (int n = 1; n <= USAGE_CHANNELS; ++n) {
     const int x = ColumnX(n);

@@ -100,7 +100,7 @@ void Utilize::OnDraw(gdi::Dc& target) {
 }
 
 void Utilize::DrawChannelStrip(gdi::Dc& dc) {
-  const model::ReceiverState* receiver = Collaborators().receiver;
+  const model::ReceiverReadings* receiver = Collaborators().readings;
   const int tuned = receiver ? receiver->Measured().tunedChannel.load() : model::FIRST_CHANNEL;
   if (model::IsChannel(tuned))
     dc.FillRect({kCellWidth * tuned - 16, 22, kCellWidth * tuned + 1, 44}, &palette_.darkGreenBrushC);
@@ -160,7 +160,7 @@ void Utilize::DrawColumn(gdi::Dc& dc, int channel) {
   std::snprintf(label, sizeof label, "%d", channel);
   dc.DrawText(label, {x + 4, 213, x + 14, 223}, 0);
 
-  model::ReceiverState* state = Collaborators().receiver;
+  const model::ReceiverReadings* state = Collaborators().readings;
   if (!state) return;
   // Each segment stands on the one below; whatever rises past the plot's top is cut off there.
   std::int64_t base = kPlotBottom;

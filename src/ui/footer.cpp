@@ -22,7 +22,7 @@ bool GpsPresent(const ScreenCollaborators& collaborators) {
 void DrawStatusLine(gdi::Dc& dc, const ScreenCollaborators& collaborators) {
   if (!collaborators.kit) return;
   const sys::SystemTime now = collaborators.clock ? collaborators.clock->LocalTime() : sys::SystemTime{};
-  const int marker = collaborators.receiver ? collaborators.receiver->Switches().markerNumber.load() : 0;
+  const int marker = collaborators.readings ? collaborators.readings->Switches().markerNumber.load() : 0;
   collaborators.kit->DrawStatusLine(dc, now, marker);
 }
 
@@ -44,7 +44,7 @@ IncTap HandleIncTap(gdi::Point point, const ScreenCollaborators& collaborators) 
   if (!IsInIncBox(point)) return IncTap::Outside;
   if (GpsPresent(collaborators)) return IncTap::Ignored;
   // The marker is a signed 16-bit number that only this thread changes; it wraps like one.
-  if (collaborators.receiver) ++collaborators.receiver->Switches().markerNumber;
+  if (collaborators.requests) ++collaborators.requests->Switches().markerNumber;
   return IncTap::Incremented;
 }
 

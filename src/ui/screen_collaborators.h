@@ -1,8 +1,8 @@
-// What the screens use besides the frame that shows them: the receiver's data, the GPS state, the
-// screen kit, the geiger clicks, the capture log, the companion link, the files root and the
-// clock. The process objects make the real ones (app/process_objects.h) and the frame hands them
-// to every screen through ui::ScreenHost; a test hands its own. No screen reaches any of them
-// another way.
+// What the screens use besides the frame that shows them: what they read of the receiver state and
+// what they change in it, the GPS state, the screen kit, the geiger clicks, the capture log, the
+// companion link, the files root and the clock. The process objects make the real ones
+// (app/process_objects.h) and the frame hands them to every screen through ui::ScreenHost; a test
+// hands its own. No screen reaches any of them another way.
 //
 // Each collaborator may be missing (null): a frame tested without a board, a benchmark drawing a
 // screen alone. A screen then does without it, as it always has: no receiver means the values of
@@ -15,7 +15,8 @@ namespace gps {
 class GpsState;
 }
 namespace model {
-class ReceiverState;
+class ReceiverReadings;
+class ReceiverRequests;
 }
 namespace sys {
 class Clock;
@@ -51,7 +52,9 @@ class CompanionLinkControl {
 };
 
 struct ScreenCollaborators {
-  model::ReceiverState* receiver = nullptr;
+  // Both are the receiver state (model/receiver_state.h), seen from its two sides.
+  model::ReceiverReadings* readings = nullptr;
+  model::ReceiverRequests* requests = nullptr;
   const gps::GpsState* gps = nullptr;
   const ScreenKit* kit = nullptr;
   GeigerClicks* clicks = nullptr;

@@ -15,7 +15,8 @@ Canvas::Canvas() {
 
 Scene::Scene() {
   ui::ScreenCollaborators collaborators;
-  collaborators.receiver = &state_;
+  collaborators.readings = &state_;
+  collaborators.requests = &state_;
   collaborators.gps = &gps_;
   collaborators.kit = &kit_;
   collaborators.files = &sys::FileRoot::Instance();

@@ -40,7 +40,8 @@ std::vector<std::uint8_t> RecordingReceiverState::SentTypes() const {
 
 ui::ScreenCollaborators CollaboratorsOf(model::ReceiverState& state, const gps::GpsState& gps, const ui::ScreenKit& kit) {
   ui::ScreenCollaborators collaborators;
-  collaborators.receiver = &state;
+  collaborators.readings = &state;
+  collaborators.requests = &state;
   collaborators.gps = &gps;
   collaborators.kit = &kit;
   collaborators.files = &sys::FileRoot::Instance();

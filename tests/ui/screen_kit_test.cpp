@@ -26,7 +26,8 @@ class ScreenKitTest : public ::testing::Test {
  protected:
   void SetUp() override {
     state_ = std::make_unique<model::ReceiverState>(nullptr);
-    collaborators.receiver = state_.get();
+    collaborators.readings = state_.get();
+    collaborators.requests = state_.get();
     collaborators.gps = &gps_;
     collaborators.kit = &kit;
     collaborators.clock = &sys::Clock::Instance();
