@@ -33,9 +33,9 @@ constexpr auto NOTHING_MORE = 50ms;
 constexpr sound::PcmWaveFormat EIGHT_BIT_MONO{sound::WAVE_FORMAT_PCM, 1, 22050, 22050, 1, 8};
 
 Samples Converted(res::Bytes wavFile) {
-  sound::WaveSound wave;
-  EXPECT_EQ(sound::ParseWave(wavFile, wave), "");
-  return sound::ConvertToOutput(wave.format, wave.samples);
+  const sys::Result<sound::WaveSound> wave = sound::ParseWave(wavFile);
+  EXPECT_EQ(wave.Reason(), "");
+  return wave ? sound::ConvertToOutput(wave->format, wave->samples) : Samples{};
 }
 
 Samples Concat(Samples a, const Samples& b) {

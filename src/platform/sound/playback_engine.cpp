@@ -21,8 +21,11 @@ sys::Status PlaybackEngine::Select(const BackendSpec& spec, Pace pace) {
   sys::Status started;
   switch (spec.kind) {
     case BackendKind::Sdl:
-      driver_ = SdlDriver::Open(mixer_, notice_);
-      if (!driver_) notice_ = "no sound device (" + notice_ + "); the sounds are silent";
+      if (auto opened = SdlDriver::Open(mixer_)) {
+        driver_ = std::move(*opened);
+      } else {
+        notice_ = "no sound device (" + opened.Reason() + "); the sounds are silent";
+      }
       break;
     case BackendKind::Wav:
       if (auto recorder = WavRecorder::Create(spec.wavPath)) {
