@@ -33,8 +33,12 @@ CMainFrame::CMainFrame()
 
 CMainFrame::CMainFrame(ProcessObjectsMaker makeProcessObjects) : makeProcessObjects_(std::move(makeProcessObjects)) {}
 
-// The process objects go before the frame's windows do, in the reverse of their start-up order.
-CMainFrame::~CMainFrame() = default;
+// The process objects go before the frame's windows do, in the reverse of their start-up order;
+// the screens are told first that their collaborators are going.
+CMainFrame::~CMainFrame() {
+  SetCollaborators({});
+  processObjects_.reset();
+}
 
 int CMainFrame::OnCreate() {
   if (window::FrameWnd::OnCreate() == -1) return -1;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "model/mac_list_file.h"
 #include "model/receiver_state.h"
 #include "platform/res/resources.h"
 #include "platform/sys/file_root.h"
@@ -10,7 +11,6 @@
 #include "platform/window/list_box.h"
 #include "platform/window/messages.h"
 #include "platform/window/view_factory.h"
-#include "model/mac_list_file.h"
 #include "screens/navigation.h"
 #include "screens/security_form.h"
 #include "ui/colors.h"
@@ -179,7 +179,8 @@ void Security::OnDelete() {
   const int index = box->GetAnchorIndex();
   if (index < 0 || index >= box->GetCount()) return;
   box->DeleteString(index);
-  if (model::ReceiverRequests* state = Collaborators().requests) state->RemoveAuthorized(static_cast<std::uint32_t>(index));
+  if (model::ReceiverRequests* state = Collaborators().requests)
+    state->RemoveAuthorized(static_cast<std::uint32_t>(index));
   Invalidate(false);
 }
 

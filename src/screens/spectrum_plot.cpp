@@ -54,7 +54,8 @@ void DrawTracesAndMarker(gdi::Dc& dc, SpectrumTraces& table, int firstTrace, std
     const int t = firstTrace + row;
     if (!table.traceVisible[t]) continue;
     dc.SelectObject(pens[row]);
-    for (int i = 0; i < static_cast<int>(samples.size()); ++i) TakeSample(table, t, i, samples[i], sampleX(i), dc, pass);
+    for (int i = 0; i < static_cast<int>(samples.size()); ++i)
+      TakeSample(table, t, i, samples[i], sampleX(i), dc, pass);
   }
   marker.searchPending = false;
   dc.SelectObject(&whitePen);

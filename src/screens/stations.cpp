@@ -262,9 +262,10 @@ void Stations::SelectChannel(int channel) {
   model::ReceiverRequests* state = Collaborators().requests;
   if (!state) return;
   // A refused change is counted by the link; the list is cleared for the new choice all the same.
-  static_cast<void>(model::IsChannel(channel)
-                        ? RequestChannelForScreen(Collaborators(), static_cast<std::uint8_t>(channel), model::MODE_ONE_CHANNEL)
-                        : SetBoardModeForScreen(Collaborators(), model::MODE_SCAN_ALL));
+  const ui::ScreenCollaborators& collaborators = Collaborators();
+  const auto number = static_cast<std::uint8_t>(channel);
+  static_cast<void>(model::IsChannel(channel) ? RequestChannelForScreen(collaborators, number, model::MODE_ONE_CHANNEL)
+                                              : SetBoardModeForScreen(collaborators, model::MODE_SCAN_ALL));
   state->Table().ClearRecords();
 }
 
@@ -275,8 +276,9 @@ void Stations::SelectRow(int row) {
   const auto channel = static_cast<std::uint8_t>(rowChannel[row] & 0xFF);
   // A record's channel is always a real one; should the board ever report another, the board
   // still goes to single-channel mode, on the channel it has.
-  static_cast<void>(model::IsChannel(channel) ? RequestChannelForScreen(Collaborators(), channel, model::MODE_ONE_CHANNEL)
-                                             : SetBoardModeForScreen(Collaborators(), model::MODE_ONE_CHANNEL));
+  const ui::ScreenCollaborators& collaborators = Collaborators();
+  static_cast<void>(model::IsChannel(channel) ? RequestChannelForScreen(collaborators, channel, model::MODE_ONE_CHANNEL)
+                                              : SetBoardModeForScreen(collaborators, model::MODE_ONE_CHANNEL));
   state->SelectAp(rowMac[row].data(), rowSsid[row].data());
   Host().SwitchScreen(ui::MULTIPATH_CLASS, kMultipathChildId, ui::SCREEN_MULTIPATH);
 }

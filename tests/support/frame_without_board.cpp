@@ -38,7 +38,8 @@ std::vector<std::uint8_t> RecordingReceiverState::SentTypes() const {
   return types;
 }
 
-ui::ScreenCollaborators CollaboratorsOf(model::ReceiverState& state, const gps::GpsState& gps, const ui::ScreenKit& kit) {
+ui::ScreenCollaborators CollaboratorsOf(model::ReceiverState& state, const gps::GpsState& gps,
+                                        const ui::ScreenKit& kit) {
   ui::ScreenCollaborators collaborators;
   collaborators.readings = &state;
   collaborators.requests = &state;

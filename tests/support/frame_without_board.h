@@ -48,7 +48,8 @@ class RecordingReceiverState : public model::ReceiverState {
 
 // What a screen test hands its frame: its own receiver state, GPS state and kit, the process's
 // files root and clock; no clicks, capture log or companion link (a test adds those it needs).
-ui::ScreenCollaborators CollaboratorsOf(model::ReceiverState& state, const gps::GpsState& gps, const ui::ScreenKit& kit);
+ui::ScreenCollaborators CollaboratorsOf(model::ReceiverState& state, const gps::GpsState& gps,
+                                        const ui::ScreenKit& kit);
 
 // What every test of screens inside a frame shares: the window layer's own App, input queued as
 // real input is, and the sound played recorded into a WAV file of the suite's own.

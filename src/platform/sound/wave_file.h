@@ -16,7 +16,8 @@ struct WaveSound {
 };
 
 // Walks the RIFF chunks for "fmt " and "data", in either order, skipping any others: the sound
-// when the file holds playable PCM (see CheckPlayable), else the reason. A data chunk cut short by the end of the file keeps the samples that are there, as a
+// when the file holds playable PCM (see CheckPlayable), else the reason. A data chunk cut short
+// by the end of the file keeps the samples that are there, as a
 // recording whose writer stopped early should; any other chunk that runs past the end makes the
 // file malformed.
 sys::Result<WaveSound> ParseWave(std::span<const std::uint8_t> file);

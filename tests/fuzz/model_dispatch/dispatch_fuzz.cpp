@@ -19,7 +19,8 @@ struct SilentWindow : model::AppMessageTarget {
 };
 
 struct DispatchSink : boardlink::FrameSink {
-  DispatchSink(model::ReceiverState& s, record::CaptureLog& l, gps::GpsState& g) : log(l), dispatcher(s, {&l, &g, nullptr}) {}
+  DispatchSink(model::ReceiverState& s, record::CaptureLog& l, gps::GpsState& g)
+      : log(l), dispatcher(s, {&l, &g, nullptr}) {}
   void OnFrame(uint8_t type, const uint8_t* payload, uint16_t length) override {
     dispatcher.Dispatch(type, payload, length);
     // Keep the capture log taking records, as the user-interface thread's flushes would.
