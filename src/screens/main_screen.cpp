@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "model/receiver_state.h"
+#include "model/receiver_access.h"
 #include "platform/res/resources.h"
 #include "platform/window/view_factory.h"
 #include "screens/main_menu_buttons.h"

@@ -1,7 +1,7 @@
 #include "screens/navigation.h"
 
 #include "model/board_mode.h"
-#include "model/receiver_state.h"
+#include "model/receiver_access.h"
 #include "platform/window/messages.h"
 #include "platform/window/view.h"
 #include "ui/command_ids.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <system_error>
 
-#include "model/receiver_state.h"
+#include "model/receiver_access.h"
 #include "platform/res/resources.h"
 #include "platform/sys/file_root.h"
 #include "platform/window/bitmap_button.h"

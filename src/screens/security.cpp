@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "model/mac_list_file.h"
-#include "model/receiver_state.h"
+#include "model/receiver_access.h"
 #include "platform/res/resources.h"
 #include "platform/sys/file_root.h"
 #include "platform/window/edit_box.h"

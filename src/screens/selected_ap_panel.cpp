@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "model/rate_index.h"
-#include "model/receiver_state.h"
+#include "model/receiver_access.h"
 #include "ui/colors.h"
 #include "ui/footer.h"
 #include "ui/screen_fonts.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "model/board_mode.h"
-#include "model/receiver_state.h"
+#include "model/receiver_access.h"
 #include "platform/gdi/brush.h"
 #include "platform/gdi/pen.h"
 #include "platform/res/resources.h"

@@ -4,7 +4,7 @@
 
 #include "gps/gps_format.h"
 #include "gps/gps_state.h"
-#include "model/receiver_state.h"
+#include "model/receiver_access.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/file_root.h"
 #include "platform/window/message_box.h"

@@ -5,7 +5,7 @@
 
 #include "model/announced_security.h"
 #include "model/board_mode.h"
-#include "model/receiver_state.h"
+#include "model/receiver_access.h"
 #include "model/text_field.h"
 #include "platform/gdi/font.h"
 #include "platform/res/resources.h"

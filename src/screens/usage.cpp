@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "model/board_mode.h"
-#include "model/receiver_state.h"
+#include "model/receiver_access.h"
 #include "platform/gdi/font.h"
 #include "platform/res/resources.h"
 #include "platform/window/view_factory.h"

@@ -1,7 +1,7 @@
 #include "ui/footer.h"
 
 #include "gps/gps_state.h"
-#include "model/receiver_state.h"
+#include "model/receiver_access.h"
 #include "platform/sys/clock.h"
 
 namespace ui {

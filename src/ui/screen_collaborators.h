@@ -52,7 +52,7 @@ class CompanionLinkControl {
 };
 
 struct ScreenCollaborators {
-  // Both are the receiver state (model/receiver_state.h), seen from its two sides.
+  // Both are the receiver state, seen from its two sides (model/receiver_access.h).
   model::ReceiverReadings* readings = nullptr;
   model::ReceiverRequests* requests = nullptr;
   const gps::GpsState* gps = nullptr;
