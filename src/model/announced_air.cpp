@@ -155,15 +155,17 @@ Found Walk(const ByteReader& elements) {
   return found;
 }
 
-// The centre of channel number n of a band's raster (not only the channels that exist: centres of
-// wide channels are numbers no 20 MHz channel has).
-int RasterMhz(air::Band band, int number) {
-  switch (band) {
-    case air::Band::GHz2_4: return 2407 + 5 * number;
-    case air::Band::GHz5: return 5000 + 5 * number;
-    case air::Band::GHz6: return 5950 + 5 * number;
-  }
-  return 0;
+// The frequency of channel number `number` on the raster of the primary's band. Centres of wide
+// channels are numbers no 20 MHz channel has, so the plan knows only the primary; on every band
+// the numbers are 5 MHz apart.
+int RasterMhz(const air::Channel& primary, int number) {
+  return air::CentreMhz(primary) + 5 * (number - primary.number);
+}
+
+// 2.4 GHz channel 14 and 6 GHz channel 2 stand apart from their bands' rasters, and are 20 MHz
+// channels only.
+bool StandsApart(const air::Channel& channel) {
+  return channel == air::Channel{air::Band::GHz2_4, 14} || channel == air::Channel{air::Band::GHz6, 2};
 }
 
 // The primary 20 MHz must lie inside the width; an operation element that says otherwise is
@@ -184,14 +186,16 @@ void SettleWidth(const Found& found, const std::optional<Operation>& sixGhz, Ann
     air.centreMhz = centreMhz;
     return true;
   };
-  const air::Band band = air.channel->band;
+  const air::Channel& primary = *air.channel;
+  if (StandsApart(primary)) return;
   if (sixGhz) {
-    if (sixGhz->width == air::ChannelWidth::MHz20 || take(*sixGhz, RasterMhz(band, sixGhz->centreChannel))) return;
+    if (sixGhz->width == air::ChannelWidth::MHz20 || take(*sixGhz, RasterMhz(primary, sixGhz->centreChannel))) return;
   }
   // VHT is a 5 GHz PHY; its operation element beside a 2.4 GHz channel is not one this reads.
-  if (found.vht && band != air::Band::GHz2_4 && take(*found.vht, RasterMhz(band, found.vht->centreChannel))) return;
+  if (found.vht && primary.band != air::Band::GHz2_4 && take(*found.vht, RasterMhz(primary, found.vht->centreChannel)))
+    return;
   if (found.ht && found.ht->width == air::ChannelWidth::MHz40) {
-    static_cast<void>(take(*found.ht, RasterMhz(band, found.ht->centreChannel)));
+    static_cast<void>(take(*found.ht, RasterMhz(primary, found.ht->centreChannel)));
   }
 }
 
