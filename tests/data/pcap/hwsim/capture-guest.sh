@@ -1,7 +1,7 @@
 #!/bin/bash
 # Runs inside the hwsim guest (see README.md beside it): access points of every band on
-# mac80211_hwsim radios, a station sending pings through two of them, and a monitor interface
-# that records each access point's channel to its own radiotap file in /tmp/work.
+# mac80211_hwsim radios, a station sending datagrams through four of them, and a monitor
+# interface that records each access point's channel to its own radiotap file in /tmp/work.
 W=/tmp/work
 log() { echo "GUEST: $*"; }
 pids=()
@@ -36,10 +36,11 @@ ap ax-157 wlan5 ssid=lab-ax-157 hw_mode=a channel=157 ieee80211n=1 ieee80211ac=1
 ap ax-6g-37 wlan6 ssid=lab-6g-37 hw_mode=a op_class=131 channel=37 ieee80211ax=1 wpa=2 wpa_key_mgmt=SAE rsn_pairwise=CCMP ieee80211w=2 sae_pwe=1 \
   sae_password=lab-sae-password
 sleep 6
+# Whether the 6 GHz access point's channel is allowed at all (it is, yet hostapd 2.10 does not start).
 iw phy "$(cat /sys/class/net/wlan6/phy80211/name)" channels | grep -A1 '6135 MHz'
 for f in $W/hostapd-*.log; do log "$(basename $f): $(grep -o 'AP-ENABLED\|Could not.*\|failed.*' $f | head -2 | tr '\n' ' ')"; done
 
-# The station: wlan7's radio in a namespace of its own, so its pings cross the air.
+# The station: wlan7's radio in a namespace of its own, so its datagrams cross the air.
 ip netns add sta
 iw phy "$(cat /sys/class/net/wlan7/phy80211/name)" set netns name sta
 # A monitor on a radio of its own keeps the access points' channels untouched.
@@ -60,7 +61,7 @@ with_station() {  # ssid ap-iface subnet file seconds freq...
   ip netns exec sta ip addr add $net.2/24 dev wlan7
   ip netns exec sta iw dev wlan7 link | head -3
   # Unicast datagrams to the access point (the guest has no ping): the station's rate control
-  # sends them at HT, VHT or HE rates.
+  # (minstrel_ht) sends them at HT or VHT rates; it has no HE ones.
   ip netns exec sta python3 -c "
 import socket, time
 s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
