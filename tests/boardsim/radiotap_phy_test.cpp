@@ -1,4 +1,4 @@
-// Radiotap to frequency and PHY, on real captures: the 2.4 and 5 GHz files made on the kernel's
+// Radiotap to frequency and PHY, on real captures: the 2.4, 5 and 6 GHz files made on the kernel's
 // simulated radios (tests/data/pcap/hwsim, HT, VHT at 20 and 40 MHz, OFDM beacons) and the
 // third-party 2.4 GHz files with MCS fields. The expected values are tshark 4.0's reading of the
 // same frames (radiotap.channel.freq, .mcs.*, .vht.*, .datarate, .vht.datarate.0). tshark
@@ -72,6 +72,9 @@ const Row ROWS[] = {
     {"hwsim/n-149.pcap", 6, 5745, PhyClass::Ht, 0, 1, 20, 800, 6.5},
     {"hwsim/n-149.pcap", 9, 5745, PhyClass::Ht, 8, 2, 40, 400, 30},
     {"hwsim/n-149.pcap", 11, 5745, PhyClass::Ht, 3, 1, 20, 800, 26},
+    // 6 GHz beacons.
+    {"hwsim/6g-37.pcap", 1, 6135, PhyClass::Ofdm, 0, 1, 20, 800, 6},
+    {"hwsim/6g-5.pcap", 1, 5975, PhyClass::Ofdm, 0, 1, 20, 800, 6},
     // 2.4 GHz: DSSS beacons, HT data.
     {"hwsim/ax-11.pcap", 1, 2462, PhyClass::Dsss, 0, 1, 20, 800, 1},
     {"hwsim/n-6.pcap", 1, 2437, PhyClass::Ht, 8, 2, 20, 800, 13},
@@ -108,7 +111,7 @@ TEST(RadiotapPhyTest, RealCapturesReadAsTsharkReadsThem) {
 }
 
 TEST(RadiotapPhyTest, EveryFrameOfTheSimulatedRadiosHasItsChannelAndPhy) {
-  for (const char* file : {"a-44", "ac-36", "ax-11", "ax-157", "n-149", "n-6"}) {
+  for (const char* file : {"a-44", "ac-36", "ax-11", "ax-157", "n-149", "n-6", "6g-37", "6g-5"}) {
     const auto packets = ReadPcap(std::string(KQ3_TESTDATA_DIR) + "/pcap/hwsim/" + file + ".pcap");
     ASSERT_FALSE(packets.empty()) << file;
     for (const Bytes& packet : packets) {

@@ -1,10 +1,10 @@
 // The air a beacon announces, on real beacons: 2.4 and 5 GHz ones of the kernel's simulated
-// radios (tests/data/pcap/hwsim: 802.11n, a, ac at 80 MHz, n at 40 MHz, ax on both bands) and
+// radios (tests/data/pcap/hwsim: 802.11n, a, ac at 80 MHz, n at 40 MHz, ax on 2.4, 5 and 6 GHz) and
 // the third-party 2.4 GHz captures. The expected values are tshark 4.0's reading of the same
 // beacons: wlan.ds.current_channel, wlan.ht.info.primarychannel, .secchanoffset and .chanwidth,
 // wlan.vht.op.channelwidth, .channelcenter0 and .channelcenter1, the element numbers present
-// (wlan.tag.number, wlan.ext_tag.number) and the rates. No capture has a 6 GHz beacon, so its
-// element is built here, as are the widths no capture has (160, 80+80) and broken elements.
+// (wlan.tag.number, wlan.ext_tag.number), wlan.ext_tag.he_operation.6ghz.* and the rates. The
+// widths no capture has (160, 80+80) and broken elements are built here.
 #include "model/announced_air.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +70,13 @@ TEST(AnnouncedAirTest, RealBeaconsReadAsTsharkReadsThem) {
       {"hwsim/n-149.pcap", 1, false, 5745, Band::GHz5, 149, ChannelWidth::MHz40, 5755, WifiStandard::N},
       // HE with VHT Operation: width 1, centre segment 155.
       {"hwsim/ax-157.pcap", 1, false, 5785, Band::GHz5, 157, ChannelWidth::MHz80, 5775, WifiStandard::Ax},
+      // 6 GHz Operation Information: 80 MHz with centre segment 39, then 20 MHz, on channel 37.
+      {"hwsim/6g-37.pcap", 1, false, 6135, Band::GHz6, 37, ChannelWidth::MHz80, 6145, WifiStandard::Ax},
+      {"hwsim/6g-37.pcap", 2, false, 6135, Band::GHz6, 37, ChannelWidth::MHz20, 6135, WifiStandard::Ax},
+      // Unheard, the 6 GHz information still names the band (its DS Parameter Set says 37, no
+      // 2.4 GHz channel).
+      {"hwsim/6g-37.pcap", 1, false, 0, Band::GHz6, 37, ChannelWidth::MHz80, 6145, WifiStandard::Ax},
+      {"hwsim/6g-5.pcap", 1, false, 5975, Band::GHz6, 5, ChannelWidth::MHz20, 5975, WifiStandard::Ax},
       // TP-LINK_AP_BB65E6: HT40 above channel 3.
       {"ssid-logger_beacons.pcap", 2, false, 2422, Band::GHz2_4, 3, ChannelWidth::MHz40, 2432, WifiStandard::N},
       // freebox_CNFEBO: no HT, DSSS and OFDM rates.

@@ -33,6 +33,8 @@ ap ax-157 wlan5 ssid=lab-ax-157 hw_mode=a channel=157 ieee80211n=1 ieee80211ac=1
   "ht_capab=[HT40+]" vht_oper_chwidth=1 vht_oper_centr_freq_seg0_idx=155 he_oper_chwidth=1 \
   he_oper_centr_freq_seg0_idx=155
 # 6 GHz: HE only, SAE with hash-to-element and protected management frames, as the band requires.
+# Under US this one does not start (the regulatory database gives 6 GHz NO-IR there), and its
+# recording stays empty; capture-6ghz-guest.sh records 6 GHz under DE.
 ap ax-6g-37 wlan6 ssid=lab-6g-37 hw_mode=a op_class=131 channel=37 ieee80211ax=1 wpa=2 wpa_key_mgmt=SAE rsn_pairwise=CCMP ieee80211w=2 sae_pwe=1 \
   sae_password=lab-sae-password
 sleep 6
