@@ -61,7 +61,7 @@ std::vector<std::uint8_t> EncodeAirEnabled(const AirEnabled& message);
 sys::Result<AirEnabled> DecodeAirEnabled(std::span<const std::uint8_t> body);
 
 // --- Channels by frequency: host type 0x21 and board type 0x22 ----------------------------------
-// The primary 20 MHz channel (where beacons are sent and the Part's channel number points), the
+// The primary 20 MHz channel (where beacons are sent, and what a channel number names), the
 // width tuned, and the centre of the whole width (the primary's own centre at 20 MHz).
 struct AirChannel {
   int primaryMhz = 0;
