@@ -1,0 +1,28 @@
+// The states the golden pictures show. Each scenario makes its picture from nothing in a scene of
+// its own and leaves it in `picture`; one that fails a step says so with a fatal test failure.
+#pragma once
+
+#include "platform/png/png_file.h"
+
+namespace golden {
+
+using Scenario = void (*)(png::RgbImage& picture);
+
+// survey_scenes.cpp
+void DrawMainMenu(png::RgbImage& picture);
+void DrawStations(png::RgbImage& picture);
+void DrawSecurity(png::RgbImage& picture);
+void DrawOptions(png::RgbImage& picture);
+
+// spectrum_scenes.cpp
+void DrawSpectrum(png::RgbImage& picture);
+void DrawChannelSpectrum(png::RgbImage& picture);
+void DrawUtilization(png::RgbImage& picture);
+
+// traffic_scenes.cpp
+void DrawUsage(png::RgbImage& picture);
+void DrawMultipath(png::RgbImage& picture);
+void DrawDelaySpread(png::RgbImage& picture);
+void DrawGeiger(png::RgbImage& picture);
+
+}  // namespace golden
