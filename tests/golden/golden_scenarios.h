@@ -2,6 +2,8 @@
 // its own and leaves it in `picture`; one that fails a step says so with a fatal test failure.
 #pragma once
 
+#include <ostream>
+
 #include "platform/png/png_file.h"
 
 namespace golden {
@@ -24,5 +26,26 @@ void DrawUsage(png::RgbImage& picture);
 void DrawMultipath(png::RgbImage& picture);
 void DrawDelaySpread(png::RgbImage& picture);
 void DrawGeiger(png::RgbImage& picture);
+
+// Every golden picture: the name of its reference (reference/NAME.png) and the state it shows.
+struct GoldenCase {
+  const char* name;
+  Scenario scenario;
+  friend void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.name; }
+};
+
+inline constexpr GoldenCase GOLDEN_CASES[] = {
+    {"main_menu_gps", DrawMainMenu},
+    {"stations_full_page", DrawStations},
+    {"security_lists", DrawSecurity},
+    {"options_switches", DrawOptions},
+    {"spectrum_three_traces", DrawSpectrum},
+    {"channel_spectrum_three_traces", DrawChannelSpectrum},
+    {"utilization_tenth_scale", DrawUtilization},
+    {"usage_traffic", DrawUsage},
+    {"multipath", DrawMultipath},
+    {"delay_spread_echoes", DrawDelaySpread},
+    {"geiger_level", DrawGeiger},
+};
 
 }  // namespace golden

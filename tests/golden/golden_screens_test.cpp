@@ -40,26 +40,6 @@ void DrawAtTheFixedClock(Scenario scenario, png::RgbImage& picture) {
   FAIL() << "no drawing finished within one second of the clock in " << kAttempts << " attempts";
 }
 
-struct GoldenCase {
-  const char* name;
-  Scenario scenario;
-  friend void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.name; }
-};
-
-const GoldenCase kCases[] = {
-    {"main_menu_gps", DrawMainMenu},
-    {"stations_full_page", DrawStations},
-    {"security_lists", DrawSecurity},
-    {"options_switches", DrawOptions},
-    {"spectrum_three_traces", DrawSpectrum},
-    {"channel_spectrum_three_traces", DrawChannelSpectrum},
-    {"utilization_tenth_scale", DrawUtilization},
-    {"usage_traffic", DrawUsage},
-    {"multipath", DrawMultipath},
-    {"delay_spread_echoes", DrawDelaySpread},
-    {"geiger_level", DrawGeiger},
-};
-
 class GoldenScreen : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenScreen, MatchesItsReferencePicture) {
@@ -82,7 +62,7 @@ TEST_P(GoldenScreen, IsTheSameOnEveryDrawing) {
   EXPECT_FALSE(difference.has_value()) << "differs first at (" << difference->x << ", " << difference->y << ")";
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, GoldenScreen, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Screens, GoldenScreen, ::testing::ValuesIn(GOLDEN_CASES),
                          [](const ::testing::TestParamInfo<GoldenCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
