@@ -9,6 +9,7 @@
 #include "platform/window/messages.h"
 #include "screens/utilize.h"
 #include "spectrum_fixture.h"
+#include "support/ui_targets.h"
 #include "ui/colors.h"
 #include "ui/screen_classes.h"
 #include "ui/screen_numbers.h"
@@ -137,11 +138,11 @@ TEST_F(UtilizeTest, TapsSwitchTheScaleAndItsLabels) {
 }
 
 TEST_F(UtilizeTest, IncBoxCountsTheMarkerAndLeavesTheScale) {
-  Tap({220, 248});
+  Tap(kq3test::INC_BOX_TAP);
   EXPECT_EQ(state.markerNumber, 1);
   EXPECT_EQ(utilize->ScaleMode(), screens::SCALE_FULL);
   gps::g_pGps->present = true;
-  Tap({220, 248});
+  Tap(kq3test::INC_BOX_TAP);
   EXPECT_EQ(state.markerNumber, 1);
   EXPECT_EQ(utilize->ScaleMode(), screens::SCALE_FULL);
   gps::g_pGps->present = false;

@@ -15,6 +15,7 @@
 #include "platform/window/messages.h"
 #include "platform/window/view_factory.h"
 #include "screens/stations.h"
+#include "support/ui_targets.h"
 #include "survey_fixture.h"
 #include "ui/colors.h"
 #include "ui/command_ids.h"
@@ -355,7 +356,7 @@ TEST_F(StationsTest, LeftKeyIdlesTheBoardAndOpensTheMainMenu) {
 }
 
 TEST_F(StationsTest, IncTapCountsTheMarkerWithoutAGpsReceiver) {
-  Tap(220, 248);
+  Tap(kq3test::INC_BOX_TAP.x, kq3test::INC_BOX_TAP.y);
   EXPECT_EQ(state.markerNumber, 1);
   EXPECT_TRUE(state.sent.empty());
 }
@@ -379,7 +380,7 @@ TEST_F(StationsTest, KeysAndTapsLeaveTheRepaintToTheNextData) {
       {"soft key up", [&] { frame.OnCommand(ui::ID_SOFT_UP); }},
       {"channel 14", [&] { Tap(230, 30); }},
       {"survey all", [&] { Tap(120, 55); }},
-      {"inc box", [&] { Tap(220, 248); }},
+      {"inc box", [&] { Tap(kq3test::INC_BOX_TAP.x, kq3test::INC_BOX_TAP.y); }},
   };
   for (const Case& c : cases) {
     c.act();

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/ui_targets.h"
 #include "traffic_fixture.h"
 #include "ui/screen_classes.h"
 #include "ui/screen_numbers.h"
@@ -12,7 +13,7 @@
 namespace traffic_test {
 namespace {
 
-constexpr gdi::Point kIncBox{220, 248};
+using kq3test::INC_BOX_TAP;
 
 struct TapCase {
   std::string name;
@@ -28,8 +29,8 @@ TEST_P(IncTapRepaint, CountsTheMarkerAndLeavesTheRepaintToTheNextData) {
   ASSERT_NE(screen, nullptr);
   Settle();
   const std::uint64_t paints = app.PaintCount();
-  Tap(kIncBox);
-  Tap(kIncBox);
+  Tap(INC_BOX_TAP);
+  Tap(INC_BOX_TAP);
   EXPECT_EQ(state.markerNumber.load(), 2);
   EXPECT_EQ(app.PaintCount(), paints);
   EXPECT_FALSE(screen->NeedsPaint());

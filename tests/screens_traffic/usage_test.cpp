@@ -6,6 +6,7 @@
 
 #include "platform/window/messages.h"
 #include "screens/usage.h"
+#include "support/ui_targets.h"
 #include "traffic_fixture.h"
 #include "ui/colors.h"
 #include "ui/screen_classes.h"
@@ -243,7 +244,7 @@ TEST_F(UsageTest, OtherKeysDoNothing) {
 
 TEST_F(UsageTest, IncTapRaisesTheMarker) {
   Show();
-  Tap({220, 248});
+  Tap(kq3test::INC_BOX_TAP);
   EXPECT_EQ(state.markerNumber.load(), 1);
   Tap({205, 248});
   EXPECT_EQ(state.markerNumber.load(), 1);
