@@ -1,6 +1,7 @@
 // One golden picture's world, made fresh for every picture: the window layer's App, a frame that
-// only hosts views, an access point table, a receiver state that keeps to itself what it would send
-// the board, the screen kit, and a 240 x 270 off-screen framebuffer a screen draws into.
+// only hosts views, an access point table, the screens' tests' receiver state that keeps what it
+// would send the board (tests/support), the screen kit, and a 240 x 270 off-screen framebuffer a
+// screen draws into.
 //
 // The scene goes through the same doors as the program: board messages through the dispatcher,
 // views made by class name through the frame, taps and keys to the view's own handlers, and taps
@@ -14,6 +15,7 @@
 
 #include "board_messages.h"
 #include "model/ap_table.h"
+#include "model/receiver_state.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "platform/png/png_file.h"

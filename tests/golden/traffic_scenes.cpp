@@ -83,7 +83,8 @@ Profile EchoProfile(int chips, int echo) {
   Profile profile;
   profile.fill(10);
   const auto put = [&](int at, int value) {
-    if (at >= 0 && at < static_cast<int>(profile.size())) profile[static_cast<std::size_t>(at)] = static_cast<std::uint16_t>(value);
+    if (at >= 0 && at < static_cast<int>(profile.size()))
+      profile[static_cast<std::size_t>(at)] = static_cast<std::uint16_t>(value);
   };
   put(7, 900);
   put(8, 1700);

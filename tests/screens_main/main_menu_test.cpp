@@ -34,7 +34,7 @@ class MainMenu : public FrameFixture {
   }
   void SetUp() override {
     FrameFixture::SetUp();
-    Tap({120, 135});  // the start-up picture opens the main menu
+    Tap(kq3test::SPLASH_TAP);  // the start-up picture opens the main menu
     ASSERT_EQ(ActiveClass(), ui::MAIN_CLASS);
     main = frame->GetActiveView();
     state->sent.clear();
