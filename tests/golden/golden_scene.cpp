@@ -86,6 +86,12 @@ png::RgbImage Scene::ShownClientArea() {
   return ToImage(window::CopyBitmapRect(app_.GetDisplay().Base(), window::CLIENT_AREA_RECT));
 }
 
+png::RgbImage Scene::Drawn(window::View& view) {
+  Canvas canvas;
+  Draw(view, canvas);
+  return ToImage(canvas.bitmap);
+}
+
 void Scene::Send(std::uint8_t type, const Bytes& payloadWithoutChecksum) {
   Bytes payload = payloadWithoutChecksum;
   std::uint8_t check = type;

@@ -58,6 +58,8 @@ class Scene {
   static void Tap(window::View& view, gdi::Point client) { view.OnLButtonDown(0, client); }
   static void Key(window::View& view, unsigned virtualKey) { view.OnKeyUp(virtualKey, 1, 0); }
   static void Draw(window::View& view, Canvas& canvas) { view.OnDraw(canvas.dc); }
+  // One repaint of the view into a fresh canvas, as a picture.
+  static png::RgbImage Drawn(window::View& view);
 
   // A tap on the middle of a control of the form shown, and text typed into the control that has
   // the focus: queued as the stylus and the keyboard give them and handled to the end.

@@ -143,9 +143,7 @@ void DrawUtilization(png::RgbImage& picture) {
     scene.Send(model::BOARD_RATE_COUNTERS, RateCountersMessage(c.counts));
   }
   Scene::Tap(*utilize, {120, 120});
-  Canvas canvas;
-  Scene::Draw(*utilize, canvas);
-  picture = ToImage(canvas.bitmap);
+  picture = Scene::Drawn(*utilize);
 }
 
 }  // namespace golden

@@ -39,9 +39,7 @@ void DrawMainMenu(png::RgbImage& picture) {
   scene.Send(model::BOARD_GPS, GpsMessage(kFix));
   window::View* main = scene.Show(ui::MAIN_CLASS, ui::SCREEN_MAIN);
   ASSERT_NE(main, nullptr);
-  Canvas canvas;
-  Scene::Draw(*main, canvas);
-  picture = ToImage(canvas.bitmap);
+  picture = Scene::Drawn(*main);
 }
 
 void DrawStations(png::RgbImage& picture) {
@@ -49,9 +47,7 @@ void DrawStations(png::RgbImage& picture) {
   Survey(scene);
   window::View* stations = scene.Show(ui::STATIONS_CLASS, ui::SCREEN_STATIONS);
   ASSERT_NE(stations, nullptr);
-  Canvas canvas;
-  Scene::Draw(*stations, canvas);
-  picture = ToImage(canvas.bitmap);
+  picture = Scene::Drawn(*stations);
 }
 
 // Four access points heard and authorized by GENERATE AUTHORIZED LIST, a fifth address typed in

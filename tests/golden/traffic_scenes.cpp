@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string_view>
 
 #include "golden_image.h"
 #include "golden_scenarios.h"
@@ -77,6 +78,26 @@ const AccessPoint* FollowStationRow(Scene& scene, int row) {
   return ChooseStationRow(scene, *stations, row);
 }
 
+// The access point of the station list's row followed from the multipath screen, with the key,
+// onto the screen of the view class, and the board tuned to its channel as the selection asks.
+struct Followed {
+  const AccessPoint* ap = nullptr;
+  window::View* screen = nullptr;  // nullptr (with a failure) where a step did not lead there
+};
+Followed FollowOnto(Scene& scene, int row, unsigned key, std::string_view viewClass) {
+  const AccessPoint* ap = FollowStationRow(scene, row);
+  window::View* multipath = scene.Shown(ui::MULTIPATH_CLASS);
+  if (ap == nullptr || multipath == nullptr) {
+    ADD_FAILURE() << "row " << row << " did not open the multipath screen";
+    return {};
+  }
+  Scene::Key(*multipath, key);
+  window::View* screen = scene.Shown(viewClass);
+  if (screen == nullptr) ADD_FAILURE() << "the multipath screen's key " << key << " did not open " << viewClass;
+  scene.Tune(ap->channel);
+  return {ap, screen};
+}
+
 // A profile with the direct path at chip 0 and one echo `chips` later at `echo` tenths of its
 // strength, over a low floor: the delay spread grows with both.
 Profile EchoProfile(int chips, int echo) {
@@ -137,9 +158,7 @@ void DrawUsage(png::RgbImage& picture) {
 
   window::View* usage = scene.Show(ui::USAGE_CLASS, ui::SCREEN_USAGE);
   ASSERT_NE(usage, nullptr);
-  Canvas canvas;
-  Scene::Draw(*usage, canvas);
-  picture = ToImage(canvas.bitmap);
+  picture = Scene::Drawn(*usage);
 }
 
 // The access point in row 4 of the station list chosen by a tap, then 120 of its frames measured
@@ -180,14 +199,8 @@ void DrawDelaySpread(png::RgbImage& picture) {
   constexpr int kFrames = 60;
   static_assert(kFrames % 2 == 0, "an even number of repaints after a red heart ends on a red one");
   Scene scene;
-  const AccessPoint* selected = FollowStationRow(scene, 3);
-  ASSERT_NE(selected, nullptr);
-  window::View* multipath = scene.Shown(ui::MULTIPATH_CLASS);
-  ASSERT_NE(multipath, nullptr) << "the row did not open the multipath screen";
-  Scene::Key(*multipath, window::VK_LEFT);
-  window::View* delaySpread = scene.Shown(ui::DELAY_SPREAD_CLASS);
-  ASSERT_NE(delaySpread, nullptr) << "Left did not open the delay spread screen";
-  scene.Tune(selected->channel);
+  const auto [selected, delaySpread] = FollowOnto(scene, 3, window::VK_LEFT, ui::DELAY_SPREAD_CLASS);
+  ASSERT_NE(delaySpread, nullptr);
   scene.Send(model::BOARD_GPS, GpsMessage(kFix));
 
   Canvas canvas;
@@ -212,14 +225,8 @@ void DrawDelaySpread(png::RgbImage& picture) {
 // then 24 of its frames rising from -62 to -55 dBm, each shown by a repaint.
 void DrawGeiger(png::RgbImage& picture) {
   Scene scene;
-  const AccessPoint* selected = FollowStationRow(scene, 5);
-  ASSERT_NE(selected, nullptr);
-  window::View* multipath = scene.Shown(ui::MULTIPATH_CLASS);
-  ASSERT_NE(multipath, nullptr) << "the row did not open the multipath screen";
-  Scene::Key(*multipath, window::VK_RIGHT);
-  window::View* geiger = scene.Shown(ui::GEIGER_CLASS);
-  ASSERT_NE(geiger, nullptr) << "Right did not open the geiger screen";
-  scene.Tune(selected->channel);
+  const auto [selected, geiger] = FollowOnto(scene, 5, window::VK_RIGHT, ui::GEIGER_CLASS);
+  ASSERT_NE(geiger, nullptr);
 
   Canvas canvas;
   for (int k = 0; k < 24; ++k) {
