@@ -1,7 +1,6 @@
 // One golden picture's world, made fresh for every picture: the window layer's App, a frame that
-// only hosts views, an access point table, the screens' tests' receiver state that keeps what it
-// would send the board (tests/support), the screen kit, and a 240 x 270 off-screen framebuffer a
-// screen draws into.
+// only hosts views, an access point table, a receiver state that keeps to itself what it would send
+// the board, the screen kit, and a 240 x 270 off-screen framebuffer a screen draws into.
 //
 // The scene goes through the same doors as the program: board messages through the dispatcher,
 // views made by class name through the frame, taps and keys to the view's own handlers, and taps
@@ -23,10 +22,16 @@
 #include "platform/window/app.h"
 #include "platform/window/view.h"
 #include "screens/screen_frame.h"
-#include "support/frame_without_board.h"
 #include "ui/screen_kit.h"
 
 namespace golden {
+
+// Does not talk to a board: what would be sent is dropped.
+class QuietState : public model::ReceiverState {
+ public:
+  explicit QuietState(model::ApTable* table) : model::ReceiverState(nullptr, table) {}
+  int SendToBoard(std::uint8_t, const std::uint8_t*, std::uint16_t) override { return 0; }
+};
 
 // The client area of the display, as a screen's OnDraw sees it.
 struct Canvas {
@@ -74,12 +79,12 @@ class Scene {
   png::RgbImage ShownClientArea();
 
   model::ApTable& Table() { return table_; }
-  model::ReceiverState& State() { return state_; }
+  QuietState& State() { return state_; }
 
  private:
   window::App app_;
   model::ApTable table_;
-  kq3test::RecordingReceiverState state_{&table_};
+  QuietState state_{&table_};
   ui::ScreenKit kit_;
   screens::ScreenFrame frame_;
 };

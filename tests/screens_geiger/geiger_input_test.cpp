@@ -7,7 +7,6 @@
 #include "gps/gps_state.h"
 #include "platform/window/messages.h"
 #include "scripted_generator.h"
-#include "support/ui_targets.h"
 #include "ui/screen_classes.h"
 #include "ui/screen_numbers.h"
 
@@ -65,7 +64,7 @@ TEST_F(GeigerKeys, LeftWithoutAGeneratorStillLeaves) {
 TEST_F(GeigerTest, IncTapCountsTheMarkerWhileNoGpsReceiverReports) {
   ASSERT_NE(ShowGeiger(), nullptr);
   state.markerNumber = 7;
-  Tap(kq3test::INC_BOX_TAP);
+  Tap({220, 248});
   EXPECT_EQ(state.markerNumber.load(), 8);
   Tap({204, 248});  // just left of the box's open area
   Tap({120, 95});   // the rings
@@ -80,7 +79,7 @@ TEST_F(GeigerTest, IncTapLeavesTheRepaintToTheNextData) {
   ASSERT_NE(geiger, nullptr);
   Settle();
   const std::uint64_t paints = app.PaintCount();
-  Tap(kq3test::INC_BOX_TAP);
+  Tap({220, 248});
   EXPECT_EQ(state.markerNumber.load(), 1);
   EXPECT_EQ(app.PaintCount(), paints);
   EXPECT_FALSE(geiger->NeedsPaint());
@@ -91,7 +90,7 @@ TEST_F(GeigerTest, IncTapIsIgnoredOnceAGpsReceiverReports) {
   ASSERT_NE(gps::g_pGps, nullptr);
   gps::g_pGps->present = true;
   state.markerNumber = 7;
-  Tap(kq3test::INC_BOX_TAP);
+  Tap({220, 248});
   gps::g_pGps->present = false;
   EXPECT_EQ(state.markerNumber.load(), 7);
 }

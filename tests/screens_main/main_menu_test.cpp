@@ -117,7 +117,7 @@ TEST_F(MainMenu, OtherKeysDoNothing) {
 
 TEST_F(MainMenu, IncTapCountsTheMarkerAndRepaintsWithoutGps) {
   const auto paints = app.PaintCount();
-  Tap(kq3test::INC_BOX_TAP);
+  Tap({220, 248});
   EXPECT_EQ(state->markerNumber.load(), 1);
   EXPECT_GT(app.PaintCount(), paints);
   EXPECT_EQ(SoundPlayedSinceLastAsk(), 0u);
@@ -126,7 +126,7 @@ TEST_F(MainMenu, IncTapCountsTheMarkerAndRepaintsWithoutGps) {
 TEST_F(MainMenu, IncTapWithGpsNeitherCountsNorRepaints) {
   gps::g_pGps->present = true;
   const auto paints = app.PaintCount();
-  Tap(kq3test::INC_BOX_TAP);
+  Tap({220, 248});
   EXPECT_EQ(state->markerNumber.load(), 0);
   EXPECT_EQ(app.PaintCount(), paints);
 }

@@ -279,10 +279,10 @@ TEST_F(SpectrumTest, CommandBarArrowsWorkTheBandAndChannelScreens) {
 }
 
 TEST_F(SpectrumTest, IncTapCountsTheMarkerOnlyWithoutGps) {
-  Tap(kq3test::INC_BOX_TAP);
+  Tap({220, 248});
   EXPECT_EQ(state.markerNumber, 1);
   gps::g_pGps->present = true;
-  Tap(kq3test::INC_BOX_TAP);
+  Tap({220, 248});
   EXPECT_EQ(state.markerNumber, 1);
   gps::g_pGps->present = false;
 }

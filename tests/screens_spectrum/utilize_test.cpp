@@ -9,7 +9,6 @@
 #include "platform/window/messages.h"
 #include "screens/utilize.h"
 #include "spectrum_fixture.h"
-#include "support/ui_targets.h"
 #include "ui/colors.h"
 #include "ui/screen_classes.h"
 #include "ui/screen_numbers.h"
@@ -138,11 +137,11 @@ TEST_F(UtilizeTest, TapsSwitchTheScaleAndItsLabels) {
 }
 
 TEST_F(UtilizeTest, IncBoxCountsTheMarkerAndLeavesTheScale) {
-  Tap(kq3test::INC_BOX_TAP);
+  Tap({220, 248});
   EXPECT_EQ(state.markerNumber, 1);
   EXPECT_EQ(utilize->ScaleMode(), screens::SCALE_FULL);
   gps::g_pGps->present = true;
-  Tap(kq3test::INC_BOX_TAP);
+  Tap({220, 248});
   EXPECT_EQ(state.markerNumber, 1);
   EXPECT_EQ(utilize->ScaleMode(), screens::SCALE_FULL);
   gps::g_pGps->present = false;

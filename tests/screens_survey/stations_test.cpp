@@ -15,7 +15,6 @@
 #include "platform/window/messages.h"
 #include "platform/window/view_factory.h"
 #include "screens/stations.h"
-#include "support/ui_targets.h"
 #include "survey_fixture.h"
 #include "ui/colors.h"
 #include "ui/command_ids.h"
@@ -356,7 +355,7 @@ TEST_F(StationsTest, LeftKeyIdlesTheBoardAndOpensTheMainMenu) {
 }
 
 TEST_F(StationsTest, IncTapCountsTheMarkerWithoutAGpsReceiver) {
-  Tap(kq3test::INC_BOX_TAP.x, kq3test::INC_BOX_TAP.y);
+  Tap(220, 248);
   EXPECT_EQ(state.markerNumber, 1);
   EXPECT_TRUE(state.sent.empty());
 }
@@ -380,7 +379,7 @@ TEST_F(StationsTest, KeysAndTapsLeaveTheRepaintToTheNextData) {
       {"soft key up", [&] { frame.OnCommand(ui::ID_SOFT_UP); }},
       {"channel 14", [&] { Tap(230, 30); }},
       {"survey all", [&] { Tap(120, 55); }},
-      {"inc box", [&] { Tap(kq3test::INC_BOX_TAP.x, kq3test::INC_BOX_TAP.y); }},
+      {"inc box", [&] { Tap(220, 248); }},
   };
   for (const Case& c : cases) {
     c.act();

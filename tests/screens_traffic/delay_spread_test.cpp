@@ -17,7 +17,7 @@ namespace traffic_test {
 namespace {
 
 using kq3test::CLEAR_DATA_TAP;
-using kq3test::INC_BOX_TAP;
+constexpr gdi::Point kIncBox{220, 248};
 
 int HistogramX(int bin) { return 100 + bin * 120 / 44; }
 
@@ -148,8 +148,8 @@ TEST_F(DelaySpreadTest, ClearDataAndIncTapsAddNoSampleOfTheirOwn) {
   Tap(CLEAR_DATA_TAP);
   EXPECT_TRUE(HistoryIsEmpty(screen));
   EXPECT_GT(SoundPlayedSinceLastAsk(), 0u) << "ping";
-  Tap(INC_BOX_TAP);
-  Tap(INC_BOX_TAP);
+  Tap(kIncBox);
+  Tap(kIncBox);
   EXPECT_EQ(state.markerNumber.load(), 2);
   EXPECT_EQ(screens::DelaySpread::DelaySpreadIndex(), index) << "no repaint stored a spread";
   EXPECT_TRUE(HistoryIsEmpty(screen));
@@ -160,7 +160,7 @@ TEST_F(DelaySpreadTest, ClearDataAndIncTapsAddNoSampleOfTheirOwn) {
   Draw(screen, canvas);
   Draw(screen, canvas);
   EXPECT_EQ(screen.DelaySpreadBins()[3], 2) << "two repaints, two samples";
-  Tap(INC_BOX_TAP);
+  Tap(kIncBox);
   Draw(screen, canvas);
   EXPECT_EQ(screen.DelaySpreadBins()[3], 3);
 

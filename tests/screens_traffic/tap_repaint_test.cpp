@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "support/ui_targets.h"
 #include "traffic_fixture.h"
 #include "ui/screen_classes.h"
 #include "ui/screen_numbers.h"
@@ -13,7 +12,7 @@
 namespace traffic_test {
 namespace {
 
-using kq3test::INC_BOX_TAP;
+constexpr gdi::Point kIncBox{220, 248};
 
 struct TapCase {
   std::string name;
@@ -29,8 +28,8 @@ TEST_P(IncTapRepaint, CountsTheMarkerAndLeavesTheRepaintToTheNextData) {
   ASSERT_NE(screen, nullptr);
   Settle();
   const std::uint64_t paints = app.PaintCount();
-  Tap(INC_BOX_TAP);
-  Tap(INC_BOX_TAP);
+  Tap(kIncBox);
+  Tap(kIncBox);
   EXPECT_EQ(state.markerNumber.load(), 2);
   EXPECT_EQ(app.PaintCount(), paints);
   EXPECT_FALSE(screen->NeedsPaint());

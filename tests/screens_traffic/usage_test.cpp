@@ -6,7 +6,6 @@
 
 #include "platform/window/messages.h"
 #include "screens/usage.h"
-#include "support/ui_targets.h"
 #include "traffic_fixture.h"
 #include "ui/colors.h"
 #include "ui/screen_classes.h"
@@ -244,7 +243,7 @@ TEST_F(UsageTest, OtherKeysDoNothing) {
 
 TEST_F(UsageTest, IncTapRaisesTheMarker) {
   Show();
-  Tap(kq3test::INC_BOX_TAP);
+  Tap({220, 248});
   EXPECT_EQ(state.markerNumber.load(), 1);
   Tap({205, 248});
   EXPECT_EQ(state.markerNumber.load(), 1);
