@@ -13,10 +13,6 @@
 namespace screens {
 namespace {
 
-// The background is 240 x 215 and drawn stretched over the whole body.
-constexpr int kBackgroundSize = 240;
-constexpr gdi::Rect kHeartRect{90, 90, 115, 115};
-
 constexpr gdi::Rect kMacRect{0, 0, 80, 10};
 constexpr gdi::Rect kSsidRect{0, 12, 80, 22};
 constexpr gdi::Rect kFramesSeenRect{40, 45, 80, 55};
@@ -113,6 +109,9 @@ SelectedApPaint::SelectedApPaint(gdi::Dc& target, const gdi::Rect& client, int b
                                  ui::Heartbeat& heartbeat, const model::SelectedAp& ap,
                                  const ui::ScreenCollaborators& collaborators)
     : paint_(target, client), ap_(ap), collaborators_(collaborators) {
+  // The background is 240 x 215 and drawn stretched over the whole body.
+  constexpr int kBackgroundSize = 240;
+  constexpr gdi::Rect kHeartRect{90, 90, 115, 115};
   gdi::Dc& dc = paint_.Memory();
   ui::CreateSmallFont(font_, dc);
   previousFont_ = dc.SelectObject(&font_);

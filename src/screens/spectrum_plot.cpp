@@ -65,26 +65,26 @@ void DrawTracesAndMarker(gdi::Dc& dc, SpectrumTraces& table, int firstTrace, std
 void HandleSpectrumTap(gdi::Point point, SpectrumTraces& table, int firstTrace, SpectrumMarker& marker,
                        ui::ScreenHost& host) {
   const PanelTap tap = PanelTapAt(point);
+  if (tap.what == PanelSwitch::None) {
+    ui::HandleIncTap(point, host.Collaborators());
+    return;
+  }
+  host.PlaySound(ui::Sound::Ping);
   const int t = firstTrace + tap.row - 1;
   switch (tap.what) {
     case PanelSwitch::PeakSearch:
-      host.PlaySound(ui::Sound::Ping);
       marker.searchPending = true;
       break;
     case PanelSwitch::Live:
       table.SelectLiveTrace(t);
-      host.PlaySound(ui::Sound::Ping);
       break;
     case PanelSwitch::Visible:
       table.ToggleTraceVisible(t);
-      host.PlaySound(ui::Sound::Ping);
       break;
     case PanelSwitch::PeakHold:
       table.ToggleTracePeakHold(t);
-      host.PlaySound(ui::Sound::Ping);
       break;
     case PanelSwitch::None:
-      ui::HandleIncTap(point, host.Collaborators());
       break;
   }
 }
