@@ -8,11 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include "analyzer_loop.h"
-#include "engine/board_engine.h"
+#include "boardsim/engine/board_engine.h"
+#include "boardsim/replay/pcap_replay.h"
+#include "boardsim/scene/default_scenario.h"
 #include "gps/gps_state.h"
 #include "model/receiver_state.h"
-#include "replay/pcap_replay.h"
-#include "scene/default_scenario.h"
 
 namespace boardsim {
 namespace {
@@ -25,7 +25,7 @@ class EngineLoop {
 
   model::ReceiverState& State() { return loop_.State(); }
   BoardEngine& Engine() { return engine_; }
-  void Run(SimMillis ms) { loop_.Run(ms); }
+  void Run(boardkit::SimMillis ms) { loop_.Run(ms); }
   std::map<std::string, Heard> Table() { return loop_.Table(); }
 
  private:

@@ -2,15 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "analyzer_decoding.h"
-#include "messages/capture_message.h"
-#include "messages/channel_messages.h"
-#include "messages/gps_record_message.h"
-#include "messages/identity_messages.h"
-#include "messages/rate_counter_message.h"
-#include "messages/sweep_messages.h"
-#include "wire/board_frame_encoder.h"
+#include "boardkit/messages/capture_message.h"
+#include "boardkit/messages/channel_messages.h"
+#include "boardkit/messages/gps_record_message.h"
+#include "boardkit/messages/identity_messages.h"
+#include "boardkit/messages/rate_counter_message.h"
+#include "boardkit/messages/sweep_messages.h"
+#include "boardkit/wire/board_frame_encoder.h"
 
-namespace boardsim {
+namespace boardkit {
 namespace {
 
 struct FramingCase {
@@ -89,4 +89,4 @@ TEST(BoardFrameEncoder, AnalyzerDecodesEveryMessageType) {
 }
 
 }  // namespace
-}  // namespace boardsim
+}  // namespace boardkit

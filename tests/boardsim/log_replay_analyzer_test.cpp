@@ -9,10 +9,10 @@
 #include <filesystem>
 
 #include "analyzer_loop.h"
-#include "engine/board_engine.h"
-#include "engine/log_replay_board.h"
+#include "boardsim/engine/board_engine.h"
+#include "boardsim/engine/log_replay_board.h"
+#include "boardsim/replay/pcap_replay.h"
 #include "record/capture_log.h"
-#include "replay/pcap_replay.h"
 
 namespace boardsim {
 namespace {

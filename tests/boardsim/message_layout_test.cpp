@@ -5,15 +5,15 @@
 #include <fstream>
 #include <iterator>
 
-#include "dot11/plcp.h"
-#include "messages/capture_message.h"
-#include "messages/channel_messages.h"
-#include "messages/gps_record_message.h"
-#include "messages/identity_messages.h"
-#include "messages/rate_counter_message.h"
-#include "messages/sweep_messages.h"
+#include "boardkit/dot11/plcp.h"
+#include "boardkit/messages/capture_message.h"
+#include "boardkit/messages/channel_messages.h"
+#include "boardkit/messages/gps_record_message.h"
+#include "boardkit/messages/identity_messages.h"
+#include "boardkit/messages/rate_counter_message.h"
+#include "boardkit/messages/sweep_messages.h"
 
-namespace boardsim {
+namespace boardkit {
 namespace {
 
 std::uint16_t Le16(const Bytes& b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8); }
@@ -176,4 +176,4 @@ TEST(GpsRecordMessage, SouthAndWestAreNegativeMilliarcseconds) {
 }
 
 }  // namespace
-}  // namespace boardsim
+}  // namespace boardkit

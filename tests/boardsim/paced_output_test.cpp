@@ -9,10 +9,10 @@
 
 #include <chrono>
 
-#include "line/paced_output.h"
-#include "line/pseudo_terminal.h"
+#include "boardkit/line/paced_output.h"
+#include "boardkit/line/pseudo_terminal.h"
 
-namespace boardsim {
+namespace boardkit {
 namespace {
 
 double Now() {
@@ -63,4 +63,4 @@ TEST(PacedOutput, UnpacedWritesAllAtOnce) {
 }
 
 }  // namespace
-}  // namespace boardsim
+}  // namespace boardkit

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <set>
 
-#include "scene/default_scenario.h"
-#include "scene/scenario_loader.h"
+#include "boardsim/scene/default_scenario.h"
+#include "boardsim/scene/scenario_loader.h"
 
 namespace boardsim {
 namespace {

@@ -8,12 +8,12 @@
 #include <thread>
 
 #include "frontend/headless/headless_frontend.h"
-#include "support/frame_keeping_frontend.h"
 #include "frontend/sdl/sdl_frontend.h"
 #include "platform/window/app.h"
 #include "platform/window/command_bar.h"
 #include "platform/window/display.h"
 #include "platform/window/screen_geometry.h"
+#include "support/frame_keeping_frontend.h"
 #include "test_scene.h"
 #include "x11_capture.h"
 #include "xvfb_server.h"

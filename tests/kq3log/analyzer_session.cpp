@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "log_reader.h"
-#include "record_types.h"
+#include "logreader/log_reader.h"
+#include "logreader/record_types.h"
 
 namespace logtest {
 namespace {

@@ -1,7 +1,7 @@
 // The reader hands out exactly the records the analyzer could have written and stops at the first
 // byte that it could not have: each case is a byte stream, the records expected before the end or
 // the damage, and the damage's offset.
-#include "log_reader.h"
+#include "logreader/log_reader.h"
 
 #include <gtest/gtest.h>
 

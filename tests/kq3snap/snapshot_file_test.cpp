@@ -1,5 +1,5 @@
 // Reading snapshot files: both stamps, both line ends, and a clear line number for a broken one.
-#include "snapshot_file.h"
+#include "kq3snap/snapshot_file.h"
 
 #include <gtest/gtest.h>
 

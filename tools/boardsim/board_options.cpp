@@ -1,4 +1,4 @@
-#include "board_options.h"
+#include "boardsim/board_options.h"
 
 #include <charconv>
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "companion_options.h"
-#include "forward_report.h"
+#include "companion/companion_options.h"
+#include "companion/forward_report.h"
+#include "companion/record_server.h"
+#include "companion/report_lines.h"
 #include "irlink/companion_protocol.h"
 #include "kq3_version.h"
-#include "record_server.h"
-#include "report_lines.h"
 
 namespace {
 

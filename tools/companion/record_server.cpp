@@ -1,4 +1,4 @@
-#include "record_server.h"
+#include "companion/record_server.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>

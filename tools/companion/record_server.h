@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "companion/record_decoder.h"
 #include "platform/net/endpoint.h"
-#include "record_decoder.h"
 
 namespace companion {
 

@@ -1,11 +1,11 @@
-#include "log_walk.h"
+#include "kq3log/log_walk.h"
 
 #include <sys/stat.h>
 
 #include <cinttypes>
 #include <ctime>
 
-#include "progress_bar.h"
+#include "kq3log/progress_bar.h"
 
 namespace kq3log {
 

@@ -7,13 +7,13 @@
 #include <array>
 #include <cinttypes>
 
-#include "board_records.h"
-#include "capture_record.h"
-#include "commands.h"
-#include "export_to_file.h"
-#include "pcap_writer.h"
-#include "radiotap_header.h"
-#include "record_types.h"
+#include "kq3log/commands.h"
+#include "kq3log/export_to_file.h"
+#include "kq3log/pcap_writer.h"
+#include "kq3log/radiotap_header.h"
+#include "logreader/board_records.h"
+#include "logreader/capture_record.h"
+#include "logreader/record_types.h"
 
 namespace kq3log {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "kq3_version.h"
+#include "kq3snap/snapshot_csv.h"
+#include "kq3snap/snapshot_file.h"
+#include "kq3snap/snapshot_plot.h"
 #include "platform/png/png_file.h"
-#include "snapshot_csv.h"
-#include "snapshot_file.h"
-#include "snapshot_plot.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "snapshot_file.h"
+#include "kq3snap/snapshot_file.h"
 
 #include <cerrno>
 #include <charconv>

@@ -1,9 +1,9 @@
-#include "snapshot_plot.h"
+#include "kq3snap/snapshot_plot.h"
 
 #include <cstdio>
 
+#include "kq3snap/plot_layout.h"
 #include "platform/gdi/gdi.h"
-#include "plot_layout.h"
 
 namespace kq3snap {
 

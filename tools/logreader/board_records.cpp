@@ -1,4 +1,4 @@
-#include "board_records.h"
+#include "logreader/board_records.h"
 
 namespace logreader {
 

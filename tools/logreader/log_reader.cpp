@@ -1,12 +1,12 @@
-#include "log_reader.h"
+#include "logreader/log_reader.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "log_time.h"
+#include "logreader/log_time.h"
+#include "logreader/record_types.h"
 #include "record/capture_log.h"
 #include "record/time_stamp.h"
-#include "record_types.h"
 
 namespace logreader {
 

@@ -1,4 +1,4 @@
-#include "radio_options.h"
+#include "radio/radio_options.h"
 
 namespace radio {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "sources/battery_monitor.h"
-#include "sources/gpsd_source.h"
+#include "radio/sources/battery_monitor.h"
+#include "radio/sources/gpsd_source.h"
 
 namespace radio {
 

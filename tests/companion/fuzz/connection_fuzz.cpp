@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "forward_report.h"
-#include "record_server.h"
-#include "report_lines.h"
+#include "companion/forward_report.h"
+#include "companion/record_server.h"
+#include "companion/report_lines.h"
 
 namespace {
 

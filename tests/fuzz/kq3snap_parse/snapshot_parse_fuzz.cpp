@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "snapshot_csv.h"
-#include "snapshot_file.h"
-#include "snapshot_plot.h"
+#include "kq3snap/snapshot_csv.h"
+#include "kq3snap/snapshot_file.h"
+#include "kq3snap/snapshot_plot.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto load = kq3snap::ParseSnapshot(std::string(reinterpret_cast<const char*>(data), size));

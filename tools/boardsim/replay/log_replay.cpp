@@ -1,28 +1,28 @@
-#include "replay/log_replay.h"
+#include "boardsim/replay/log_replay.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "engine/board_engine.h"
-#include "log_time.h"
-#include "record_types.h"
+#include "boardsim/engine/board_engine.h"
+#include "logreader/log_time.h"
+#include "logreader/record_types.h"
 
 namespace boardsim {
 namespace {
 
 // A real second holds what the 38400-baud line carried in it; a log claiming much more than that
 // for one second is not spread over it, its rest goes on in the next second.
-constexpr std::size_t MAX_SECOND_BYTES = 4 * static_cast<std::size_t>(LINE_BYTES_PER_SECOND);
+constexpr std::size_t MAX_SECOND_BYTES = 4 * static_cast<std::size_t>(boardkit::LINE_BYTES_PER_SECOND);
 
 bool IsIdentityAnswer(std::uint8_t type) {
   return type == logreader::MSG_FIRMWARE_VERSION || type == logreader::MSG_SERIAL_NUMBER;
 }
 
-BoardMessage MessageOf(const logreader::LogRecord& record) {
+boardkit::BoardMessage MessageOf(const logreader::LogRecord& record) {
   const model::ByteReader body = record.Body();
-  Bytes payload(body.Size());
+  boardkit::Bytes payload(body.Size());
   body.CopyOut(0, payload.data(), payload.size());
-  return BoardMessage{record.type, std::move(payload), false};
+  return boardkit::BoardMessage{record.type, std::move(payload), false};
 }
 
 }  // namespace
@@ -86,11 +86,11 @@ void LogReplay::ReadSecond() {
       secondEpoch_ = nextEpoch_;
       nextEpoch_.reset();
     }
-    secondStart_ += pause * MILLIS_PER_SECOND;
+    secondStart_ += pause * boardkit::MILLIS_PER_SECOND;
   }
   ++secondsRead_;
 
-  std::vector<BoardMessage> messages;
+  std::vector<boardkit::BoardMessage> messages;
   std::size_t bytes = 0;
   logreader::LogRecord record;
   while (bytes < MAX_SECOND_BYTES) {
@@ -105,9 +105,9 @@ void LogReplay::ReadSecond() {
     messages.push_back(MessageOf(record));
     bytes += record.payload.Size();
   }
-  const auto count = static_cast<SimMillis>(messages.size());
-  for (SimMillis k = 0; k < count; ++k) {
-    due_.push_back({secondStart_ + k * MILLIS_PER_SECOND / count, std::move(messages[static_cast<std::size_t>(k)])});
+  const auto count = static_cast<boardkit::SimMillis>(messages.size());
+  for (boardkit::SimMillis k = 0; k < count; ++k) {
+    due_.push_back({secondStart_ + k * boardkit::MILLIS_PER_SECOND / count, std::move(messages[static_cast<std::size_t>(k)])});
   }
 }
 

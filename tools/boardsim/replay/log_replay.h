@@ -18,17 +18,17 @@
 #include <optional>
 #include <string>
 
-#include "log_reader.h"
-#include "messages/board_message.h"
-#include "sim/sim_time.h"
+#include "boardkit/behaviour/sim_time.h"
+#include "boardkit/messages/board_message.h"
+#include "logreader/log_reader.h"
 
 namespace boardsim {
 
 inline constexpr std::int64_t MAX_REPLAYED_PAUSE_SECONDS = 10;
 
 struct TimedMessage {
-  SimMillis at = 0;  // from the start of the replay
-  BoardMessage message;
+  boardkit::SimMillis at = 0;  // from the start of the replay
+  boardkit::BoardMessage message;
 };
 
 class LogReplay {
@@ -66,7 +66,7 @@ class LogReplay {
   std::deque<TimedMessage> due_;
   std::optional<std::int64_t> secondEpoch_;  // the stamp of the second being read
   std::optional<std::int64_t> nextEpoch_;    // the stamp that ended it, beginning the next one
-  SimMillis secondStart_ = 0;                // the replay time of the second being read
+  boardkit::SimMillis secondStart_ = 0;                // the replay time of the second being read
   std::size_t secondsRead_ = 0;
   std::size_t given_ = 0;
 };

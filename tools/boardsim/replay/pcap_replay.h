@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/replay_frame.h"
-#include "replay/captured_packet.h"  // ChannelOfFrequency
+#include "boardkit/dot11/captured_packet.h"  // ChannelOfFrequency
+#include "boardsim/engine/replay_frame.h"
 
 namespace boardsim {
 

@@ -1,4 +1,4 @@
-#include "scene/scenario_loader.h"
+#include "boardsim/scene/scenario_loader.h"
 
 #include <cmath>
 #include <cstdio>
@@ -239,7 +239,7 @@ Interferer ReadInterferer(FieldReader& r) {
 }
 
 // "YYYY-MM-DDTHH:MM:SS" into the date and time fields of `fix`.
-bool ParseStart(const std::string& text, GpsFix& fix) {
+bool ParseStart(const std::string& text, boardkit::GpsFix& fix) {
   int y, mo, d, h, mi, s;
   char tail;
   if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6) return false;
@@ -269,12 +269,12 @@ GpsTrack ReadGps(FieldReader& r) {
   gps.startNow = start == "now";
   if (!gps.startNow && !ParseStart(start, gps.start)) r.Fail("start", "must be \"now\" or a time like \"2026-06-15T09:30:00\"");
   const std::string fix = r.Text("fix", "3d", 20);
-  if (fix == "3d") gps.fixCode = GpsFixCode::Fix3d;
-  else if (fix == "2d") gps.fixCode = GpsFixCode::Fix2d;
-  else if (fix == "hold") gps.fixCode = GpsFixCode::PositionHold;
-  else if (fix == "propagate") gps.fixCode = GpsFixCode::Propagate;
-  else if (fix == "acquiring") gps.fixCode = GpsFixCode::Acquiring;
-  else if (fix == "badGeometry") gps.fixCode = GpsFixCode::BadGeometry;
+  if (fix == "3d") gps.fixCode = boardkit::GpsFixCode::Fix3d;
+  else if (fix == "2d") gps.fixCode = boardkit::GpsFixCode::Fix2d;
+  else if (fix == "hold") gps.fixCode = boardkit::GpsFixCode::PositionHold;
+  else if (fix == "propagate") gps.fixCode = boardkit::GpsFixCode::Propagate;
+  else if (fix == "acquiring") gps.fixCode = boardkit::GpsFixCode::Acquiring;
+  else if (fix == "badGeometry") gps.fixCode = boardkit::GpsFixCode::BadGeometry;
   else r.Fail("fix", "must be one of \"3d\", \"2d\", \"hold\", \"propagate\", \"acquiring\", \"badGeometry\"");
   gps.satellites = r.Whole("satellites", gps.satellites, 0, 12);
   gps.idTag = r.Text("idTag", gps.idTag, 6);

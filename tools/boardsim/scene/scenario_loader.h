@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "scene/scenario.h"
+#include "boardsim/scene/scenario.h"
 
 namespace boardsim {
 

@@ -1,18 +1,18 @@
-#include "db_command.h"
+#include "kq3log/db/db_command.h"
 
 #include <cinttypes>
 #include <filesystem>
 #include <optional>
 #include <set>
 
-#include "content_hash.h"
-#include "coverage_map.h"
-#include "log_walk.h"
-#include "result_table.h"
+#include "kq3log/db/content_hash.h"
+#include "kq3log/db/coverage_map.h"
+#include "kq3log/db/result_table.h"
+#include "kq3log/db/survey_db.h"
+#include "kq3log/db/survey_queries.h"
+#include "kq3log/db/walk_import.h"
+#include "kq3log/log_walk.h"
 #include "screens/mac_list_file.h"
-#include "survey_db.h"
-#include "survey_queries.h"
-#include "walk_import.h"
 
 namespace kq3db {
 

@@ -1,4 +1,4 @@
-#include "board/extra_sources.h"
+#include "radio/board/extra_sources.h"
 
 #include <poll.h>
 
@@ -9,9 +9,9 @@
 namespace radio {
 namespace {
 
-using boardsim::BoardMode;
+using boardkit::BoardMode;
 
-class GpsdFeed : public boardsim::BoardSource {
+class GpsdFeed : public boardkit::BoardSource {
  public:
   GpsdFeed(GpsdAddress address, RadioBoard& board, std::function<void(const std::string&)> say)
       : gpsd_(std::move(address), std::move(say)), board_(board) {}
@@ -19,7 +19,7 @@ class GpsdFeed : public boardsim::BoardSource {
   int Fd() override { return gpsd_.Fd(); }
   int WaitMs(double) override { return gpsd_.WaitMs(); }
   void ReadReady(double) override {
-    for (boardsim::BoardMessage& record : gpsd_.ReadReady()) board_.Queue(std::move(record));
+    for (boardkit::BoardMessage& record : gpsd_.ReadReady()) board_.Queue(std::move(record));
   }
 
  private:
@@ -27,7 +27,7 @@ class GpsdFeed : public boardsim::BoardSource {
   RadioBoard& board_;
 };
 
-class SweepFeed : public boardsim::BoardSource {
+class SweepFeed : public boardkit::BoardSource {
  public:
   SweepFeed(std::unique_ptr<SweepSource> sweep, RadioBoard& board) : sweep_(std::move(sweep)), board_(board) {}
 
@@ -46,13 +46,13 @@ class SweepFeed : public boardsim::BoardSource {
     pollfd p{sweep_->Fd(), POLLIN, 0};
     if (p.fd >= 0 && poll(&p, 1, 0) == 1) sweep_->ReadReady();
     if (!Wanted() || nowSeconds < nextDue_) return;
-    std::optional<boardsim::BoardMessage> message =
+    std::optional<boardkit::BoardMessage> message =
         board_.Mode() == BoardMode::BandSpectrum ? sweep_->BandSweepMessage() : sweep_->ChannelSweepMessage(board_.Channel());
     if (!message) return;
     board_.Queue(std::move(*message));
     sent_ = Current();
-    const double period = (board_.Mode() == BoardMode::BandSpectrum ? boardsim::BAND_SWEEP_PERIOD_MS
-                                                                     : boardsim::CHANNEL_SWEEP_PERIOD_MS) / 1000.0;
+    const double period = (board_.Mode() == BoardMode::BandSpectrum ? boardkit::BAND_SWEEP_PERIOD_MS
+                                                                     : boardkit::CHANNEL_SWEEP_PERIOD_MS) / 1000.0;
     nextDue_ = nowSeconds + period;
   }
 
@@ -82,7 +82,7 @@ class SweepFeed : public boardsim::BoardSource {
   double nextDue_ = 0;
 };
 
-class BatteryFeed : public boardsim::BoardSource {
+class BatteryFeed : public boardkit::BoardSource {
  public:
   BatteryFeed(const std::string& root, RadioBoard& board) : battery_(root), board_(board) {}
 
@@ -96,7 +96,7 @@ class BatteryFeed : public boardsim::BoardSource {
     listened_ = true;
     // The analyzer also reads the warning's counters as the tuned channel's rate counters; the
     // next rate-counter report puts them right, so the warning carries none.
-    if (std::optional<boardsim::BoardMessage> warning = battery_.Check({})) board_.Queue(std::move(*warning));
+    if (std::optional<boardkit::BoardMessage> warning = battery_.Check({})) board_.Queue(std::move(*warning));
   }
 
  private:
@@ -128,8 +128,8 @@ std::unique_ptr<ExtraSources> ExtraSources::Open(const RadioOptions& o, RadioBoa
 
 ExtraSources::~ExtraSources() = default;
 
-std::vector<boardsim::BoardSource*> ExtraSources::Sources() const {
-  std::vector<boardsim::BoardSource*> out;
+std::vector<boardkit::BoardSource*> ExtraSources::Sources() const {
+  std::vector<boardkit::BoardSource*> out;
   for (const auto& s : sources_) out.push_back(s.get());
   return out;
 }

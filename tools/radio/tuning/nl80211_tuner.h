@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "board/radio_board.h"
+#include "radio/board/radio_board.h"
 
 struct nl_msg;
 struct nl_sock;
