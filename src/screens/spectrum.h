@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "air/channel_plan.h"
 #include "screens/spectrum_traces.h"
 #include "ui/heartbeat.h"
 #include "ui/screen_controls.h"
@@ -18,8 +19,8 @@ inline constexpr int BAND_SAMPLES = 273;
 // Sample i of the band sweep lies at 2401 + i * 94 / 273 MHz.
 constexpr int BandSampleX(int i) { return 22 + i * 209 / 273; }
 constexpr int BandMarkerMhz(int index) { return 2401 + index * 94 / 273; }
-// The centre of an 802.11b channel, and where a frequency lies on the plot.
-constexpr int ChannelCentreMhz(int channel) { return channel == 14 ? 2484 : 2407 + 5 * channel; }
+// The centre of an 802.11b channel (the channel plan's), and where a frequency lies on the plot.
+using air::ChannelCentreMhz;
 constexpr int FrequencyX(int mhz) { return (mhz - 2400) * 22 / 10 + 20; }
 
 class Spectrum : public ui::ScreenView, public ui::SpectrumControls {

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "air/board_mode.h"
 #include "boardkit/messages/capture_message.h"
 #include "boardkit/wire/board_frame_encoder.h"
 #include "boardsim/engine/board_engine.h"
@@ -194,7 +195,7 @@ TEST_F(BoardEngineTest, BadCommandsChangeNothing) {
   Host(4, {15});
   Host(0x4D, {1, 2});
   const auto got = Run(100);
-  EXPECT_EQ(engine_->Mode(), boardkit::BoardMode::OneChannel);
+  EXPECT_EQ(engine_->Mode(), air::MODE_ONE_CHANNEL);
   EXPECT_EQ(engine_->Channel(), 6);
   for (const Sent& s : got) EXPECT_NE(s.message.type, 1);
 }

@@ -1,6 +1,7 @@
 // The board's framing, checked byte for byte and then read back by the analyzer's own decoder.
 #include <gtest/gtest.h>
 
+#include "air/board_mode.h"
 #include "analyzer_decoding.h"
 #include "boardkit/messages/capture_message.h"
 #include "boardkit/messages/channel_messages.h"
@@ -62,7 +63,7 @@ TEST(BoardFrameEncoder, AnalyzerDecodesEveryMessageType) {
   const std::vector<BoardMessage> messages = {
       BuildFirmwareVersionMessage("3.61"),
       BuildSerialNumberMessage("VB0042"),
-      BuildCommandRequest(BoardMode::OneChannel),
+      BuildCommandRequest(air::MODE_ONE_CHANNEL),
       BuildChannelReport(6, false),
       BuildChannelSweepMessage(11, channel),
       MakeMessage(BoardMessageType::Capture, BuildCapturePayload(header, frame)),

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "air/board_mode.h"
 #include "boardsim/engine/log_replay_board.h"
 #include "boardsim/replay/log_replay.h"
 #include "test_log.h"
@@ -222,7 +223,7 @@ TEST_F(ReplayBoardTest, AnswersTheHandshakeAndKeepsToTheRecordedTimes) {
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].type, SERIAL);
   EXPECT_TRUE(board.HandshakeDone());
-  EXPECT_EQ(board.Mode(), boardkit::BoardMode::OneChannel);
+  EXPECT_EQ(board.Mode(), air::MODE_ONE_CHANNEL);
   EXPECT_EQ(board.Channel(), 11);
 
   const struct {

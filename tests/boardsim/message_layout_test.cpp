@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "air/board_mode.h"
 #include "boardkit/dot11/plcp.h"
 #include "boardkit/messages/capture_message.h"
 #include "boardkit/messages/channel_messages.h"
@@ -113,7 +114,7 @@ TEST(ChannelMessages, ReportAndRequest) {
   EXPECT_EQ(BuildChannelReport(6, false).type, 4);
   EXPECT_EQ(BuildChannelReport(6, true).type, 11);
   EXPECT_EQ(BuildChannelReport(6, true).payload, Bytes{6});
-  EXPECT_EQ(BuildCommandRequest(BoardMode::ChannelSpectrum).type, 3);
+  EXPECT_EQ(BuildCommandRequest(air::MODE_CHANNEL_SPECTRUM).type, 3);
 }
 
 TEST(Plcp, SignalByRateAndLengthInMicroseconds) {

@@ -1,5 +1,6 @@
 #include "board_sessions.h"
 
+#include "air/board_mode.h"
 #include "boardkit/messages/capture_message.h"
 #include "boardsim/engine/board_engine.h"
 #include "boardsim/replay/pcap_replay.h"
@@ -42,7 +43,7 @@ std::string WriteDemoWalk(const std::filesystem::path& scenario, const std::file
   const boardsim::ScenarioLoad load = boardsim::LoadScenarioFile(scenario.string());
   if (!load.scenario) return load.error;
   boardsim::BoardEngine engine(*load.scenario, boardsim::EngineSettings{});
-  const boardkit::HostMessage scanAll{3, {static_cast<uint8_t>(boardkit::BoardMode::ScanAll)}};
+  const boardkit::HostMessage scanAll{3, {static_cast<uint8_t>(air::MODE_SCAN_ALL)}};
   engine.OnHostMessage(scanAll, 0);
   SessionLog out(log);
   std::vector<boardkit::BoardMessage> messages;

@@ -1,5 +1,7 @@
 #include "boardkit/behaviour/board_commands.h"
 
+#include "air/board_mode.h"
+#include "air/channel_plan.h"
 #include "boardkit/messages/identity_messages.h"
 
 namespace boardkit {
@@ -16,11 +18,11 @@ HostCommand BoardCommands::OnHostMessage(const HostMessage& message, std::vector
       handshakeDone_ = true;
       return HostCommand::HandshakeDone;
     case HostMessageType::SetMode:
-      if (message.data.empty() || !IsKnownMode(message.data[0])) return HostCommand::Other;
-      mode_ = static_cast<BoardMode>(message.data[0]);
+      if (message.data.empty() || !air::IsKnownMode(message.data[0])) return HostCommand::Other;
+      mode_ = static_cast<air::BoardMode>(message.data[0]);
       return HostCommand::SetMode;
     case HostMessageType::SetChannel:
-      if (message.data.empty() || !IsChannel(message.data[0])) return HostCommand::Other;
+      if (message.data.empty() || !air::IsChannel(message.data[0])) return HostCommand::Other;
       channel_ = message.data[0];
       return HostCommand::SetChannel;
   }

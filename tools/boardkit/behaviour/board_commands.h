@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "air/board_mode.h"
 #include "boardkit/messages/board_message.h"
 #include "boardkit/wire/host_message_decoder.h"
 
@@ -27,14 +28,14 @@ class BoardCommands {
   // or a channel outside 1 to 14 changes nothing and comes back as Other.
   HostCommand OnHostMessage(const HostMessage& message, std::vector<BoardMessage>& answers);
 
-  BoardMode Mode() const { return mode_; }
+  air::BoardMode Mode() const { return mode_; }
   int Channel() const { return channel_; }
   bool HandshakeDone() const { return handshakeDone_; }
 
  private:
   std::string firmware_;
   std::string serial_;
-  BoardMode mode_ = BoardMode::Idle;
+  air::BoardMode mode_ = air::MODE_IDLE;
   int channel_ = 1;  // the channel the host chose for dwelling
   bool handshakeDone_ = false;
 };

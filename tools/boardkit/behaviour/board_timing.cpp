@@ -1,5 +1,7 @@
 #include "boardkit/behaviour/board_timing.h"
 
+#include "air/board_mode.h"
+
 #include <algorithm>
 
 namespace boardkit {
@@ -18,7 +20,7 @@ bool BoardTimer::Due(SimMillis now) {
   return true;
 }
 
-ModeSchedule ModeSchedule::For(BoardMode mode, SimMillis now) {
+ModeSchedule ModeSchedule::For(air::BoardMode mode, SimMillis now) {
   ModeSchedule s;
   s.dwell = {now, 0};
   s.hop = {now, 0};
@@ -26,26 +28,26 @@ ModeSchedule ModeSchedule::For(BoardMode mode, SimMillis now) {
   s.request = {now, 0};
   s.sweep = {now, 0};
   switch (mode) {
-    case BoardMode::Idle:
+    case air::MODE_IDLE:
       break;
-    case BoardMode::OneChannel:
+    case air::MODE_ONE_CHANNEL:
       s.dwell.period = DWELL_TICK_MS;
       s.report.period = REPORT_PERIOD_MS;
       s.request.period = REQUEST_PERIOD_MS;
       break;
-    case BoardMode::ChannelSpectrum:
+    case air::MODE_CHANNEL_SPECTRUM:
       s.sweep.period = CHANNEL_SWEEP_PERIOD_MS;
       s.report.period = REPORT_PERIOD_MS;
       s.request.period = REQUEST_PERIOD_MS;
       break;
-    case BoardMode::ScanAll:
-    case BoardMode::Usage:
+    case air::MODE_SCAN_ALL:
+    case air::MODE_USAGE:
       s.hop.period = SCAN_DWELL_MS;
       break;
-    case BoardMode::Utilization:
+    case air::MODE_UTILIZATION:
       s.hop.period = UTILIZATION_DWELL_MS;
       break;
-    case BoardMode::BandSpectrum:
+    case air::MODE_BAND_SPECTRUM:
       s.sweep.period = BAND_SWEEP_PERIOD_MS;
       break;
   }

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "air/board_mode.h"
+#include "air/channel_plan.h"
 #include "boardkit/behaviour/sim_time.h"
 #include "boardkit/wire/message_types.h"
 
@@ -22,12 +24,12 @@ constexpr SimMillis CHANNEL_SWEEP_PERIOD_MS = 200;
 constexpr SimMillis GPS_PERIOD_MS = 1000;
 
 // True in the modes in which the board hops through the channels instead of dwelling on one.
-constexpr bool IsHoppingMode(BoardMode mode) {
-  return mode == BoardMode::ScanAll || mode == BoardMode::Usage || mode == BoardMode::Utilization;
+constexpr bool IsHoppingMode(air::BoardMode mode) {
+  return mode == air::MODE_SCAN_ALL || mode == air::MODE_USAGE || mode == air::MODE_UTILIZATION;
 }
 
 // The channel after `channel` on the hop through 1 to 14.
-constexpr int NextHopChannel(int channel) { return channel >= LAST_CHANNEL ? FIRST_CHANNEL : channel + 1; }
+constexpr int NextHopChannel(int channel) { return channel >= air::LAST_CHANNEL ? air::FIRST_CHANNEL : channel + 1; }
 
 struct BoardTimer {
   SimMillis next = 0;
@@ -44,7 +46,7 @@ struct ModeSchedule {
   BoardTimer request;  // dwelling: the command request
   BoardTimer sweep;    // spectrum modes: the next sweep
 
-  static ModeSchedule For(BoardMode mode, SimMillis now);
+  static ModeSchedule For(air::BoardMode mode, SimMillis now);
 };
 
 // The line time the captures may use. Captures may take most of the line; reports, requests and

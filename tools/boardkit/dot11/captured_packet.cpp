@@ -1,5 +1,6 @@
 #include "boardkit/dot11/captured_packet.h"
 
+#include "air/channel_plan.h"
 #include "boardkit/dot11/byte_reader.h"
 #include "boardkit/dot11/crc32.h"
 #include "boardkit/dot11/plcp.h"
@@ -36,9 +37,9 @@ std::optional<int> AnnouncedChannel(const std::uint8_t* mpdu, std::size_t size) 
 }  // namespace
 
 std::optional<int> ChannelOfFrequency(unsigned mhz) {
-  if (mhz == 2484) return 14;
-  if (mhz >= 2412 && mhz <= 2472 && (mhz - 2407) % 5 == 0) return static_cast<int>((mhz - 2407) / 5);
-  return std::nullopt;
+  const std::optional<air::Channel> channel = air::ChannelAt(static_cast<int>(mhz));
+  if (!channel || channel->band != air::Band::GHz2_4) return std::nullopt;
+  return channel->number;
 }
 
 std::optional<CapturedPacket> ReadCapturedPacket(int linkType, const std::uint8_t* data, std::size_t capturedBytes,
@@ -68,7 +69,7 @@ std::optional<CapturedPacket> ReadCapturedPacket(int linkType, const std::uint8_
   if (radio.frequencyMhz) {
     p.channel = ChannelOfFrequency(*radio.frequencyMhz);
   } else if (linkType == LINKTYPE_IEEE802_11) {
-    if (std::optional<int> c = AnnouncedChannel(p.mpdu, p.mpduSize); c && *c >= 1 && *c <= 14) p.channel = *c;
+    if (std::optional<int> c = AnnouncedChannel(p.mpdu, p.mpduSize); c && air::IsChannel(*c)) p.channel = *c;
   }
   if (radio.antennaSignalDbm) p.levelDbm = *radio.antennaSignalDbm;
   // The Rate field counts 500 kbit/s; SIGNAL counts 100 kbit/s. Without a Rate field (MCS

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "air/board_mode.h"
 #include "boardkit/messages/board_message.h"
 
 namespace boardkit {
@@ -11,6 +12,6 @@ namespace boardkit {
 BoardMessage BuildChannelReport(std::uint8_t channel, bool hopping);
 
 // The host does not read the payload of a command request; the board sends its mode byte.
-BoardMessage BuildCommandRequest(BoardMode mode);
+BoardMessage BuildCommandRequest(air::BoardMode mode);
 
 }  // namespace boardkit

@@ -1,9 +1,10 @@
-// The numbers of the serial protocol: board message types, host message types and board modes.
+// The numbers of the serial protocol: board message types and host message types. The board modes
+// (the data byte of host message type 3) and the channels are the channel plan's: air/board_mode.h,
+// air/channel_plan.h.
 #pragma once
 
 #include <cstdint>
 
-#include "air/channel_plan.h"
 #include "link/board_message_types.h"
 
 namespace boardkit {
@@ -37,36 +38,5 @@ enum class HostMessageType : std::uint8_t {
   SetChannel = boardlink::HOST_SET_CHANNEL,
   HandshakeDone = boardlink::HOST_HANDSHAKE_DONE,
 };
-
-// The data byte of host message type 3.
-enum class BoardMode : std::uint8_t {
-  Idle = 0,
-  OneChannel = 1,
-  ChannelSpectrum = 2,
-  ScanAll = 4,
-  BandSpectrum = 6,
-  Usage = 8,
-  Utilization = 9,
-};
-
-// True for the mode bytes the board knows; any other byte leaves the mode as it was.
-constexpr bool IsKnownMode(std::uint8_t mode) {
-  switch (static_cast<BoardMode>(mode)) {
-    case BoardMode::Idle:
-    case BoardMode::OneChannel:
-    case BoardMode::ChannelSpectrum:
-    case BoardMode::ScanAll:
-    case BoardMode::BandSpectrum:
-    case BoardMode::Usage:
-    case BoardMode::Utilization:
-      return true;
-  }
-  return false;
-}
-
-using air::FIRST_CHANNEL;
-using air::LAST_CHANNEL;
-using air::IsChannel;
-using air::ChannelCentreMhz;
 
 }  // namespace boardkit

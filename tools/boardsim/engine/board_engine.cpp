@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "air/board_mode.h"
+#include "air/channel_plan.h"
 #include "boardkit/messages/capture_message.h"
 #include "boardkit/messages/channel_messages.h"
 #include "boardkit/messages/gps_record_message.h"
@@ -57,11 +59,11 @@ void BoardEngine::OnHostMessage(const boardkit::HostMessage& message, boardkit::
   }
 }
 
-void BoardEngine::EnterMode(boardkit::BoardMode mode, boardkit::SimMillis now) {
+void BoardEngine::EnterMode(air::BoardMode mode, boardkit::SimMillis now) {
   announced_.clear();
   schedule_ = boardkit::ModeSchedule::For(mode, now);
-  hopChannel_ = boardkit::LAST_CHANNEL;  // so that the first hop lands on channel 1
-  const bool dwelling = mode == boardkit::BoardMode::OneChannel || mode == boardkit::BoardMode::ChannelSpectrum;
+  hopChannel_ = air::LAST_CHANNEL;  // so that the first hop lands on channel 1
+  const bool dwelling = mode == air::MODE_ONE_CHANNEL || mode == air::MODE_CHANNEL_SPECTRUM;
   if (dwelling && !Replaying()) answers_.push_back(boardkit::BuildChannelReport(static_cast<std::uint8_t>(Channel()), false));
 }
 
@@ -93,13 +95,13 @@ void BoardEngine::Advance(boardkit::SimMillis now, std::vector<boardkit::BoardMe
   } else {
     if (schedule_.dwell.Due(now)) DwellTick(now, out);
     if (schedule_.hop.Due(now)) {
-      if (Mode() == boardkit::BoardMode::Utilization) UtilizationHop(now, out);
+      if (Mode() == air::MODE_UTILIZATION) UtilizationHop(now, out);
       else Hop(now, out);
     }
   }
   if (schedule_.sweep.Due(now)) {
-    if (Mode() == boardkit::BoardMode::BandSpectrum) Emit(boardkit::BuildBandSweepMessage(spectrum_.Band(now)), out);
-    if (Mode() == boardkit::BoardMode::ChannelSpectrum) {
+    if (Mode() == air::MODE_BAND_SPECTRUM) Emit(boardkit::BuildBandSweepMessage(spectrum_.Band(now)), out);
+    if (Mode() == air::MODE_CHANNEL_SPECTRUM) {
       Emit(boardkit::BuildChannelSweepMessage(static_cast<std::uint8_t>(Channel()), spectrum_.Channel(Channel(), now)), out);
     }
   }

@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "air/board_mode.h"
 #include "boardkit/behaviour/board_behaviour.h"
 #include "boardkit/behaviour/board_commands.h"
 #include "boardkit/behaviour/board_timing.h"
@@ -48,7 +49,7 @@ class BoardEngine : public boardkit::BoardBehaviour {
   // Appends to `out` everything due by `now`. Calls must come with non-decreasing times.
   void Advance(boardkit::SimMillis now, std::vector<boardkit::BoardMessage>& out) override;
 
-  boardkit::BoardMode Mode() const { return commands_.Mode(); }
+  air::BoardMode Mode() const { return commands_.Mode(); }
   int Channel() const { return commands_.Channel(); }
   bool HandshakeDone() const { return commands_.HandshakeDone(); }
   bool ReplayFinished() const { return replay_.frames.empty() || (!replay_.loop && replayNext_ >= replay_.frames.size()); }
@@ -56,7 +57,7 @@ class BoardEngine : public boardkit::BoardBehaviour {
  private:
   bool Hopping() const;
   bool Replaying() const { return !replay_.frames.empty(); }
-  void EnterMode(boardkit::BoardMode mode, boardkit::SimMillis now);
+  void EnterMode(air::BoardMode mode, boardkit::SimMillis now);
   void Emit(boardkit::BoardMessage message, std::vector<boardkit::BoardMessage>& out);
 
   void DwellTick(boardkit::SimMillis now, std::vector<boardkit::BoardMessage>& out);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "air/board_mode.h"
 #include "boardkit/behaviour/board_behaviour.h"
 #include "boardkit/behaviour/board_commands.h"
 #include "boardkit/wire/message_types.h"
@@ -35,7 +36,7 @@ class LogReplayBoard : public boardkit::BoardBehaviour {
   void OnHostMessage(const boardkit::HostMessage& message, boardkit::SimMillis now) override;
   void Advance(boardkit::SimMillis now, std::vector<boardkit::BoardMessage>& out) override;
 
-  boardkit::BoardMode Mode() const { return commands_.Mode(); }
+  air::BoardMode Mode() const { return commands_.Mode(); }
   int Channel() const { return commands_.Channel(); }
   bool HandshakeDone() const { return commands_.HandshakeDone(); }
   bool Finished() const { return finished_; }

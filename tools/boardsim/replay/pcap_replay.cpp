@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "air/channel_plan.h"
 #include "boardkit/dot11/captured_packet.h"
 #include "boardkit/dot11/plcp.h"
 #include "boardkit/wire/message_types.h"
@@ -48,7 +49,7 @@ PcapLoad LoadPcapReplayFromStream(std::FILE* stream, const std::string& path, st
 
   SimRandom random(seed);
   PcapReplay replay;
-  int channel = boardkit::FIRST_CHANNEL;
+  int channel = air::FIRST_CHANNEL;
   std::optional<double> firstTime;
   for (;;) {
     pcap_pkthdr* header = nullptr;

@@ -1,5 +1,7 @@
 #include "boardsim/scene/radio_scene.h"
 
+#include "air/channel_plan.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -79,7 +81,7 @@ double RadioScene::LevelAt(const Transmitter& t, boardkit::SimMillis now) const 
 std::optional<double> RadioScene::AdjacentLossDb(int ownChannel, int channel) {
   // By distance in MHz, not in channel numbers: channel 14 sits 12 MHz above 13, so only 12 and
   // 13 hear it, and weakly.
-  const double apart = std::abs(boardkit::ChannelCentreMhz(ownChannel) - boardkit::ChannelCentreMhz(channel));
+  const double apart = std::abs(air::ChannelCentreMhz(ownChannel) - air::ChannelCentreMhz(channel));
   if (apart < 1.0) return 0.0;
   if (apart <= 5.0) return -10.0;
   if (apart <= 12.0) return -24.0;

@@ -1,5 +1,7 @@
 #include "boardsim/scene/scenario_loader.h"
 
+#include "air/channel_plan.h"
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -201,7 +203,7 @@ AccessPoint ReadAccessPoint(FieldReader& r) {
   r.AllowOnly(WithRadioFields({"ssid", "channel", "privacy", "hiddenSsid", "beaconIntervalTu", "countryCode"}));
   ReadRadio(r, ap);
   ap.ssid = r.Text("ssid", "", 32, true);
-  ap.channel = r.Whole("channel", 1, 1, 14, true);
+  ap.channel = r.Whole("channel", 1, air::FIRST_CHANNEL, air::LAST_CHANNEL, true);
   ap.privacy = r.Flag("privacy", ap.privacy);
   ap.hiddenSsid = r.Flag("hiddenSsid", ap.hiddenSsid);
   ap.beaconIntervalTu = r.Whole("beaconIntervalTu", ap.beaconIntervalTu, 20, 10000);

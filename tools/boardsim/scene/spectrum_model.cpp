@@ -1,5 +1,7 @@
 #include "boardsim/scene/spectrum_model.h"
 
+#include "air/channel_plan.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -36,7 +38,7 @@ std::vector<SpectrumModel::Source> SpectrumModel::CatchSources(boardkit::SimMill
     const double chance = std::clamp(MIN_CATCH_CHANCE + CATCH_CHANCE_PER_FRAME * framesPerSecond, MIN_CATCH_CHANCE,
                                      MAX_CATCH_CHANCE);
     if (!random_.Chance(chance)) continue;
-    sources.push_back({static_cast<double>(boardkit::ChannelCentreMhz(t.channel)), scene_.LevelAt(t, now) + random_.Gaussian(1.5), DSSS_HALF_WIDTH_MHZ,
+    sources.push_back({static_cast<double>(air::ChannelCentreMhz(t.channel)), scene_.LevelAt(t, now) + random_.Gaussian(1.5), DSSS_HALF_WIDTH_MHZ,
                        Source::Dsss});
   }
   for (const Interferer& in : scene_.GetScenario().interferers) {
@@ -87,7 +89,7 @@ boardkit::BandSweep SpectrumModel::Band(boardkit::SimMillis now) {
 boardkit::ChannelSweep SpectrumModel::Channel(int channel, boardkit::SimMillis now) {
   const std::vector<Source> sources = CatchSources(now);
   boardkit::ChannelSweep sweep{};
-  const double centre = boardkit::ChannelCentreMhz(channel);
+  const double centre = air::ChannelCentreMhz(channel);
   for (std::size_t i = 0; i < sweep.size(); ++i) sweep[i] = SampleDbm(sources, boardkit::ChannelSampleMhz(centre, i));
   return sweep;
 }

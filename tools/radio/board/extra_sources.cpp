@@ -1,5 +1,7 @@
 #include "radio/board/extra_sources.h"
 
+#include "air/board_mode.h"
+
 #include <poll.h>
 
 #include <algorithm>
@@ -9,7 +11,7 @@
 namespace radio {
 namespace {
 
-using boardkit::BoardMode;
+using air::BoardMode;
 
 class GpsdFeed : public boardkit::BoardSource {
  public:
@@ -47,11 +49,11 @@ class SweepFeed : public boardkit::BoardSource {
     if (p.fd >= 0 && poll(&p, 1, 0) == 1) sweep_->ReadReady();
     if (!Wanted() || nowSeconds < nextDue_) return;
     std::optional<boardkit::BoardMessage> message =
-        board_.Mode() == BoardMode::BandSpectrum ? sweep_->BandSweepMessage() : sweep_->ChannelSweepMessage(board_.Channel());
+        board_.Mode() == air::MODE_BAND_SPECTRUM ? sweep_->BandSweepMessage() : sweep_->ChannelSweepMessage(board_.Channel());
     if (!message) return;
     board_.Queue(std::move(*message));
     sent_ = Current();
-    const double period = (board_.Mode() == BoardMode::BandSpectrum ? boardkit::BAND_SWEEP_PERIOD_MS
+    const double period = (board_.Mode() == air::MODE_BAND_SPECTRUM ? boardkit::BAND_SWEEP_PERIOD_MS
                                                                      : boardkit::CHANNEL_SWEEP_PERIOD_MS) / 1000.0;
     nextDue_ = nowSeconds + period;
   }
@@ -60,7 +62,7 @@ class SweepFeed : public boardkit::BoardSource {
   // What a sent sweep was: which one, for which mode and channel.
   struct Sent {
     std::uint64_t sweeps = 0;
-    BoardMode mode = BoardMode::Idle;
+    BoardMode mode = air::MODE_IDLE;
     int channel = 0;
     bool operator==(const Sent&) const = default;
   };
@@ -70,8 +72,8 @@ class SweepFeed : public boardkit::BoardSource {
   // A spectrum mode, a sweep for it, and not the one sent last.
   bool Wanted() const {
     const BoardMode mode = board_.Mode();
-    if (mode != BoardMode::BandSpectrum && mode != BoardMode::ChannelSpectrum) return false;
-    const bool have = mode == BoardMode::BandSpectrum ? sweep_->BandSweeps() > 0
+    if (mode != air::MODE_BAND_SPECTRUM && mode != air::MODE_CHANNEL_SPECTRUM) return false;
+    const bool have = mode == air::MODE_BAND_SPECTRUM ? sweep_->BandSweeps() > 0
                                                       : sweep_->ChannelSweepMessage(board_.Channel()).has_value();
     return have && Current() != sent_;
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "air/board_mode.h"
+#include "air/channel_plan.h"
 #include "boardkit/dot11/plcp.h"
 #include "boardkit/messages/capture_message.h"
 #include "boardkit/messages/channel_messages.h"
@@ -33,7 +35,7 @@ int RateRow(std::uint8_t plcpSignal) {
 }
 
 bool PassesCaptures(BoardMode mode) {
-  return mode == BoardMode::OneChannel || mode == BoardMode::ScanAll || mode == BoardMode::Usage;
+  return mode == air::MODE_ONE_CHANNEL || mode == air::MODE_SCAN_ALL || mode == air::MODE_USAGE;
 }
 
 }  // namespace
@@ -64,14 +66,14 @@ void RadioBoard::OnHostMessage(const boardkit::HostMessage& message, SimMillis n
 
 void RadioBoard::EnterMode(BoardMode mode, SimMillis now) {
   schedule_ = boardkit::ModeSchedule::For(mode, now);
-  if (mode != BoardMode::Idle) measuring_ = true;
-  hopChannel_ = boardkit::LAST_CHANNEL;  // so that the first hop lands on channel 1
+  if (mode != air::MODE_IDLE) measuring_ = true;
+  hopChannel_ = air::LAST_CHANNEL;  // so that the first hop lands on channel 1
   hopped_ = false;
-  if (mode == BoardMode::OneChannel || mode == BoardMode::ChannelSpectrum) {
+  if (mode == air::MODE_ONE_CHANNEL || mode == air::MODE_CHANNEL_SPECTRUM) {
     Tune(Channel());
     Report(DwellReportChannel(), false);
   }
-  for (int c = boardkit::FIRST_CHANNEL; c <= boardkit::LAST_CHANNEL; ++c) ResetAirtime(c, now);
+  for (int c = air::FIRST_CHANNEL; c <= air::LAST_CHANNEL; ++c) ResetAirtime(c, now);
 }
 
 void RadioBoard::Tune(int channel) {
@@ -112,7 +114,7 @@ void RadioBoard::Advance(SimMillis now, std::vector<BoardMessage>& out) {
     out.push_back(boardkit::BuildChannelReport(static_cast<std::uint8_t>(reported_), false));
   }
   if (schedule_.hop.Due(now)) {
-    if (Mode() == BoardMode::Utilization) UtilizationHop(now);
+    if (Mode() == air::MODE_UTILIZATION) UtilizationHop(now);
     else Hop();
   }
   for (BoardMessage& m : pending_) out.push_back(std::move(m));

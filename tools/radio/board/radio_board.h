@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "air/board_mode.h"
+#include "air/channel_plan.h"
 #include "boardkit/behaviour/board_behaviour.h"
 #include "boardkit/behaviour/board_commands.h"
 #include "boardkit/behaviour/board_timing.h"
@@ -24,7 +26,7 @@
 namespace radio {
 
 using boardkit::BoardMessage;
-using boardkit::BoardMode;
+using air::BoardMode;
 using boardkit::SimMillis;
 
 // Sets the radio's channel. Empty on success, else why it cannot be done.
@@ -105,9 +107,9 @@ class RadioBoard : public boardkit::BoardBehaviour {
   int listening_ = 0;     // the channel the radio is tuned to; 0 before the first tuning
   int reported_ = 0;      // the channel the host was last told; 0 before the first report
   int lastArrival_ = 0;   // the channel of the latest frame heard
-  int hopChannel_ = boardkit::LAST_CHANNEL;
+  int hopChannel_ = air::LAST_CHANNEL;
   bool hopped_ = false;   // utilization: a dwell has begun whose counters are due at the next hop
-  std::array<Airtime, boardkit::LAST_CHANNEL + 1> airtime_{};
+  std::array<Airtime, air::CHANNEL_SLOTS> airtime_{};
 };
 
 }  // namespace radio

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <thread>
 
+#include "air/channel_plan.h"
 #include "radio/sources/command_words.h"
 
 namespace radio {
@@ -141,7 +142,7 @@ void SweepSource::Keep(const Sweep& sweep, int& completed) {
     band_ = band;
     ++bandSweeps_;
   }
-  for (int c = boardkit::FIRST_CHANNEL; c <= boardkit::LAST_CHANNEL; ++c) {
+  for (int c = air::FIRST_CHANNEL; c <= air::LAST_CHANNEL; ++c) {
     if (std::optional<boardkit::ChannelSweep> samples = ResampleChannel(sweep, c)) channels_[c] = samples;
   }
 }
@@ -185,7 +186,7 @@ std::optional<boardkit::BoardMessage> SweepSource::BandSweepMessage() const {
 }
 
 std::optional<boardkit::BoardMessage> SweepSource::ChannelSweepMessage(int channel) const {
-  if (!boardkit::IsChannel(channel) || !channels_[channel]) return std::nullopt;
+  if (!air::IsChannel(channel) || !channels_[channel]) return std::nullopt;
   return boardkit::BuildChannelSweepMessage(static_cast<std::uint8_t>(channel), *channels_[channel]);
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "air/channel_plan.h"
 #include "boardkit/messages/board_message.h"
 #include "boardkit/wire/message_types.h"
 #include "radio/sources/line_splitter.h"
@@ -76,7 +77,7 @@ class SweepSource {
   std::uint64_t overlongCounted_ = 0;  // the splitter's overlong lines already counted as bad
   SweepAssembler assembler_;
   std::optional<boardkit::BandSweep> band_;
-  std::array<std::optional<boardkit::ChannelSweep>, boardkit::LAST_CHANNEL + 1> channels_;  // by channel
+  std::array<std::optional<boardkit::ChannelSweep>, air::CHANNEL_SLOTS> channels_;  // by channel
   std::uint64_t bandSweeps_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "air/channel_plan.h"
 #include "boardkit/wire/message_types.h"
 
 namespace radio {
@@ -65,8 +66,8 @@ std::optional<boardkit::BandSweep> ResampleBand(const Sweep& sweep) {
 }
 
 std::optional<boardkit::ChannelSweep> ResampleChannel(const Sweep& sweep, int channel) {
-  if (!boardkit::IsChannel(channel)) return std::nullopt;
-  const double centre = boardkit::ChannelCentreMhz(channel);
+  if (!air::IsChannel(channel)) return std::nullopt;
+  const double centre = air::ChannelCentreMhz(channel);
   return Resample<boardkit::CHANNEL_SWEEP_SAMPLES>(
       sweep, boardkit::CHANNEL_SWEEP_SPAN_MHZ / boardkit::CHANNEL_SWEEP_SAMPLES,
       [centre](std::size_t i) { return boardkit::ChannelSampleMhz(centre, i); });
