@@ -1,10 +1,10 @@
 #include "boardkit/dot11/captured_packet.h"
 
 #include "air/channel_plan.h"
-#include "boardkit/dot11/byte_reader.h"
 #include "boardkit/dot11/crc32.h"
 #include "boardkit/dot11/plcp.h"
 #include "boardkit/dot11/radiotap.h"
+#include "platform/sys/byte_reader.h"
 
 namespace boardkit {
 namespace {
@@ -24,11 +24,11 @@ bool CarriesElements(const std::uint8_t* mpdu) {
 // The DS Parameter Set of a beacon or probe response: the channel of a plain 802.11 file.
 std::optional<int> AnnouncedChannel(const std::uint8_t* mpdu, std::size_t size) {
   if (!CarriesElements(mpdu)) return std::nullopt;
-  const ByteReader r(mpdu, size);
-  for (std::size_t p = FIRST_ELEMENT_OFFSET; r.Has(p, 2);) {
-    const std::uint8_t id = *r.U8(p);
-    const std::uint8_t len = *r.U8(p + 1);
-    if (id == ELEMENT_DS_PARAMETER && len >= 1 && r.Has(p + 2, 1)) return *r.U8(p + 2);
+  const sys::ByteReader r(mpdu, size);
+  for (std::size_t p = FIRST_ELEMENT_OFFSET; r.Covers(p, 2);) {
+    const std::uint8_t id = r.U8(p);
+    const std::uint8_t len = r.U8(p + 1);
+    if (id == ELEMENT_DS_PARAMETER && len >= 1 && r.Covers(p + 2, 1)) return r.U8(p + 2);
     p += 2 + len;
   }
   return std::nullopt;
@@ -59,9 +59,9 @@ std::optional<CapturedPacket> ReadCapturedPacket(int linkType, const std::uint8_
   if (radio.flags & RADIOTAP_FLAG_FCS_AT_END) {
     if (p.mpduSize < FCS_BYTES + MIN_MPDU_BYTES) return std::nullopt;
     p.mpduSize -= FCS_BYTES;
-    const ByteReader fcs(p.mpdu + p.mpduSize, FCS_BYTES);
+    const sys::ByteReader fcs(p.mpdu + p.mpduSize, FCS_BYTES);
     // The board checks the FCS itself; a wrong one is a damaged frame whatever the flag says.
-    if (p.valid && Crc32(p.mpdu, p.mpduSize) != *fcs.U32Le(0)) p.valid = false;
+    if (p.valid && Crc32(p.mpdu, p.mpduSize) != fcs.U32Le(0)) p.valid = false;
   }
   if (p.mpduSize < MIN_MPDU_BYTES) return std::nullopt;
 

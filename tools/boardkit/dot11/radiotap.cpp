@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "boardkit/dot11/byte_reader.h"
+#include "platform/sys/byte_reader.h"
 
 namespace boardkit {
 namespace {
@@ -61,23 +61,24 @@ std::size_t AlignUp(std::size_t offset, std::size_t align) { return (offset + al
 }  // namespace
 
 std::optional<RadiotapInfo> ParseRadiotap(const std::uint8_t* data, std::size_t size) {
-  const ByteReader header(data, size);
-  const std::optional<std::uint8_t> version = header.U8(0);
-  const std::optional<std::uint16_t> length = header.U16Le(2);
-  if (!version || *version != 0 || !length || *length < FIXED_HEADER_BYTES || *length > size) return std::nullopt;
+  const sys::ByteReader header(data, size);
+  if (!header.Covers(0, FIXED_HEADER_BYTES)) return std::nullopt;
+  const std::uint8_t version = header.U8(0);
+  const std::uint16_t length = header.U16Le(2);
+  if (version != 0 || length < FIXED_HEADER_BYTES || length > size) return std::nullopt;
 
   RadiotapInfo info;
-  info.headerLength = *length;
-  const ByteReader r(data, *length);  // fields never reach into the frame
+  info.headerLength = length;
+  const sys::ByteReader r(data, length);  // fields never reach into the frame
 
   std::vector<std::uint32_t> words;
   std::size_t offset = 4;
   for (;;) {
-    const std::optional<std::uint32_t> word = r.U32Le(offset);
-    if (!word) return std::nullopt;
-    words.push_back(*word);
+    if (!r.Covers(offset, 4)) return std::nullopt;
+    const std::uint32_t word = r.U32Le(offset);
+    words.push_back(word);
     offset += 4;
-    if (!(*word >> BIT_EXTENDED & 1)) break;
+    if (!(word >> BIT_EXTENDED & 1)) break;
     if (words.size() == MAX_PRESENT_WORDS) return std::nullopt;
   }
 
@@ -95,19 +96,19 @@ std::optional<RadiotapInfo> ParseRadiotap(const std::uint8_t* data, std::size_t 
         if (!firstWordOfNamespace || bit >= KNOWN_FIELDS) return info;
         const FieldShape shape = FIELD_SHAPES[bit];
         offset = AlignUp(offset, shape.align);
-        if (!r.Has(offset, shape.size)) return info;
+        if (!r.Covers(offset, shape.size)) return info;
         switch (bit) {
           case BIT_FLAGS:
-            info.flags = *r.U8(offset);
+            info.flags = r.U8(offset);
             break;
           case BIT_RATE:
-            info.rate500kbps = *r.U8(offset);
+            info.rate500kbps = r.U8(offset);
             break;
           case BIT_CHANNEL:
-            info.frequencyMhz = *r.U16Le(offset);
+            info.frequencyMhz = r.U16Le(offset);
             break;
           case BIT_ANTENNA_SIGNAL:
-            if (!info.antennaSignalDbm) info.antennaSignalDbm = static_cast<std::int8_t>(*r.U8(offset));
+            if (!info.antennaSignalDbm) info.antennaSignalDbm = r.I8(offset);
             break;
           case BIT_TX_FLAGS:
             info.transmitted = true;
@@ -123,9 +124,8 @@ std::optional<RadiotapInfo> ParseRadiotap(const std::uint8_t* data, std::size_t 
     if (toVendor) {
       // The vendor namespace header: OUI, sub-namespace, and how many data bytes to skip.
       offset = AlignUp(offset, 2);
-      const std::optional<std::uint16_t> skip = r.U16Le(offset + 4);
-      if (!skip) return info;
-      skipVendorBytes = *skip;
+      if (!r.Covers(offset + 4, 2)) return info;
+      skipVendorBytes = r.U16Le(offset + 4);
       offset += 6;
       radiotapNamespace = false;
       firstWordOfNamespace = true;
