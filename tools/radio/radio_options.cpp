@@ -30,47 +30,38 @@ RadioCommandLine ParseRadioCommandLine(const std::vector<std::string_view>& args
     result.error = std::move(message);
     return result;
   };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return false;
-      into = std::string(args[++i]);
-      return true;
+  auto own = [&o](std::string_view arg, boardkit::OptionValues& values) -> std::optional<sys::Status> {
+    auto value = [&values](std::string& into, const char* missing) -> sys::Status {
+      const std::optional<std::string> word = values.Value();
+      if (!word) return sys::Failure(missing);
+      into = *word;
+      return {};
     };
-    if (arg == "--help" || arg == "-h") {
-      result.action = RadioAction::Help;
-      return result;
-    } else if (arg == "--version") {
-      result.action = RadioAction::Version;
-      return result;
-    } else if (arg == "--unpaced") {
-      o.unpaced = true;
-    } else if (arg == "--fast") {
-      o.fast = true;
-    } else if (arg == "--link") {
-      if (!value(o.linkPath)) return fail("--link needs a path");
-    } else if (arg == "--host-log") {
-      if (!value(o.hostLogPath)) return fail("--host-log needs a file");
-    } else if (arg == "--interface") {
-      if (!value(o.interface)) return fail("--interface needs an interface name");
-    } else if (arg == "--pcap") {
-      if (!value(o.pcapPath)) return fail("--pcap needs a file, or - for standard input");
-    } else if (arg == "--gpsd") {
+    if (arg == "--interface") return value(o.interface, "--interface needs an interface name");
+    if (arg == "--pcap") return value(o.pcapPath, "--pcap needs a file, or - for standard input");
+    if (arg == "--gpsd") {
       // The address is optional: a next word that is no option is it.
-      std::string text;
-      if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1].front() != '-') text = std::string(args[++i]);
       std::string why;
-      o.gpsd = ParseGpsdAddress(text, why);
-      if (!o.gpsd) return fail("--gpsd: " + why);
-    } else if (arg == "--sweep") {
-      if (!value(o.sweepPath)) return fail("--sweep needs a file, or - for standard input");
-    } else if (arg == "--sweep-command") {
-      if (!value(o.sweepCommand)) return fail("--sweep-command needs a command, e.g. \"hackrf_sweep -f 2400:2500\"");
-    } else if (arg == "--power-supply-root") {
-      if (!value(o.powerSupplyRoot)) return fail("--power-supply-root needs a folder");
-    } else {
-      return fail("unknown option '" + std::string(arg) + "'");
+      o.gpsd = ParseGpsdAddress(values.OptionalValue(), why);
+      if (!o.gpsd) return sys::Failure("--gpsd: " + why);
+      return sys::Status();
     }
+    if (arg == "--sweep") return value(o.sweepPath, "--sweep needs a file, or - for standard input");
+    if (arg == "--sweep-command") {
+      return value(o.sweepCommand, "--sweep-command needs a command, e.g. \"hackrf_sweep -f 2400:2500\"");
+    }
+    if (arg == "--power-supply-root") return value(o.powerSupplyRoot, "--power-supply-root needs a folder");
+    return std::nullopt;
+  };
+  const sys::Result<boardkit::ProgramAction> read = boardkit::ReadBoardCommandLine(args, o, own);
+  if (!read) return fail(read.Reason());
+  if (*read == boardkit::ProgramAction::Help) {
+    result.action = RadioAction::Help;
+    return result;
+  }
+  if (*read == boardkit::ProgramAction::Version) {
+    result.action = RadioAction::Version;
+    return result;
   }
   if (o.interface.empty() == o.pcapPath.empty()) {
     return fail("give one radio: --interface IFACE or --pcap FILE|-");
