@@ -56,8 +56,8 @@ void FeedCaptureLog(const std::uint8_t* data, std::size_t size) {
   const int fd = memfd_create("fuzz-log", 0);
   if (fd < 0) return;
   if (write(fd, data, size) == static_cast<ssize_t>(size)) {
-    std::string error;
-    std::unique_ptr<boardsim::LogReplay> log = boardsim::LogReplay::Open("/proc/self/fd/" + std::to_string(fd), error);
+    auto open = boardsim::LogReplay::Open("/proc/self/fd/" + std::to_string(fd));
+    std::unique_ptr<boardsim::LogReplay> log = open ? std::move(*open) : nullptr;
     if (log) {
       boardsim::LogReplayBoard board(std::move(log), {"3.61", "VB0001", false, true}, nullptr);
       board.OnHostMessage(boardkit::HostMessage{1, {}}, 0);

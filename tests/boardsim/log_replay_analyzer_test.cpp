@@ -93,8 +93,9 @@ TEST_P(ReplayedLog, FillsTheTableAsTheOriginalSessionDid) {
   // are counted.
   ASSERT_GT(original.counters.sum, 0u) << "the original analyzer heard nothing";
 
-  std::string error;
-  std::unique_ptr<LogReplay> log = LogReplay::Open(file.string(), error);
+  auto open = LogReplay::Open(file.string());
+  const std::string error = open.Reason();
+  std::unique_ptr<LogReplay> log = open ? std::move(*open) : nullptr;
   ASSERT_TRUE(log) << error;
   std::vector<std::string> notices;
   LogReplayBoard board(std::move(log), {"3.61", "VB0001", false, false},

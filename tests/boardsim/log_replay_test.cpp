@@ -74,8 +74,9 @@ TEST_F(LogFolder, EachSecondsMessagesAreSpreadOverItAndLongPausesShortened) {
     log.Stamp(LOG_START + 60);  // the clock was set back
     log.Message(CAPTURE, {7});
   }
-  std::string error;
-  std::unique_ptr<LogReplay> replay = LogReplay::Open(File("LOG.KQ3"), error);
+  auto open = LogReplay::Open(File("LOG.KQ3"));
+  const std::string error = open.Reason();
+  std::unique_ptr<LogReplay> replay = open ? std::move(*open) : nullptr;
   ASSERT_TRUE(replay) << error;
   const std::vector<TimedMessage> all = ReadAll(*replay);
 
@@ -106,8 +107,9 @@ TEST_F(LogFolder, ASecondTooFullToBeRealGoesOnInTheNext) {
       log.Message(CAPTURE, boardkit::Bytes(200, static_cast<std::uint8_t>(i)));
     }
   }
-  std::string error;
-  std::unique_ptr<LogReplay> replay = LogReplay::Open(File("LOG.KQ3"), error);
+  auto open = LogReplay::Open(File("LOG.KQ3"));
+  const std::string error = open.Reason();
+  std::unique_ptr<LogReplay> replay = open ? std::move(*open) : nullptr;
   ASSERT_TRUE(replay) << error;
   const std::vector<TimedMessage> all = ReadAll(*replay);
   ASSERT_EQ(all.size(), 200u);
@@ -140,8 +142,9 @@ TEST_F(LogFolder, ADamagedLogIsReplayedUpToTheDamage) {
     boardkit::Bytes bytes = original;
     c.damage(bytes);
     boardsim_test::WriteFileBytes(File("damaged.KQ3"), bytes);
-    std::string error;
-    std::unique_ptr<LogReplay> replay = LogReplay::Open(File("damaged.KQ3"), error);
+    auto open = LogReplay::Open(File("damaged.KQ3"));
+    const std::string error = open.Reason();
+    std::unique_ptr<LogReplay> replay = open ? std::move(*open) : nullptr;
     ASSERT_TRUE(replay) << c.what << ": " << error;
     const std::vector<TimedMessage> all = ReadAll(*replay);
     ASSERT_EQ(all.size(), c.replayed) << c.what;
@@ -174,14 +177,16 @@ TEST_F(LogFolder, ALogWithNothingToReplayCannotBeOpened) {
   };
   for (const auto& c : cases) {
     boardsim_test::WriteFileBytes(File("bad.KQ3"), c.bytes);
-    std::string error;
-    EXPECT_FALSE(LogReplay::Open(File("bad.KQ3"), error)) << c.what;
+    const auto open = LogReplay::Open(File("bad.KQ3"));
+    const std::string error = open.Reason();
+    EXPECT_FALSE(open) << c.what;
     EXPECT_EQ(error.rfind(File("bad.KQ3") + ": ", 0), 0u) << c.what << ": " << error;
     EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   }
-  std::string error;
-  EXPECT_FALSE(LogReplay::Open(File("missing.KQ3"), error));
+  const auto open = LogReplay::Open(File("missing.KQ3"));
+  const std::string error = open.Reason();
+  EXPECT_FALSE(open);
   EXPECT_EQ(error, File("missing.KQ3") + ": No such file or directory");
 }
 
@@ -189,8 +194,9 @@ TEST_F(LogFolder, ALogWithNothingToReplayCannotBeOpened) {
 class ReplayBoardTest : public LogFolder {
  protected:
   LogReplayBoard MakeBoard(const std::string& path, bool fast, bool loop = false) {
-    std::string error;
-    std::unique_ptr<LogReplay> replay = LogReplay::Open(path, error);
+    auto open = LogReplay::Open(path);
+    const std::string error = open.Reason();
+    std::unique_ptr<LogReplay> replay = open ? std::move(*open) : nullptr;
     EXPECT_TRUE(replay) << error;
     return LogReplayBoard(std::move(replay), {"9.99", "LOG0001", fast, loop}, [this](const std::string& line) { notices.push_back(line); });
   }

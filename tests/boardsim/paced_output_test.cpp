@@ -20,9 +20,8 @@ double Now() {
 }
 
 TEST(PacedOutput, HoldsTheLineTo3840BytesASecond) {
-  std::string error;
-  std::optional<PseudoTerminal> line = PseudoTerminal::Open(error);
-  ASSERT_TRUE(line) << error;
+  sys::Result<PseudoTerminal> line = PseudoTerminal::Open();
+  ASSERT_TRUE(line) << line.Reason();
   const int reader = open(line->DevicePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
 
@@ -52,9 +51,8 @@ TEST(PacedOutput, HoldsTheLineTo3840BytesASecond) {
 }
 
 TEST(PacedOutput, UnpacedWritesAllAtOnce) {
-  std::string error;
-  std::optional<PseudoTerminal> line = PseudoTerminal::Open(error);
-  ASSERT_TRUE(line) << error;
+  sys::Result<PseudoTerminal> line = PseudoTerminal::Open();
+  ASSERT_TRUE(line) << line.Reason();
   PacedOutput output(0.0);
   output.Queue(Bytes(1000, 1));
   ASSERT_TRUE(output.WriteDue(line->MasterFd(), 0.0));

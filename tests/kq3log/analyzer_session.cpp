@@ -48,8 +48,8 @@ void EnableLogging(kq3test::AnalyzerProcess& analyzer) {
 }
 
 std::size_t CapturesLogged(const fs::path& log) {
-  std::string error;
-  auto reader = logreader::LogReader::Open(log.string(), error);
+  auto open = logreader::LogReader::Open(log.string());
+  std::unique_ptr<logreader::LogReader> reader = open ? std::move(*open) : nullptr;
   if (!reader) return 0;
   std::size_t captures = 0;
   logreader::LogRecord record;

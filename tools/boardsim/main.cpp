@@ -33,9 +33,9 @@ int RunOnLine(const boardsim::BoardOptions& o, boardkit::BoardBehaviour& board) 
 // --replay: a session from the analyzer's capture log.
 int ReplayLog(const boardsim::BoardOptions& o) {
   using namespace boardsim;
-  std::string error;
-  std::unique_ptr<LogReplay> log = LogReplay::Open(o.replayPath, error);
-  if (!log) return Fail(error);
+  sys::Result<std::unique_ptr<LogReplay>> opened = LogReplay::Open(o.replayPath);
+  if (!opened) return Fail(opened.Reason());
+  std::unique_ptr<LogReplay> log = std::move(*opened);
   if (o.checkOnly) {
     boardkit::SimMillis last = 0;
     while (std::optional<TimedMessage> m = log->Next()) last = m->at;

@@ -47,16 +47,17 @@ void PrepareBoardProcess() {
 
 int RunBoardOnLine(const char* program, const LineOptions& o, BoardBehaviour& board,
                    const std::vector<BoardSource*>& sources) {
-  std::string error;
-  auto fail = [&] {
-    std::cerr << program << ": " << error << "\n";
+  auto fail = [&](const std::string& reason) {
+    std::cerr << program << ": " << reason << "\n";
     return EXIT_BAD_INPUT;
   };
-  std::optional<PseudoTerminal> line = PseudoTerminal::Open(error);
-  if (!line) return fail();
+  sys::Result<PseudoTerminal> line = PseudoTerminal::Open();
+  if (!line) return fail(line.Reason());
   HostLog log;
-  if (!log.Open(o.hostLogPath, error)) return fail();
-  if (!o.linkPath.empty() && !CreateDeviceLink(o.linkPath, line->DevicePath(), error)) return fail();
+  if (const sys::Status opened = log.Open(o.hostLogPath); !opened) return fail(opened.Reason());
+  if (!o.linkPath.empty()) {
+    if (const sys::Status linked = CreateDeviceLink(o.linkPath, line->DevicePath()); !linked) return fail(linked.Reason());
+  }
 
   std::cout << line->DevicePath() << std::endl;
 

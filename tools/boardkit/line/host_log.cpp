@@ -36,14 +36,11 @@ bool IsKnownHostMessage(std::uint8_t type) {
   return false;
 }
 
-bool HostLog::Open(const std::string& path, std::string& error) {
-  if (path.empty()) return true;
+sys::Status HostLog::Open(const std::string& path) {
+  if (path.empty()) return {};
   file_ = std::fopen(path.c_str(), "w");
-  if (!file_) {
-    error = path + ": cannot be written: " + std::strerror(errno);
-    return false;
-  }
-  return true;
+  if (!file_) return sys::Failure(path + ": cannot be written: " + std::strerror(errno));
+  return {};
 }
 
 HostLog::~HostLog() {

@@ -10,13 +10,14 @@
 #include <string>
 
 #include "boardkit/wire/host_message_decoder.h"
+#include "platform/sys/result.h"
 
 namespace boardkit {
 
 class HostLog {
  public:
-  // Empty path: nothing is logged. Returns false with `error` set when the file cannot be made.
-  bool Open(const std::string& path, std::string& error);
+  // Empty path: nothing is logged. Fails when the file cannot be made.
+  sys::Status Open(const std::string& path);
   ~HostLog();
 
   void Message(double timeSeconds, const HostMessage& message);

@@ -11,23 +11,20 @@
 
 namespace boardkit {
 
-std::optional<PseudoTerminal> PseudoTerminal::Open(std::string& error) {
+sys::Result<PseudoTerminal> PseudoTerminal::Open() {
   const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (master < 0) {
-    error = std::string("cannot open a pseudo-terminal: ") + std::strerror(errno);
-    return std::nullopt;
-  }
+  if (master < 0) return sys::Failure(std::string("cannot open a pseudo-terminal: ") + std::strerror(errno));
   char name[128] = {};
   if (grantpt(master) != 0 || unlockpt(master) != 0 || ptsname_r(master, name, sizeof name) != 0) {
-    error = std::string("cannot prepare the pseudo-terminal: ") + std::strerror(errno);
+    const std::string reason = std::string("cannot prepare the pseudo-terminal: ") + std::strerror(errno);
     close(master);
-    return std::nullopt;
+    return sys::Failure(reason);
   }
   const int device = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (device < 0) {
-    error = std::string("cannot open ") + name + ": " + std::strerror(errno);
+    const std::string reason = std::string("cannot open ") + name + ": " + std::strerror(errno);
     close(master);
-    return std::nullopt;
+    return sys::Failure(reason);
   }
   termios tio{};
   if (tcgetattr(device, &tio) == 0) {
@@ -50,20 +47,16 @@ PseudoTerminal::~PseudoTerminal() {
   if (master_ >= 0) close(master_);
 }
 
-bool CreateDeviceLink(const std::string& linkPath, const std::string& target, std::string& error) {
+sys::Status CreateDeviceLink(const std::string& linkPath, const std::string& target) {
   struct stat st{};
   if (lstat(linkPath.c_str(), &st) == 0) {
-    if (!S_ISLNK(st.st_mode)) {
-      error = linkPath + ": exists and is not a symbolic link; not replacing it";
-      return false;
-    }
+    if (!S_ISLNK(st.st_mode)) return sys::Failure(linkPath + ": exists and is not a symbolic link; not replacing it");
     unlink(linkPath.c_str());
   }
   if (symlink(target.c_str(), linkPath.c_str()) != 0) {
-    error = linkPath + ": cannot create the link: " + std::strerror(errno);
-    return false;
+    return sys::Failure(linkPath + ": cannot create the link: " + std::strerror(errno));
   }
-  return true;
+  return {};
 }
 
 void RemoveDeviceLink(const std::string& linkPath, const std::string& target) {

@@ -6,15 +6,16 @@
 // XOFF, and nothing may be echoed or translated.
 #pragma once
 
-#include <optional>
 #include <string>
+
+#include "platform/sys/result.h"
 
 namespace boardkit {
 
 class PseudoTerminal {
  public:
-  // Empty with `error` set when no pseudo-terminal can be had.
-  static std::optional<PseudoTerminal> Open(std::string& error);
+  // Fails when no pseudo-terminal can be had.
+  static sys::Result<PseudoTerminal> Open();
 
   PseudoTerminal(PseudoTerminal&& other) noexcept;
   PseudoTerminal& operator=(PseudoTerminal&&) = delete;
@@ -34,7 +35,7 @@ class PseudoTerminal {
 
 // A symbolic link at `linkPath` to `target`. An existing symbolic link there is replaced (a
 // board left behind by a crash leaves one); anything else there is kept and reported.
-bool CreateDeviceLink(const std::string& linkPath, const std::string& target, std::string& error);
+sys::Status CreateDeviceLink(const std::string& linkPath, const std::string& target);
 
 // Removes the link if it still points at `target`, so a newer board's link is left alone.
 void RemoveDeviceLink(const std::string& linkPath, const std::string& target);

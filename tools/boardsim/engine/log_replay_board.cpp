@@ -30,12 +30,14 @@ void LogReplayBoard::OnHostMessage(const boardkit::HostMessage& message, boardki
 bool LogReplayBoard::EndOfLog(boardkit::SimMillis now) {
   if (!noticeGiven_ && notice_) notice_(log_->EndText());
   noticeGiven_ = true;
-  std::string error;
-  if (settings_.loop && log_->MessagesGiven() > 0 && log_->Rewind(error)) {
-    roundStart_ = now + PAUSE_BETWEEN_ROUNDS_MS;
-    return true;
+  if (settings_.loop && log_->MessagesGiven() > 0) {
+    const sys::Status rewound = log_->Rewind();
+    if (rewound) {
+      roundStart_ = now + PAUSE_BETWEEN_ROUNDS_MS;
+      return true;
+    }
+    if (notice_) notice_(rewound.Reason() + "; the replay stops");
   }
-  if (!error.empty() && notice_) notice_(error + "; the replay stops");
   finished_ = true;
   return false;
 }

@@ -31,21 +31,19 @@ LogReplay::LogReplay(std::string path, std::unique_ptr<logreader::LogReader> rea
   Restart(std::move(reader));
 }
 
-std::unique_ptr<LogReplay> LogReplay::Open(const std::string& path, std::string& error) {
-  std::unique_ptr<logreader::LogReader> reader = logreader::LogReader::Open(path, error);
-  if (!reader) return nullptr;
-  std::unique_ptr<LogReplay> replay(new LogReplay(path, std::move(reader)));
+sys::Result<std::unique_ptr<LogReplay>> LogReplay::Open(const std::string& path) {
+  sys::Result<std::unique_ptr<logreader::LogReader>> reader = logreader::LogReader::Open(path);
+  if (!reader) return sys::Failure(reader.Reason());
+  std::unique_ptr<LogReplay> replay(new LogReplay(path, std::move(*reader)));
   while (replay->due_.empty() && replay->status_ == logreader::ReadStatus::Record) replay->ReadSecond();
   if (!replay->due_.empty()) return replay;
   const logreader::LogReader& r = *replay->reader_;
   if (replay->status_ == logreader::ReadStatus::Damaged) {
-    error = path + ": " + r.Damage().reason + " (at byte " + std::to_string(r.Damage().offset) + "), before any board message";
-  } else if (replay->status_ == logreader::ReadStatus::ReadError) {
-    error = path + ": " + r.ReadErrorText();
-  } else {
-    error = path + ": the capture log holds no board message to replay";
+    return sys::Failure(path + ": " + r.Damage().reason + " (at byte " + std::to_string(r.Damage().offset) +
+                        "), before any board message");
   }
-  return nullptr;
+  if (replay->status_ == logreader::ReadStatus::ReadError) return sys::Failure(path + ": " + r.ReadErrorText());
+  return sys::Failure(path + ": the capture log holds no board message to replay");
 }
 
 void LogReplay::Restart(std::unique_ptr<logreader::LogReader> reader) {
@@ -59,11 +57,11 @@ void LogReplay::Restart(std::unique_ptr<logreader::LogReader> reader) {
   given_ = 0;
 }
 
-bool LogReplay::Rewind(std::string& error) {
-  std::unique_ptr<logreader::LogReader> reader = logreader::LogReader::Open(path_, error);
-  if (!reader) return false;
-  Restart(std::move(reader));
-  return true;
+sys::Status LogReplay::Rewind() {
+  sys::Result<std::unique_ptr<logreader::LogReader>> reader = logreader::LogReader::Open(path_);
+  if (!reader) return sys::Failure(reader.Reason());
+  Restart(std::move(*reader));
+  return {};
 }
 
 bool LogReplay::BeginsAnotherSecond(std::int64_t epochSeconds) {

@@ -21,6 +21,7 @@
 #include "boardkit/behaviour/sim_time.h"
 #include "boardkit/messages/board_message.h"
 #include "logreader/log_reader.h"
+#include "platform/sys/result.h"
 
 namespace boardsim {
 
@@ -33,16 +34,16 @@ struct TimedMessage {
 
 class LogReplay {
  public:
-  // Opens the log and reads its first second. Null with a one-line `error` naming the file when it
+  // Opens the log and reads its first second. Fails with a one-line reason naming the file when it
   // cannot be read or holds no board message before its end or damage.
-  static std::unique_ptr<LogReplay> Open(const std::string& path, std::string& error);
+  static sys::Result<std::unique_ptr<LogReplay>> Open(const std::string& path);
 
   // The next message in the order of the log, or empty at the end of what can be replayed.
   std::optional<TimedMessage> Next();
 
-  // Starts again at the beginning of the file, with times from 0 again. False with `error` set
-  // when the file cannot be opened any more.
-  bool Rewind(std::string& error);
+  // Starts again at the beginning of the file, with times from 0 again. Fails when the file cannot
+  // be opened any more.
+  sys::Status Rewind();
 
   // Once Next has come back empty: a line saying where the log ended and how much of it was
   // replayed, naming the file; whether it ended at damage or at a read error.
