@@ -137,9 +137,9 @@ TEST(AnalyzerLoop, SpectraCountersAndGpsReachTheAnalyzer) {
 TEST(AnalyzerLoop, ReplayedBeaconsLandInTheTable) {
   const std::string base = std::string(KQ3_TESTDATA_DIR) + "/pcap/ssid-logger_beacons";
   PcapLoad load = LoadPcapReplay(base + ".pcap", 1);
-  ASSERT_TRUE(load.replay) << load.error;
+  ASSERT_TRUE(load) << load.Reason();
   ReplaySettings replay;
-  replay.frames = load.replay->frames;
+  replay.frames = load->frames;
   replay.fast = true;
   Scenario quiet;
   quiet.lineNoise = {0, 0};

@@ -46,8 +46,8 @@ class BoardEngineTest : public ::testing::Test {
 
   void Start(const char* json, std::uint64_t seed) {
     ScenarioLoad load = ParseScenario(json, "test");
-    ASSERT_TRUE(load.scenario) << load.error;
-    scenario_ = *load.scenario;
+    ASSERT_TRUE(load) << load.Reason();
+    scenario_ = *load;
     engine_ = std::make_unique<BoardEngine>(scenario_, EngineSettings{seed, 0});
     now_ = 0;
     sent_.clear();

@@ -41,9 +41,9 @@ void FeedCaptureFile(const std::uint8_t* data, std::size_t size) {
   std::FILE* stream = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
   if (!stream) return;
   boardsim::PcapLoad load = boardsim::LoadPcapReplayFromStream(stream, "fuzz", 1);
-  if (!load.replay) return;
+  if (!load) return;
   boardsim::ReplaySettings replay;
-  replay.frames = std::move(load.replay->frames);
+  replay.frames = std::move(load->frames);
   replay.fast = true;
   boardsim::BoardEngine engine(boardsim::Scenario{}, boardsim::EngineSettings{}, std::move(replay));
   engine.OnHostMessage(boardkit::HostMessage{1, {}}, 0);
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       boardkit::ParseRadiotap(data, size);
       break;
     case SCENARIO:
-      boardsim::ParseScenario(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz");
+      (void)boardsim::ParseScenario(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz");
       break;
     case CAPTURE_FILE:
       FeedCaptureFile(data, size);

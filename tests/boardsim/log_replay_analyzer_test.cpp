@@ -65,10 +65,10 @@ class ReplayedLog : public ::testing::TestWithParam<const char*> {
   // The capture replayed into an analyzer that logs everything it hears.
   Session Original(const std::filesystem::path& logFile) {
     PcapLoad load = LoadPcapReplay(std::string(KQ3_TESTDATA_DIR) + "/pcap/" + GetParam() + ".pcap", 1);
-    EXPECT_TRUE(load.replay) << load.error;
-    if (!load.replay) return {};
+    EXPECT_TRUE(load) << load.Reason();
+    if (!load) return {};
     ReplaySettings replay;
-    replay.frames = std::move(load.replay->frames);
+    replay.frames = std::move(load->frames);
     replay.fast = true;
     Scenario quiet;
     quiet.lineNoise = {0, 0};

@@ -34,12 +34,12 @@ struct ReplayedCapture {
 // Plays the capture through the engine as fast as the line allows and decodes the bytes.
 std::vector<ReplayedCapture> PlayAndDecode(const std::string& path) {
   PcapLoad load = LoadPcapReplay(path, 1);
-  EXPECT_TRUE(load.replay) << load.error;
-  if (!load.replay) return {};
+  EXPECT_TRUE(load) << load.Reason();
+  if (!load) return {};
   Scenario quiet;
   quiet.lineNoise = {0, 0};
   ReplaySettings replay;
-  replay.frames = load.replay->frames;
+  replay.frames = load->frames;
   replay.fast = true;
   BoardEngine engine(quiet, EngineSettings{}, std::move(replay));
   engine.OnHostMessage(boardkit::HostMessage{1, {}}, 0);  // the analyzer's first words start the replay
@@ -159,10 +159,10 @@ INSTANTIATE_TEST_SUITE_P(EveryCapture, PcapReplayTest,
 
 TEST(PcapReplay, SkipsWhatTheCapturerSentItself) {
   PcapLoad load = LoadPcapReplay(std::string(KQ3_TESTDATA_DIR) + "/pcap/aircrack-ng_test1.pcap", 1);
-  ASSERT_TRUE(load.replay) << load.error;
-  EXPECT_EQ(load.replay->skipped, 12u);
-  EXPECT_EQ(load.replay->frames.size(), 180u);
-  EXPECT_TRUE(load.replay->warning.empty());
+  ASSERT_TRUE(load) << load.Reason();
+  EXPECT_EQ(load->skipped, 12u);
+  EXPECT_EQ(load->frames.size(), 180u);
+  EXPECT_TRUE(load->warning.empty());
 }
 
 class PcapReplayFileTest : public ::testing::Test {
@@ -182,9 +182,9 @@ TEST_F(PcapReplayFileTest, TruncatedFileKeepsTheFramesBeforeTheBreak) {
   const std::string cut = Folder() + "/cut.pcap";
   std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   PcapLoad load = LoadPcapReplay(cut, 1);
-  ASSERT_TRUE(load.replay) << load.error;
-  EXPECT_EQ(load.replay->frames.size(), 28u);
-  EXPECT_NE(load.replay->warning.find("stops early after 28 frames"), std::string::npos) << load.replay->warning;
+  ASSERT_TRUE(load) << load.Reason();
+  EXPECT_EQ(load->frames.size(), 28u);
+  EXPECT_NE(load->warning.find("stops early after 28 frames"), std::string::npos) << load->warning;
 }
 
 // A plain 802.11 file (link type 105) made from a radiotap one by dropping the radio headers:
@@ -213,15 +213,15 @@ TEST_F(PcapReplayFileTest, PlainDot11FileTakesItsChannelFromTheBeacons) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(plain.data()), static_cast<std::streamsize>(plain.size()));
 
   PcapLoad load = LoadPcapReplay(path, 1);
-  ASSERT_TRUE(load.replay) << load.error;
-  ASSERT_EQ(load.replay->frames.size(), 12u);
-  for (const ReplayFrame& f : load.replay->frames) {
+  ASSERT_TRUE(load) << load.Reason();
+  ASSERT_EQ(load->frames.size(), 12u);
+  for (const ReplayFrame& f : load->frames) {
     EXPECT_EQ(f.header.rssiDbm, -60);
     EXPECT_EQ(f.frame[0], 0) << "no rate is known";
   }
   // zn2i's first frame is a beacon announcing channel 4; everything after it stays there.
-  EXPECT_TRUE(load.replay->frames[0].beacon);
-  for (const ReplayFrame& f : load.replay->frames) EXPECT_EQ(f.header.channel, 4);
+  EXPECT_TRUE(load->frames[0].beacon);
+  for (const ReplayFrame& f : load->frames) EXPECT_EQ(f.header.channel, 4);
 }
 
 TEST_F(PcapReplayFileTest, UnreadableFileIsOneClearLine) {
@@ -229,17 +229,17 @@ TEST_F(PcapReplayFileTest, UnreadableFileIsOneClearLine) {
   std::ofstream(junk) << "this is not a capture";
   for (const std::string& path : {junk, std::string("/nonexistent/kq3.pcap")}) {
     PcapLoad load = LoadPcapReplay(path, 1);
-    EXPECT_FALSE(load.replay);
-    EXPECT_EQ(load.error.rfind(path + ": cannot be read as a capture", 0), 0u) << load.error;
-    EXPECT_EQ(load.error.find('\n'), std::string::npos);
+    EXPECT_FALSE(load);
+    EXPECT_EQ(load.Reason().rfind(path + ": cannot be read as a capture", 0), 0u) << load.Reason();
+    EXPECT_EQ(load.Reason().find('\n'), std::string::npos);
   }
 }
 
 TEST(PcapReplay, WaitsForTheHostBeforeItPlays) {
   PcapLoad load = LoadPcapReplay(std::string(KQ3_TESTDATA_DIR) + "/pcap/aircrack-ng_zn2i.pcap", 1);
-  ASSERT_TRUE(load.replay) << load.error;
+  ASSERT_TRUE(load) << load.Reason();
   ReplaySettings replay;
-  replay.frames = load.replay->frames;
+  replay.frames = load->frames;
   BoardEngine engine(Scenario{}, EngineSettings{}, std::move(replay));
   std::vector<boardkit::BoardMessage> out;
   for (boardkit::SimMillis t = 0; t <= 5000; t += 10) engine.Advance(t, out);

@@ -15,8 +15,8 @@ namespace {
 
 Scenario Load(const char* json) {
   ScenarioLoad load = ParseScenario(json, "test");
-  EXPECT_TRUE(load.scenario) << load.error;
-  return load.scenario ? *load.scenario : Scenario{};
+  EXPECT_TRUE(load) << load.Reason();
+  return load ? *load : Scenario{};
 }
 
 const char* const TWO_APS = R"({

@@ -19,14 +19,14 @@ constexpr boardkit::SimMillis STEP_MILLIS = 50;
 PcapSession WritePcapSession(const std::filesystem::path& pcap, const std::filesystem::path& log) {
   PcapSession session;
   const boardsim::PcapLoad load = boardsim::LoadPcapReplay(pcap.string(), 1);
-  if (!load.replay) {
-    session.error = load.error;
+  if (!load) {
+    session.error = load.Reason();
     return session;
   }
-  session.skipped = load.replay->skipped;
+  session.skipped = load->skipped;
   SessionLog out(log);
   int channel = 0;
-  for (const boardsim::ReplayFrame& f : load.replay->frames) {
+  for (const boardsim::ReplayFrame& f : load->frames) {
     const int64_t at = SESSION_START + f.at / MILLIS_PER_SECOND;
     if (f.header.channel != channel) {
       channel = f.header.channel;
@@ -41,8 +41,8 @@ PcapSession WritePcapSession(const std::filesystem::path& pcap, const std::files
 
 std::string WriteDemoWalk(const std::filesystem::path& scenario, const std::filesystem::path& log, int seconds) {
   const boardsim::ScenarioLoad load = boardsim::LoadScenarioFile(scenario.string());
-  if (!load.scenario) return load.error;
-  boardsim::BoardEngine engine(*load.scenario, boardsim::EngineSettings{});
+  if (!load) return load.Reason();
+  boardsim::BoardEngine engine(*load, boardsim::EngineSettings{});
   const boardkit::HostMessage scanAll{3, {static_cast<uint8_t>(air::MODE_SCAN_ALL)}};
   engine.OnHostMessage(scanAll, 0);
   SessionLog out(log);

@@ -33,8 +33,8 @@ bool ColumnHas(const gdi::Bitmap& b, int x, gdi::Color color) {
 
 Snapshot Parsed(const snaptest::SnapshotLines& lines) {
   auto load = ParseSnapshot(snaptest::SnapshotText(lines));
-  EXPECT_TRUE(load.snapshot) << load.error;
-  return load.snapshot.value_or(Snapshot{});
+  EXPECT_TRUE(load) << load.Reason();
+  return load.ValueOr(Snapshot{});
 }
 
 TEST(SnapshotPlot, VisibleTracesLieOnTheirSamplesAndAHiddenOneIsAbsent) {

@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
   Scenario scenario;
   if (!o.scenarioPath.empty()) {
     ScenarioLoad load = LoadScenarioFile(o.scenarioPath);
-    if (!load.scenario) return Fail(load.error);
-    scenario = std::move(*load.scenario);
+    if (!load) return Fail(load.Reason());
+    scenario = std::move(*load);
   } else if (o.pcapPath.empty()) {
     scenario = DefaultScenario();
   } else {
@@ -85,9 +85,9 @@ int main(int argc, char** argv) {
   ReplaySettings replay;
   if (!o.pcapPath.empty()) {
     PcapLoad load = LoadPcapReplay(o.pcapPath, o.seed);
-    if (!load.replay) return Fail(load.error);
-    if (!load.replay->warning.empty()) std::cerr << PROGRAM << ": " << load.replay->warning << "\n";
-    replay.frames = std::move(load.replay->frames);
+    if (!load) return Fail(load.Reason());
+    if (!load->warning.empty()) std::cerr << PROGRAM << ": " << load->warning << "\n";
+    replay.frames = std::move(load->frames);
     replay.fast = o.fast;
     replay.loop = o.loop;
   }

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/sys/result.h"
+
 namespace kq3snap {
 
 inline constexpr int TRACE_COUNT = 3;
@@ -47,10 +49,8 @@ struct Snapshot {
   std::optional<ClockStamp> clock;  // exactly one of gps and clock is set
 };
 
-struct SnapshotLoad {
-  std::optional<Snapshot> snapshot;
-  std::string error;  // one line naming the line number when snapshot is empty
-};
+// The snapshot, or one line naming the line number of what is wrong with it.
+using SnapshotLoad = sys::Result<Snapshot>;
 
 SnapshotLoad ParseSnapshot(const std::string& text);
 SnapshotLoad LoadSnapshot(const std::string& path);

@@ -30,7 +30,7 @@ struct PcapCloser {
 
 PcapLoad LoadPcapReplay(const std::string& path, std::uint64_t seed) {
   std::FILE* stream = std::fopen(path.c_str(), "rb");
-  if (!stream) return {std::nullopt, path + ": cannot be read as a capture (" + std::strerror(errno) + ")"};
+  if (!stream) return sys::Failure(path + ": cannot be read as a capture (" + std::strerror(errno) + ")");
   return LoadPcapReplayFromStream(stream, path, seed);
 }
 
@@ -39,12 +39,12 @@ PcapLoad LoadPcapReplayFromStream(std::FILE* stream, const std::string& path, st
   std::unique_ptr<pcap_t, PcapCloser> pcap(pcap_fopen_offline(stream, errbuf));
   if (!pcap) {
     std::fclose(stream);  // libpcap closes it only when it takes it
-    return {std::nullopt, path + ": cannot be read as a capture (" + errbuf + ")"};
+    return sys::Failure(path + ": cannot be read as a capture (" + errbuf + ")");
   }
   const int linkType = pcap_datalink(pcap.get());
   if (linkType != boardkit::LINKTYPE_IEEE802_11_RADIOTAP && linkType != boardkit::LINKTYPE_IEEE802_11) {
-    return {std::nullopt, path + ": link type " + std::to_string(linkType) +
-                              " is not 802.11 (105) or 802.11 with radiotap (127)"};
+    return sys::Failure(path + ": link type " + std::to_string(linkType) +
+                        " is not 802.11 (105) or 802.11 with radiotap (127)");
   }
 
   SimRandom random(seed);
@@ -83,7 +83,7 @@ PcapLoad LoadPcapReplayFromStream(std::FILE* stream, const std::string& path, st
     f.beacon = packet->beacon;
     replay.frames.push_back(std::move(f));
   }
-  return {std::move(replay), ""};
+  return replay;
 }
 
 }  // namespace boardsim
