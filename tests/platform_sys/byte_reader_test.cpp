@@ -79,6 +79,8 @@ TEST(ByteReaderTest, SlicesAndCopiesStopAtTheEnd) {
     EXPECT_EQ(f.reader.Sub(c.offset, c.length).Size(), c.expected) << c.name;
     EXPECT_EQ(f.reader.Remaining(c.offset) >= c.expected, true) << c.name;
   }
+  EXPECT_EQ(f.reader.Span(5, 4).data(), f.buffer.data() + 5) << "an empty span at the end still points there";
+  EXPECT_EQ(f.reader.Span(9, 4).data(), f.buffer.data() + 5) << "and one past the end points at the end";
   EXPECT_EQ(f.reader.Sub(3, 10).U16Le(0), 0x5544) << "a sub-reader reads from its own start";
   EXPECT_EQ(f.reader.Sub(3, 10).U8(2), 0) << "and ends where the data ends";
 

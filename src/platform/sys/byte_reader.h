@@ -61,10 +61,10 @@ class ByteReader {
     return available;
   }
 
-  // The bytes from offset on, at most length of them: cut at the end of the data.
+  // The bytes from offset on, at most length of them: cut at the end of the data. An empty span
+  // still points into the data (at its end when offset lies past it).
   constexpr std::span<const std::uint8_t> Span(std::size_t offset, std::size_t length) const {
-    const std::size_t available = Available(offset, length);
-    return available ? std::span<const std::uint8_t>(data_ + offset, available) : std::span<const std::uint8_t>();
+    return std::span<const std::uint8_t>(data_ + (offset < size_ ? offset : size_), Available(offset, length));
   }
 
   // The same bytes as a reader of their own.
