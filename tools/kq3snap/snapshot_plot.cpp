@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "air/band_sweep.h"
 #include "air/channel_plan.h"
 #include "kq3snap/plot_layout.h"
 #include "platform/gdi/gdi.h"
@@ -10,7 +11,6 @@ namespace kq3snap {
 
 namespace {
 
-constexpr int FIRST_SAMPLE_MHZ = 2401;
 constexpr int LABEL_GAP = 6;
 constexpr gdi::Rect TITLE_AREA{PLOT_AREA.left, 6, PLOT_AREA.right, 22};
 constexpr gdi::Rect STAMP_AREA{PLOT_AREA.left, 24, PLOT_AREA.right, 40};
@@ -160,7 +160,7 @@ std::string StampText(const Snapshot& s) {
 std::string MarkerText(const Snapshot& s) {
   char text[64];
   // Whole MHz, truncated, as the screen's readout shows it.
-  std::snprintf(text, sizeof text, "Marker: %d MHz  %d dBm", FIRST_SAMPLE_MHZ + s.markerIndex * 94 / SNAPSHOT_SAMPLES,
+  std::snprintf(text, sizeof text, "Marker: %d MHz  %d dBm", air::BAND_SWEEP_FIRST_MHZ + s.markerIndex * air::BAND_SWEEP_SPAN_MHZ / SNAPSHOT_SAMPLES,
                 s.markerLevel);
   return text;
 }

@@ -9,22 +9,21 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "air/band_sweep.h"
 #include "boardkit/messages/board_message.h"
 
 namespace boardkit {
 
-constexpr std::size_t BAND_SWEEP_SAMPLES = 273;
+constexpr std::size_t BAND_SWEEP_SAMPLES = air::BAND_SWEEP_SAMPLES;
 constexpr std::size_t CHANNEL_SWEEP_SAMPLES = 64;
-constexpr double BAND_SWEEP_START_MHZ = 2401.0;
-constexpr double BAND_SWEEP_SPAN_MHZ = 94.0;
+constexpr double BAND_SWEEP_START_MHZ = air::BAND_SWEEP_FIRST_MHZ;
+constexpr double BAND_SWEEP_SPAN_MHZ = air::BAND_SWEEP_SPAN_MHZ;
 constexpr double CHANNEL_SWEEP_SPAN_MHZ = 22.0;
 
 using BandSweep = std::array<double, BAND_SWEEP_SAMPLES>;        // dBm per sample
 using ChannelSweep = std::array<double, CHANNEL_SWEEP_SAMPLES>;  // dBm per sample
 
-constexpr double BandSampleMhz(std::size_t i) {
-  return BAND_SWEEP_START_MHZ + static_cast<double>(i) * BAND_SWEEP_SPAN_MHZ / BAND_SWEEP_SAMPLES;
-}
+constexpr double BandSampleMhz(std::size_t i) { return air::BandSweepSampleMhz(static_cast<double>(i)); }
 constexpr double ChannelSampleMhz(double centreMhz, std::size_t i) {
   return centreMhz - CHANNEL_SWEEP_SPAN_MHZ / 2 + static_cast<double>(i) * CHANNEL_SWEEP_SPAN_MHZ / CHANNEL_SWEEP_SAMPLES;
 }
