@@ -32,22 +32,16 @@ BoardCommandLine ParseBoardCommandLine(const std::vector<std::string_view>& args
     return result;
   };
   auto own = [&o](std::string_view arg, boardkit::OptionValues& values) -> std::optional<sys::Status> {
-    auto path = [&values](std::string& into, const char* missing) -> sys::Status {
-      const std::optional<std::string> value = values.Value();
-      if (!value) return sys::Failure(missing);
-      into = *value;
-      return {};
-    };
     if (arg == "--loop") {
       o.loop = true;
     } else if (arg == "--check") {
       o.checkOnly = true;
     } else if (arg == "--scenario") {
-      return path(o.scenarioPath, "--scenario needs a file");
+      return values.Into(o.scenarioPath, "--scenario needs a file");
     } else if (arg == "--pcap") {
-      return path(o.pcapPath, "--pcap needs a file");
+      return values.Into(o.pcapPath, "--pcap needs a file");
     } else if (arg == "--replay") {
-      return path(o.replayPath, "--replay needs a capture log");
+      return values.Into(o.replayPath, "--replay needs a capture log");
     } else if (arg == "--seed") {
       const std::optional<std::string> text = values.Value();
       if (!text) return sys::Failure("--seed needs a number");

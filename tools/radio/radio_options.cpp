@@ -31,14 +31,8 @@ RadioCommandLine ParseRadioCommandLine(const std::vector<std::string_view>& args
     return result;
   };
   auto own = [&o](std::string_view arg, boardkit::OptionValues& values) -> std::optional<sys::Status> {
-    auto value = [&values](std::string& into, const char* missing) -> sys::Status {
-      const std::optional<std::string> word = values.Value();
-      if (!word) return sys::Failure(missing);
-      into = *word;
-      return {};
-    };
-    if (arg == "--interface") return value(o.interface, "--interface needs an interface name");
-    if (arg == "--pcap") return value(o.pcapPath, "--pcap needs a file, or - for standard input");
+    if (arg == "--interface") return values.Into(o.interface, "--interface needs an interface name");
+    if (arg == "--pcap") return values.Into(o.pcapPath, "--pcap needs a file, or - for standard input");
     if (arg == "--gpsd") {
       // The address is optional: a next word that is no option is it.
       std::string why;
@@ -46,11 +40,11 @@ RadioCommandLine ParseRadioCommandLine(const std::vector<std::string_view>& args
       if (!o.gpsd) return sys::Failure("--gpsd: " + why);
       return sys::Status();
     }
-    if (arg == "--sweep") return value(o.sweepPath, "--sweep needs a file, or - for standard input");
+    if (arg == "--sweep") return values.Into(o.sweepPath, "--sweep needs a file, or - for standard input");
     if (arg == "--sweep-command") {
-      return value(o.sweepCommand, "--sweep-command needs a command, e.g. \"hackrf_sweep -f 2400:2500\"");
+      return values.Into(o.sweepCommand, "--sweep-command needs a command, e.g. \"hackrf_sweep -f 2400:2500\"");
     }
-    if (arg == "--power-supply-root") return value(o.powerSupplyRoot, "--power-supply-root needs a folder");
+    if (arg == "--power-supply-root") return values.Into(o.powerSupplyRoot, "--power-supply-root needs a folder");
     return std::nullopt;
   };
   const sys::Result<boardkit::ProgramAction> read = boardkit::ReadBoardCommandLine(args, o, own);

@@ -35,6 +35,8 @@ class OptionValues {
   std::optional<std::string> Value();
   // A value that may be left out: the next word when it is not an option, else "".
   std::string OptionalValue();
+  // The option's value stored in `into`, or a failure saying `missing` when there is none.
+  sys::Status Into(std::string& into, const char* missing);
 
  private:
   const std::vector<std::string_view>& args_;
