@@ -61,14 +61,8 @@ BoardCommandLine ParseBoardCommandLine(const std::vector<std::string_view>& args
   };
   const sys::Result<boardkit::ProgramAction> read = boardkit::ReadBoardCommandLine(args, o, own);
   if (!read) return fail(read.Reason());
-  if (*read == boardkit::ProgramAction::Help) {
-    result.action = BoardAction::Help;
-    return result;
-  }
-  if (*read == boardkit::ProgramAction::Version) {
-    result.action = BoardAction::Version;
-    return result;
-  }
+  result.action = *read;
+  if (result.action != boardkit::ProgramAction::Run) return result;  // help or version
   if (!o.replayPath.empty() && (!o.pcapPath.empty() || !o.scenarioPath.empty())) {
     return fail("--replay plays back a whole recorded session: it goes with neither --pcap nor --scenario");
   }

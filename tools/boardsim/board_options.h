@@ -26,7 +26,7 @@ struct BoardOptions : boardkit::CommonBoardOptions {
   bool checkOnly = false;    // --check: read the scenario (and capture), report, exit
 };
 
-enum class BoardAction { Run, Help, Version, Fail };
+using BoardAction = boardkit::ProgramAction;
 
 struct BoardCommandLine {
   BoardAction action = BoardAction::Run;

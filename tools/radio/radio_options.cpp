@@ -49,14 +49,8 @@ RadioCommandLine ParseRadioCommandLine(const std::vector<std::string_view>& args
   };
   const sys::Result<boardkit::ProgramAction> read = boardkit::ReadBoardCommandLine(args, o, own);
   if (!read) return fail(read.Reason());
-  if (*read == boardkit::ProgramAction::Help) {
-    result.action = RadioAction::Help;
-    return result;
-  }
-  if (*read == boardkit::ProgramAction::Version) {
-    result.action = RadioAction::Version;
-    return result;
-  }
+  result.action = *read;
+  if (result.action != boardkit::ProgramAction::Run) return result;  // help or version
   if (o.interface.empty() == o.pcapPath.empty()) {
     return fail("give one radio: --interface IFACE or --pcap FILE|-");
   }

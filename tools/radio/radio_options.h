@@ -23,7 +23,7 @@ struct RadioOptions : boardkit::CommonBoardOptions {
   std::string powerSupplyRoot = POWER_SUPPLY_ROOT;
 };
 
-enum class RadioAction { Run, Help, Version, Fail };
+using RadioAction = boardkit::ProgramAction;
 
 struct RadioCommandLine {
   RadioAction action = RadioAction::Run;

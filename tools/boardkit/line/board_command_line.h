@@ -15,8 +15,8 @@
 
 namespace boardkit {
 
-// What a command line asks for, once read without a fault.
-enum class ProgramAction { Run, Help, Version };
+// What a command line asks for: Fail is what a program makes of a refused one.
+enum class ProgramAction { Run, Help, Version, Fail };
 
 // The options every board program takes.
 struct CommonBoardOptions {
@@ -46,9 +46,9 @@ class OptionValues {
 // A program's own options: nothing when `option` is none of them, else done or the one line why not.
 using OwnOptions = std::function<std::optional<sys::Status>(std::string_view option, OptionValues& values)>;
 
-// Reads the words in order. --help (or -h) and --version end the reading at once; the common options
-// fill `common`; every other word goes to `own`, and one that neither knows fails as "unknown
-// option 'WORD'".
+// Reads the words in order and answers Run, Help or Version, or the one line why the words are
+// refused. --help (or -h) and --version end the reading at once; the common options fill `common`;
+// every other word goes to `own`, and one that neither knows fails as "unknown option 'WORD'".
 sys::Result<ProgramAction> ReadBoardCommandLine(const std::vector<std::string_view>& args, CommonBoardOptions& common,
                                                 const OwnOptions& own);
 
