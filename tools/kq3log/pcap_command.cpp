@@ -47,16 +47,13 @@ class PcapSink : public ExportSink {
     const int64_t seconds = context.Time() ? context.Time()->EpochSeconds() : 0;
     writer_.WritePacket(seconds, 0, {header, headerLength}, {frame_.data(), length},
                         static_cast<uint32_t>(headerLength + onAir));
-    ++written_;
   }
 
-  uint64_t Written() const { return written_; }
   uint64_t LeftOut() const override { return skipped_; }
 
  private:
   PcapWriter writer_;
   std::array<uint8_t, lr::MAX_MESSAGE_PAYLOAD> frame_{};
-  uint64_t written_ = 0;
   uint64_t skipped_ = 0;
 };
 
