@@ -9,8 +9,8 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/sys/clock.h"
 #include "record/capture_log.h"
+#include "platform/sys/clock.h"
 #include "record/time_stamp.h"
 
 namespace boardsim_test {

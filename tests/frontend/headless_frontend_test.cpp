@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "frontend/headless/headless_frontend.h"
+#include "support/frame_keeping_frontend.h"
 #include "platform/window/app.h"
 #include "platform/window/automation.h"
-#include "support/frame_keeping_frontend.h"
 #include "test_scene.h"
 
 namespace {

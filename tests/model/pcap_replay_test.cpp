@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "link/board_link.h"
-#include "link/receive_loop.h"
 #include "model/announced_security.h"
+#include "link/receive_loop.h"
 #include "model_fixture.h"
 #include "support/analyzer_process.h"
 #include "support/tshark_security.h"

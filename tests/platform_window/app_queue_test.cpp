@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "frontend/headless/headless_frontend.h"
+#include "support/frame_keeping_frontend.h"
 #include "platform/window/app.h"
 #include "platform/window/screen_geometry.h"
-#include "support/frame_keeping_frontend.h"
 #include "window_test_support.h"
 
 namespace {

@@ -2,7 +2,6 @@
 // multi-line caption.
 #include <gtest/gtest.h>
 
-#include "form_fixture.h"
 #include "platform/window/automation.h"
 #include "platform/window/bitmap_button.h"
 #include "platform/window/check_box.h"
@@ -11,6 +10,7 @@
 #include "platform/window/push_button.h"
 #include "platform/window/text_wrap.h"
 #include "platform/window/ui_colors.h"
+#include "form_fixture.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // selection, and sideways scrolling that keeps the caret in view.
 #include <gtest/gtest.h>
 
-#include "form_fixture.h"
 #include "platform/window/automation.h"
 #include "platform/window/edit_box.h"
 #include "platform/window/messages.h"
 #include "platform/window/ui_colors.h"
+#include "form_fixture.h"
 
 namespace {
 

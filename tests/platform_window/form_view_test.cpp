@@ -4,7 +4,6 @@
 
 #include <thread>
 
-#include "form_fixture.h"
 #include "frontend/headless/headless_frontend.h"
 #include "platform/res/resources.h"
 #include "platform/window/automation.h"
@@ -12,6 +11,7 @@
 #include "platform/window/dialog_units.h"
 #include "platform/window/list_box.h"
 #include "platform/window/message_box.h"
+#include "form_fixture.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // scroll bar.
 #include <gtest/gtest.h>
 
-#include "form_fixture.h"
 #include "platform/window/automation.h"
 #include "platform/window/list_box.h"
 #include "platform/window/ui_colors.h"
+#include "form_fixture.h"
 
 namespace {
 

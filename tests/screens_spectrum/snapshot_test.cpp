@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "gps/gps_state.h"
+#include "platform_sys/planted_fifo.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/file_root.h"
 #include "platform/window/message_box.h"
 #include "platform/window/message_box_list.h"
-#include "platform_sys/planted_fifo.h"
 #include "record/snapshot_file.h"
 #include "screens/spectrum.h"
 #include "screens/spectrum_snapshot.h"
