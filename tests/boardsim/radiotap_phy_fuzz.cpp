@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <span>
 
-#include "replay/radiotap_phy.h"
+#include "boardkit/dot11/radiotap_phy.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto air = boardsim::ReadRadiotapAir(std::span(data, size));
+  const auto air = boardkit::ReadRadiotapAir(std::span(data, size));
   if (air && air->phy) {
     if (air->phy->phyClass > air::PhyClass::He || air->phy->width > air::ChannelWidth::MHz80Plus80 ||
         air->phy->guard > air::GuardInterval::Ns3200)

@@ -5,7 +5,7 @@
 // multiplies its rounded one-stream rate by the streams, so its rate may differ from the rate
 // tables' by 0.1 Mbit/s. No capture here has an HE field (the simulated radios' rate control
 // picks no HE rates), so HE is checked on headers built here, as tshark reads them.
-#include "replay/radiotap_phy.h"
+#include "boardkit/dot11/radiotap_phy.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +93,7 @@ TEST(RadiotapPhyTest, RealCapturesReadAsTsharkReadsThem) {
     const std::string where = std::string(row.file) + " frame " + std::to_string(row.frame);
     const auto packets = ReadPcap(std::string(KQ3_TESTDATA_DIR) + "/pcap/" + row.file);
     ASSERT_GE(packets.size(), static_cast<std::size_t>(row.frame)) << where;
-    const auto air = boardsim::ReadRadiotapAir(packets[static_cast<std::size_t>(row.frame - 1)]);
+    const auto air = boardkit::ReadRadiotapAir(packets[static_cast<std::size_t>(row.frame - 1)]);
     ASSERT_TRUE(air) << where << ": " << air.Reason();
     if (row.mhz == 0) {
       EXPECT_FALSE(air->frequencyMhz) << where;
@@ -115,7 +115,7 @@ TEST(RadiotapPhyTest, EveryFrameOfTheSimulatedRadiosHasItsChannelAndPhy) {
     const auto packets = ReadPcap(std::string(KQ3_TESTDATA_DIR) + "/pcap/hwsim/" + file + ".pcap");
     ASSERT_FALSE(packets.empty()) << file;
     for (const Bytes& packet : packets) {
-      const auto air = boardsim::ReadRadiotapAir(packet);
+      const auto air = boardkit::ReadRadiotapAir(packet);
       ASSERT_TRUE(air) << file;
       EXPECT_TRUE(air->frequencyMhz) << file;
       ASSERT_TRUE(air->phy) << file;
@@ -145,7 +145,7 @@ TEST(RadiotapPhyTest, HeFieldsGiveMcsStreamsWidthAndGuard) {
       {"a 52-tone resource unit has no table rate", HeHeader(5180, 0x0500, 0x0005, 0x0001), 5180, 5, 1, 20, 800, 0},
   };
   for (const Case& c : cases) {
-    const auto air = boardsim::ReadRadiotapAir(c.header);
+    const auto air = boardkit::ReadRadiotapAir(c.header);
     ASSERT_TRUE(air && air->phy) << c.name;
     EXPECT_EQ(air->frequencyMhz, c.mhz) << c.name;
     EXPECT_EQ(air->phy->phyClass, PhyClass::He) << c.name;
@@ -169,14 +169,14 @@ TEST(RadiotapPhyTest, BrokenHeadersAreRefusedAndShortFieldsLeftOut) {
        "radiotap present words run past its length"},
   };
   for (const Case& c : cases) {
-    const auto air = boardsim::ReadRadiotapAir(c.header);
+    const auto air = boardkit::ReadRadiotapAir(c.header);
     EXPECT_FALSE(air) << c.name;
     EXPECT_EQ(air.Reason(), c.reason) << c.name;
   }
   // A header whose length cuts the HE field keeps the channel and has no PHY.
   Bytes cut = good;
   cut[2] = 20;
-  const auto air = boardsim::ReadRadiotapAir(cut);
+  const auto air = boardkit::ReadRadiotapAir(cut);
   ASSERT_TRUE(air);
   EXPECT_EQ(air->frequencyMhz, 5180);
   EXPECT_FALSE(air->phy);

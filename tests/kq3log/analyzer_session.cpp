@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "log_reader.h"
-#include "record_types.h"
+#include "logreader/log_reader.h"
+#include "logreader/record_types.h"
 #include "support/ui_targets.h"
 
 namespace logtest {
@@ -49,8 +49,8 @@ void EnableLogging(kq3test::AnalyzerProcess& analyzer) {
 }
 
 std::size_t CapturesLogged(const fs::path& log) {
-  std::string error;
-  auto reader = logreader::LogReader::Open(log.string(), error);
+  auto open = logreader::LogReader::Open(log.string());
+  std::unique_ptr<logreader::LogReader> reader = open ? std::move(*open) : nullptr;
   if (!reader) return 0;
   std::size_t captures = 0;
   logreader::LogRecord record;

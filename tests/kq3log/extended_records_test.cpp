@@ -10,7 +10,7 @@
 
 #include "link/board_message_types.h"
 #include "link/extended_messages.h"
-#include "log_reader.h"
+#include "logreader/log_reader.h"
 #include "record/capture_log.h"
 #include "session_log.h"
 #include "support/analyzer_process.h"
@@ -60,9 +60,9 @@ fs::path WriteExtendedSession(const fs::path& folder) {
 TEST(ExtendedRecords, TheReaderWalksOverThemAndReadsOn) {
   kq3test::TempFolder folder;
   const fs::path path = WriteExtendedSession(folder.Path());
-  std::string error;
-  auto reader = logreader::LogReader::Open(path.string(), error);
-  ASSERT_TRUE(reader) << error;
+  auto open = logreader::LogReader::Open(path.string());
+  ASSERT_TRUE(open) << open.Reason();
+  std::unique_ptr<logreader::LogReader> reader = std::move(*open);
   std::vector<uint8_t> types;
   logreader::LogRecord record;
   logreader::ReadStatus status;
