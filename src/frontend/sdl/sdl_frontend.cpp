@@ -21,9 +21,20 @@ namespace {
 
 constexpr Uint32 SDL_SUBSYSTEMS = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 
-// The device's four keys; everything else on the keyboard means nothing to it.
+// The device's four keys, and the keys that edit the focused text box; everything else on the
+// keyboard means nothing to the device (letters and digits arrive as SDL_TEXTINPUT, Backspace as
+// typed text).
 unsigned VirtualKeyOf(SDL_Keycode key) {
   switch (key) {
+    case SDLK_DELETE:
+      return window::VK_DELETE;
+    case SDLK_HOME:
+      return window::VK_HOME;
+    case SDLK_END:
+      return window::VK_END;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return window::VK_RETURN;
     case SDLK_LEFT:
       return window::VK_LEFT;
     case SDLK_UP:
@@ -121,6 +132,8 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Create(window::App& app, int scale, st
 SdlFrontend::SdlFrontend(window::App& app, SDL_Window* sdlWindow, int scale, unsigned wakeEventType)
     : app_(app), window_(sdlWindow), scale_(scale), wakeEventType_(wakeEventType) {
   windowSystemFd_ = WindowSystemFd(sdlWindow);
+  // Typed text reaches the focused edit box as SDL_TEXTINPUT, composed by the keyboard layout.
+  SDL_StartTextInput();
   if (windowSystemFd_ >= 0) wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
 
@@ -299,7 +312,14 @@ void SdlFrontend::HandleEvent(const void* sdlEvent) {
       }
       break;
     case SDL_KEYDOWN:
-      if (const unsigned key = VirtualKeyOf(event.key.keysym.sym); key != 0) app_.PostKeyDown(key);
+      if (event.key.keysym.sym == SDLK_BACKSPACE) {
+        app_.PostText(std::string(1, static_cast<char>(window::VK_BACK)));
+      } else if (const unsigned key = VirtualKeyOf(event.key.keysym.sym); key != 0) {
+        app_.PostKeyDown(key);
+      }
+      break;
+    case SDL_TEXTINPUT:
+      app_.PostText(event.text.text);
       break;
     case SDL_KEYUP:
       if (const unsigned key = VirtualKeyOf(event.key.keysym.sym); key != 0) app_.PostKeyUp(key);
