@@ -104,6 +104,9 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Create(window::App& app, int scale, st
   // The window system's own framebuffer, not a texture through OpenGL: a 240 x 320 picture needs no
   // graphics driver, and the pixels reach the window exactly as drawn.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A tap is a tap, also the one that gives the window the focus: SDL would drop a click that
+  // comes within moments of the focus, and the stylus would seem to miss.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_SUBSYSTEMS) != 0) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return nullptr;
