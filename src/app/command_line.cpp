@@ -134,6 +134,8 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args) {
       return fail("unknown option '" + std::string(arg) + "'");
     }
   }
+  // A run without a window is a test, a service or a remote session: it stays silent unless asked.
+  if (o.audio.empty()) o.audio = o.headless ? "none" : "sdl";
   if (o.demo && !o.port.empty()) return fail("--demo and --port cannot be used together");
   if (o.radio && (o.demo || !o.port.empty())) return fail("--radio goes with neither --demo nor --port");
   return result;
@@ -212,7 +214,7 @@ std::string UsageText() {
          "  --scale N                window zoom, 1 to 8 (default 2)\n"
          "  --clock YYYY-MM-DDTHH:MM:SS  start the local clock at that time\n"
          "  --companion HOST:PORT    where the companion display listens\n"
-         "  --audio sdl|none|wav:FILE  sound output (default sdl)\n"
+         "  --audio sdl|none|wav:FILE  sound output (default sdl; none with --headless)\n"
          "  --help                   this text\n"
          "  --version                the program's version\n";
 }

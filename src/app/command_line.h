@@ -29,7 +29,7 @@ struct Options {
   int scale = 2;                        // --scale
   std::optional<LocalStart> clock;      // --clock
   std::string companion;                // --companion HOST:PORT; empty means the default
-  std::string audio = "sdl";            // --audio sdl|none|wav:FILE
+  std::string audio;                    // --audio sdl|none|wav:FILE; without it sdl, or none headless
 };
 
 enum class Action { Run, Help, Version, Fail };

@@ -22,6 +22,13 @@ TEST(CommandLine, DefaultsWithoutArguments) {
   EXPECT_FALSE(r.options.clock.has_value());
 }
 
+// Headless, the program plays nothing unless a sound output is asked for.
+TEST(CommandLine, HeadlessRunsAreSilentUnlessAsked) {
+  EXPECT_EQ(Parse({"--headless"}).options.audio, "none");
+  EXPECT_EQ(Parse({"--headless", "--audio", "sdl"}).options.audio, "sdl");
+  EXPECT_EQ(Parse({"--audio", "none"}).options.audio, "none");
+}
+
 TEST(CommandLine, ReadsEveryOption) {
   const auto r = Parse({"--port", "/dev/pts/7", "--root", "/tmp/r", "--headless", "--control", "/tmp/c.sock",
                         "--scale", "3", "--clock", "2004-07-04T09:05:03", "--companion", "127.0.0.1:7000",
