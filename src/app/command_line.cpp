@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "app/scenario_lookup.h"
 #include "kq3_version.h"
 
 namespace app {
@@ -141,7 +142,7 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args) {
   return result;
 }
 
-std::string CheckPaths(const Options& o) {
+std::string CheckPaths(Options& o) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const std::string root = o.root.empty() ? DefaultRoot() : o.root;
@@ -152,8 +153,11 @@ std::string CheckPaths(const Options& o) {
     return "kq3: --control: the folder of '" + o.controlPath + "' does not exist";
   if (o.audio.starts_with("wav:") && !FolderExists(o.audio.substr(4)))
     return "kq3: --audio: the folder of '" + o.audio.substr(4) + "' does not exist";
-  if (!o.demoScenario.empty() && access(o.demoScenario.c_str(), R_OK) != 0)
-    return "kq3: --demo: cannot read the scenario '" + o.demoScenario + "'";
+  if (!o.demoScenario.empty()) {
+    const sys::Result<std::filesystem::path> scenario = FindScenario(o.demoScenario, ScenarioFolders());
+    if (!scenario) return "kq3: --demo: " + scenario.Reason();
+    o.demoScenario = scenario->string();
+  }
   return {};
 }
 

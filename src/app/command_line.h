@@ -45,9 +45,10 @@ struct ParseResult {
 ParseResult ParseCommandLine(const std::vector<std::string_view>& args);
 
 // The paths the run depends on must be usable before anything starts: the root folder can be
-// created, the control socket's folder exists, the wav file's folder exists, the scenario file is
-// readable. Returns an empty string when all is well, else one line naming the option and the path.
-std::string CheckPaths(const Options& options);
+// created, the control socket's folder exists, the wav file's folder exists, the scenario is found
+// (a name becomes the path of its file, scenario_lookup.h). Returns an empty string when all is
+// well, else one line naming the option and the path.
+std::string CheckPaths(Options& options);
 
 // The default root folder: $XDG_DATA_HOME/kq3, or ~/.local/share/kq3; empty when neither variable
 // is set, since a folder made wherever the program happened to start would scatter logs about.

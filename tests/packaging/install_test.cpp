@@ -73,11 +73,16 @@ void ExpectPngOfSide(const fs::path& png, unsigned side) {
 }
 
 // The installed kq3 runs the demo headless, with the installed board and one of the installed
-// scenarios, and answers `state` once the board's handshake is through.
+// scenarios named as a user names it, and answers `state` once the board's handshake is through.
+// A name it does not know is looked for in the installed scenarios first, and they are listed.
 void ExpectTheDemoRuns(const fs::path& usr, const fs::path& scratch) {
   const fs::path root = scratch / "device";
-  AnalyzerProcess analyzer(root, {"--demo", (usr / "share/kq3/scenarios/warehouse.json").string()},
-                           kq3test::RunAs::TestUser, usr / "bin/kq3");
+  const auto unknown = RunProgram(usr / "bin/kq3", {"--headless", "--root", root.string(), "--demo", "nosuch"});
+  EXPECT_EQ(unknown.exitCode, 2);
+  EXPECT_EQ(unknown.err.rfind("kq3: --demo: no scenario 'nosuch' in " + (usr / "share/kq3/scenarios").string(), 0), 0u)
+      << unknown.err;
+  EXPECT_NE(unknown.err.find("there are: drive, office, warehouse"), std::string::npos) << unknown.err;
+  AnalyzerProcess analyzer(root, {"--demo", "drive"}, kq3test::RunAs::TestUser, usr / "bin/kq3");
   ASSERT_TRUE(analyzer.Started());
   json state;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
