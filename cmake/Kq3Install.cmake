@@ -51,7 +51,7 @@ add_custom_command(
 add_custom_target(kq3_icon ALL DEPENDS ${KQ3_ICON})
 
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/tools/boardsim/scenarios/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kq3/scenarios
-        FILES_MATCHING PATTERN "*.json")
+        FILES_MATCHING PATTERN "*.json" PATTERN "*.lst")
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/kq3.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${KQ3_ICON} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/LICENSE.fonts ${CMAKE_SOURCE_DIR}/README.md

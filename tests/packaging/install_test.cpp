@@ -40,6 +40,7 @@ std::vector<std::string> ExpectedFiles() {
       "share/kq3/scenarios/office.json",
       "share/kq3/scenarios/warehouse.json",
       "share/kq3/scenarios/drive.json",
+      "share/kq3/scenarios/office-auth.lst",
       "share/applications/kq3.desktop",
       "share/icons/hicolor/128x128/apps/kq3.png",
       "share/doc/kq3/LICENSE",
