@@ -57,7 +57,8 @@ std::vector<fs::path> ScenarioFolders() {
 
 sys::Result<fs::path> FindScenario(std::string_view typed, const std::vector<fs::path>& folders) {
   const fs::path asPath(typed);
-  if (typed.find('/') != std::string_view::npos || fs::exists(asPath)) {
+  std::error_code ec;
+  if (typed.find('/') != std::string_view::npos || fs::exists(asPath, ec)) {
     if (IsReadableFile(asPath)) return asPath;
     return sys::Failure("cannot read the scenario '" + std::string(typed) + "'");
   }
