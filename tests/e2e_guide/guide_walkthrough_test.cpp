@@ -14,6 +14,7 @@
 
 #include "support/analyzer_process.h"
 #include "support/polling.h"
+#include "support/ui_targets.h"
 
 namespace {
 
@@ -22,23 +23,16 @@ using kq3test::AnalyzerProcess;
 using kq3test::TempFolder;
 using nlohmann::json;
 
-constexpr int kMainMenuCommand = 32773;
 constexpr int kScreenMain = 20, kScreenStations = 50, kScreenMultipath = 60, kScreenDelaySpread = 70;
 constexpr int kScreenGeiger = 80, kScreenSecurity = 90, kScreenSpectrum = 30, kScreenSpectrumCh = 40;
 constexpr int kScreenOptions = 130;
-constexpr int kEnableLog = 1010, kEnableSecurity = 1011;
-constexpr int kUnauthList = 1005, kAuthorize = 1007, kRetrieve = 1013;
 constexpr char kRogue[] = "06DEADBEEF01";
 // The band sweep's samples: 273 from 2401 MHz in steps of (2494.656 - 2401) / 272 MHz, in 1/256 dBm.
 constexpr double kFirstSampleMhz = 2401.0, kSampleStepMhz = (2494.656 - 2401.0) / 272;
 constexpr int kLevelUnitsPerDb = 256;
 
-// The guide's taps, in client pixels.
-struct Point {
-  int x, y;
-};
-constexpr Point kStartUp{120, 135}, kApList{45, 125}, kSpectrum{115, 75}, kSecurity{75, 205};
-constexpr Point kSecondRow{120, 107};
+using gdi::Point;
+using kq3test::AP_LIST_PICTURE_TAP, kq3test::SECURITY_PICTURE_TAP, kq3test::SPECTRUM_PICTURE_TAP, kq3test::SPLASH_TAP;
 
 class GuideWalk {
  public:
@@ -46,7 +40,7 @@ class GuideWalk {
 
   void Tap(Point p) { analyzer_.Do({{"cmd", "tap"}, {"x", p.x}, {"y", p.y}}); }
   void Key(const char* key) { analyzer_.Do({{"cmd", "key"}, {"key", key}}); }
-  void MainMenu() { analyzer_.Do({{"cmd", "command"}, {"id", kMainMenuCommand}}); }
+  void MainMenu() { analyzer_.Do({{"cmd", "command"}, {"id", kq3test::COMMAND_MAIN_MENU}}); }
   void Control(int id) { analyzer_.Do({{"cmd", "control"}, {"id", id}}); }
   void Select(int listId, int item) { analyzer_.Do({{"cmd", "control"}, {"id", listId}, {"select", item}}); }
   // The state once it holds; a failure naming what was waited for otherwise.
@@ -62,9 +56,9 @@ class GuideWalk {
   int Switch(const char* name) { return analyzer_.Ask({{"cmd", "state"}})["receiver"].value(name, -1); }
   // Steps 1 and 2 of both walks: past the start-up picture to the main menu, then the AP list.
   json ToTheApList(std::size_t accessPoints) {
-    Tap(kStartUp);
+    Tap(SPLASH_TAP);
     OnScreen(kScreenMain);
-    Tap(kApList);
+    Tap(AP_LIST_PICTURE_TAP);
     OnScreen(kScreenStations);
     return When(std::to_string(accessPoints) + " access points on the list", [&](const json& s) {
       return std::count_if(s["apTable"].begin(), s["apTable"].end(),
@@ -91,7 +85,7 @@ TEST(GuideWalkthrough, AFirstSurveyWithTheVirtualBoard) {
   GuideWalk walk(analyzer);
 
   // 1. The main menu shows "Firmware 3.61" and "SN VB0042" once the virtual board has answered.
-  walk.Tap(kStartUp);
+  walk.Tap(SPLASH_TAP);
   const json menu = walk.When("the board's identity", [](const json& s) {
     return s.value("screen", 0) == kScreenMain && s["receiver"].value("firmwareVersion", "0.00") != "0.00";
   });
@@ -100,7 +94,7 @@ TEST(GuideWalkthrough, AFirstSurveyWithTheVirtualBoard) {
 
   // 2. AP LIST: within a few seconds the office's access points, with channels, levels and
   // protection; the pages turn with Up and Down.
-  walk.Tap(kApList);
+  walk.Tap(AP_LIST_PICTURE_TAP);
   walk.OnScreen(kScreenStations);
   const json listed = walk.When("a full page of access points", [](const json& s) {
     return std::count_if(s["apTable"].begin(), s["apTable"].end(), [](const json& r) { return r["kind"] == 1; }) >= 6;
@@ -117,7 +111,7 @@ TEST(GuideWalkthrough, AFirstSurveyWithTheVirtualBoard) {
 
   // 3. A row: the multipath screen follows that access point; Left the delay spread, Right the
   // geiger screen.
-  walk.Tap(kSecondRow);
+  walk.Tap(kq3test::StationRowTap(1));
   const json followed = walk.When("an access point followed on the multipath screen", [](const json& s) {
     return s.value("screen", 0) == kScreenMultipath && s["receiver"]["selectedAp"].value("mac", "") != "";
   });
@@ -135,7 +129,7 @@ TEST(GuideWalkthrough, AFirstSurveyWithTheVirtualBoard) {
   // 4. "Main Menu", then SPECTRUM: the band, with the office's microwave oven near 2455 MHz; the
   // shade moves with Left and Right, Up opens the shaded channel.
   walk.MainMenu();
-  walk.Tap(kSpectrum);
+  walk.Tap(SPECTRUM_PICTURE_TAP);
   walk.OnScreen(kScreenSpectrum);
   const auto oven = static_cast<std::size_t>((2455.0 - kFirstSampleMhz) / kSampleStepMhz + 0.5);
   int strongestAtTheOven = -200 * kLevelUnitsPerDb;
@@ -158,14 +152,14 @@ TEST(GuideWalkthrough, AFirstSurveyWithTheVirtualBoard) {
   walk.MainMenu();
   walk.Key("RIGHT");
   walk.OnScreen(kScreenOptions);
-  walk.Control(kEnableLog);
+  walk.Control(kq3test::CONTROL_ENABLE_LOG);
   EXPECT_EQ(walk.Switch("logEnabled"), 1);
   walk.MainMenu();
-  walk.Tap(kApList);
+  walk.Tap(AP_LIST_PICTURE_TAP);
   walk.When("captures logged", [](const json& s) { return s["receiver"].value("totalFrames", 0) > 50; });
   walk.MainMenu();
   walk.Key("RIGHT");
-  walk.Control(kEnableLog);
+  walk.Control(kq3test::CONTROL_ENABLE_LOG);
   EXPECT_EQ(walk.Switch("logEnabled"), 0);
   const fs::path log = root / "LOG.KQ3";
   ASSERT_TRUE(fs::exists(log));
@@ -199,9 +193,9 @@ TEST(GuideWalkthrough, TheAlarmGoesOffOnceForTheRogueAfterTheOfficesListIsRetrie
 
   // RETRIEVE on the security screen: "AUTHORIZED (20 items)".
   walk.MainMenu();
-  walk.Tap(kSecurity);
+  walk.Tap(SECURITY_PICTURE_TAP);
   walk.OnScreen(kScreenSecurity);
-  walk.Control(kRetrieve);
+  walk.Control(kq3test::CONTROL_RETRIEVE_LISTS);
   const json retrieved = walk.When("the list retrieved", [](const json& s) { return s["authList"].size() == 20; });
   EXPECT_EQ(std::count(retrieved["authList"].begin(), retrieved["authList"].end(), kRogue), 0);
 
@@ -209,10 +203,10 @@ TEST(GuideWalkthrough, TheAlarmGoesOffOnceForTheRogueAfterTheOfficesListIsRetrie
   walk.MainMenu();
   walk.Key("RIGHT");
   walk.OnScreen(kScreenOptions);
-  walk.Control(kEnableSecurity);
+  walk.Control(kq3test::CONTROL_ENABLE_SECURITY);
   EXPECT_EQ(walk.Switch("securityEnabled"), 1);
   walk.MainMenu();
-  walk.Tap(kApList);
+  walk.Tap(AP_LIST_PICTURE_TAP);
   const json alerts = analyzer.WaitForDialogs(1, 30000);
   ASSERT_EQ(alerts.size(), 1u) << alerts.dump();
   EXPECT_EQ(alerts[0].value("caption", ""), "ALERT!");
@@ -227,11 +221,11 @@ TEST(GuideWalkthrough, TheAlarmGoesOffOnceForTheRogueAfterTheOfficesListIsRetrie
 
   // On the security screen it stands in the unauthorized list; AUTH moves it to the authorized one.
   walk.MainMenu();
-  walk.Tap(kSecurity);
+  walk.Tap(SECURITY_PICTURE_TAP);
   const json listedRogue = walk.OnScreen(kScreenSecurity);
   EXPECT_EQ(Strings(listedRogue["unauthList"]), std::vector<std::string>{kRogue});
-  walk.Select(kUnauthList, 0);
-  walk.Control(kAuthorize);
+  walk.Select(kq3test::CONTROL_UNAUTH_LIST, 0);
+  walk.Control(kq3test::CONTROL_AUTHORIZE);
   const json authorized = walk.When("the rogue authorized", [](const json& s) { return s["unauthList"].empty(); });
   EXPECT_EQ(Strings(authorized["authList"]).back(), kRogue);
   EXPECT_EQ(authorized["dialogs"].size(), 0u);

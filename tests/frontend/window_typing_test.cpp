@@ -12,6 +12,7 @@
 #include "platform/png/png_file.h"
 #include "support/analyzer_process.h"
 #include "support/polling.h"
+#include "support/ui_targets.h"
 #include "xvfb_server.h"
 
 namespace {
@@ -23,10 +24,10 @@ constexpr const char* kXdotool = "/usr/bin/xdotool";
 constexpr int kScale = 2;
 // The command bar above the client area, in display pixels.
 constexpr int kCommandBarHeight = 26;
-constexpr int kAuthEntry = 1000, kAuthList = 1003;
+constexpr int kAuthEntry = kq3test::CONTROL_AUTH_ENTRY, kAuthList = kq3test::CONTROL_AUTH_LIST;
 // The controls' and pictures' centres, in client pixels.
-constexpr int kStartupX = 120, kStartupY = 135;
-constexpr int kSecurityPictureX = 75, kSecurityPictureY = 205;
+constexpr int kStartupX = kq3test::SPLASH_TAP.x, kStartupY = kq3test::SPLASH_TAP.y;
+constexpr int kSecurityPictureX = kq3test::SECURITY_PICTURE_TAP.x, kSecurityPictureY = kq3test::SECURITY_PICTURE_TAP.y;
 constexpr int kEntryX = 60, kEntryY = 24;
 constexpr int kAddX = 206, kAddY = 24;
 constexpr int kKeypadFiveX = 26, kKeypadFiveY = 97;  // the keypad's 5: first column, second row
