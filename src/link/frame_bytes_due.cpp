@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "link/board_message_types.h"
+#include "link/extended_messages.h"
 #include "link/frame_decoder.h"
 
 namespace boardlink {
@@ -10,12 +11,22 @@ namespace {
 
 constexpr std::uint32_t CHECKSUM_BYTES = 1;
 constexpr std::uint32_t END_MARKER_BYTES = 2;  // 11 13
-// A capture's board header ends with the length of the 802.11 frame that follows it.
-constexpr std::uint32_t CAPTURE_HEADER_BYTES = 93;
-constexpr std::uint32_t CAPTURE_FRAME_LENGTH_OFFSET = 91;
+// A capture's board header (CAPTURE_HEADER_BYTES, link/extended_messages.h) ends with the length
+// of the 802.11 frame that follows it.
+constexpr std::uint32_t AIR_ENABLED_BYTES = 2;
 
 bool IsCapture(std::uint8_t type) {
-  return type == BOARD_CAPTURE || type == BOARD_CAPTURE_ALT || type == BOARD_BEACON || type == BOARD_BEACON_ALT;
+  return type == BOARD_CAPTURE || type == BOARD_CAPTURE_ALT || type == BOARD_BEACON || type == BOARD_BEACON_ALT ||
+         type == BOARD_AIR_CAPTURE;
+}
+
+// Where the capture header starts: at once in the original captures, after the extension's block
+// (its length is the block's first byte; a shorter one than version 1's is damaged, and counted as
+// that length, the least a whole message needs).
+std::uint32_t CaptureHeaderStart(const BoardFrame& frame) {
+  if (frame.type != BOARD_AIR_CAPTURE) return 0;
+  if (frame.length < 1) return AIR_CAPTURE_BLOCK_BYTES;
+  return std::max<std::uint32_t>(frame.payload[0], static_cast<std::uint32_t>(AIR_CAPTURE_BLOCK_BYTES));
 }
 
 // The whole payload, checksum included, as far as it is known yet; 0 when the type fixes none.
@@ -30,14 +41,20 @@ std::uint32_t PayloadBytes(const BoardFrame& frame) {
     case BOARD_RATE_COUNTERS:
     case BOARD_LOW_BATTERY:
       return 16 + CHECKSUM_BYTES;
+    case BOARD_AIR_ENABLED:
+      return AIR_ENABLED_BYTES + CHECKSUM_BYTES;
+    case BOARD_AIR_CHANNEL:
+      return AIR_CHANNEL_BYTES + CHECKSUM_BYTES;
     default:
       break;
   }
   if (!IsCapture(frame.type)) return 0;
-  if (frame.length < CAPTURE_HEADER_BYTES) return CAPTURE_HEADER_BYTES + CHECKSUM_BYTES;
-  const std::uint32_t frameLength = frame.payload[CAPTURE_FRAME_LENGTH_OFFSET] |
-                                    (std::uint32_t{frame.payload[CAPTURE_FRAME_LENGTH_OFFSET + 1]} << 8);
-  return CAPTURE_HEADER_BYTES + frameLength + CHECKSUM_BYTES;
+  const std::uint32_t header = CaptureHeaderStart(frame);
+  constexpr auto CAPTURE_HEADER = static_cast<std::uint32_t>(CAPTURE_HEADER_BYTES);
+  if (frame.length < header + CAPTURE_HEADER) return header + CAPTURE_HEADER + CHECKSUM_BYTES;
+  const std::size_t lengthAt = header + CAPTURE_FRAME_LENGTH_OFFSET;
+  const std::uint32_t frameLength = frame.payload[lengthAt] | (std::uint32_t{frame.payload[lengthAt + 1]} << 8);
+  return header + CAPTURE_HEADER + frameLength + CHECKSUM_BYTES;
 }
 
 bool InPayload(std::uint16_t decoderState) {
@@ -48,7 +65,8 @@ bool InPayload(std::uint16_t decoderState) {
 }  // namespace
 
 bool FrameLengthStillUnknown(std::uint16_t decoderState, const BoardFrame& frame) {
-  return InPayload(decoderState) && IsCapture(frame.type) && frame.length < CAPTURE_HEADER_BYTES;
+  return InPayload(decoderState) && IsCapture(frame.type) &&
+         frame.length < CaptureHeaderStart(frame) + static_cast<std::uint32_t>(CAPTURE_HEADER_BYTES);
 }
 
 std::uint32_t FrameBytesStillDue(std::uint16_t decoderState, const BoardFrame& frame) {

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "air/channel_plan.h"
+#include "air/phy.h"
+#include "model/announced_air.h"
+
 namespace model {
 
 inline constexpr int16_t KIND_ACCESS_POINT = 1;
@@ -21,6 +25,16 @@ struct ApRecord {
   // The protection its latest intact beacon announced (a Protection value, announced_security.h):
   // the Privacy bit cannot tell WEP from WPA, WPA2 or WPA3. 0 (open) for a station.
   uint8_t protection = 0;
+
+  // The air it was heard in: an access point's from its latest intact beacon (announced_air.h),
+  // a station's from the channel its frames were heard on. primaryMhz is 0 until one is known.
+  air::Band band = air::Band::GHz2_4;
+  int16_t primaryMhz = 0;  // the centre of its primary 20 MHz channel
+  air::ChannelWidth width = air::ChannelWidth::MHz20;
+  int16_t centreMhz = 0;   // the centre of its whole width
+  WifiStandard standard = WifiStandard::B;
+  // The fastest rate any of its frames was heard at, in 100 kbit/s; 0 while none told it.
+  uint32_t strongestRate100kbps = 0;
 
   // Links of the table's circular list; owned by ApTable, never touched by callers.
   ApRecord* prev = nullptr;

@@ -1,6 +1,7 @@
-// The host-to-board messages: identification, mode and channel.
+// The host-to-board messages: identification, mode and channel, and the air extension's.
 #include "model/board_commands.h"
 
+#include "link/extended_messages.h"
 #include "link/host_frame_encoder.h"
 #include "model/board_mode.h"
 #include "model/receiver_state.h"
@@ -28,9 +29,21 @@ int ReceiverState::SetBoardMode(uint8_t mode) {
   return SendToBoard(HOST_SET_MODE, &mode, 1);
 }
 
-int ReceiverState::SendChannel(uint8_t channel) { return SendToBoard(HOST_SET_CHANNEL, &channel, 1); }
+int ReceiverState::SendChannel(uint8_t channel) {
+  if (link_.airEnabled == 0) return SendToBoard(HOST_SET_CHANNEL, &channel, 1);
+  // Once the extension is on, every channel goes by frequency, the 2.4 GHz ones too.
+  const int mhz = air::ChannelCentreMhz(channel);
+  const auto body = boardlink::EncodeAirChannel({mhz, air::ChannelWidth::MHz20, mhz});
+  if (!body) return -1;
+  return SendToBoard(boardlink::HOST_AIR_SET_CHANNEL, body->data(), static_cast<uint16_t>(body->size()));
+}
 
 int ReceiverState::SendHandshakeDone(uint8_t value) { return SendToBoard(HOST_HANDSHAKE_DONE, &value, 1); }
+
+int ReceiverState::SendAirEnable() {
+  const std::vector<uint8_t> body = boardlink::EncodeAirEnable({boardlink::AIR_EXTENSION_VERSION});
+  return SendToBoard(boardlink::HOST_AIR_ENABLE, body.data(), static_cast<uint16_t>(body.size()));
+}
 
 int ReceiverState::RequestChannelChange(uint8_t channel, uint8_t mode) {
   if (!IsChannel(channel)) return -1;

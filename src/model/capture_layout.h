@@ -5,6 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+
+#include "air/channel_plan.h"
 
 namespace model {
 
@@ -37,6 +40,9 @@ struct BeaconCapture {
   uint8_t fixedFields[FRAME_FIXED_FIELDS_SIZE] = {};
   uint8_t frame[BEACON_FRAME_CAPACITY] = {};
   uint16_t frameLength = 0;  // frame bytes held, at most the capacity and what was received
+  // The primary channel the latest intact beacon announced, on any band: off 2.4 GHz, where
+  // the DS channel says nothing, a data frame counts only while it is the channel heard on.
+  std::optional<air::Channel> announcedChannel;
 };
 
 struct StationCapture {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 
+#include "model/announced_air.h"
 #include "model/announced_security.h"
 #include "model/board_mode.h"
 #include "model/busy_flag.h"
@@ -43,12 +44,67 @@ bool TransmitterText(const ByteReader& frame, char (&mac)[MAC_TEXT_SIZE]) {
   return true;
 }
 
+// The channel a capture's transmitter is on: off 2.4 GHz the channel it was heard on; on 2.4 GHz,
+// where the board hears the neighbouring channels too, the DS channel of the latest beacon.
+air::Channel ChannelOfCapture(const ReceiverState& state, const std::optional<air::Channel>& heard) {
+  if (heard && heard->band != air::Band::GHz2_4) return *heard;
+  return {air::Band::GHz2_4, state.Measured().dsChannel.load()};
+}
+
+// Whether the capture was heard on its network's channel. The original board's captures and the
+// extension's 2.4 GHz ones are judged alike: the DS channel against the tuned channel. Elsewhere
+// the channel the latest beacon announced against the channel heard on.
+bool HeardOnItsChannel(const ReceiverState& state, const BeaconCapture& beacon, const std::optional<air::Channel>& heard,
+                       const HeardAir* air) {
+  if (air == nullptr || (heard && heard->band == air::Band::GHz2_4))
+    return state.Measured().dsChannel == state.Measured().tunedChannel;
+  return heard && beacon.announcedChannel == heard;
+}
+
+std::optional<air::Channel> HeardChannel(const HeardAir* air) {
+  return air ? air::ChannelAt(air->frequencyMhz) : std::nullopt;
+}
+
+// The rate the frame was sent at, in 100 kbit/s: the extension's when it gives one, else the
+// 802.11b PLCP SIGNAL, which is that rate itself (0 for the frames of other PHYs).
+uint32_t RateOf(const Capture& capture, const HeardAir* air) {
+  if (air != nullptr && air->phy.rate100kbps != 0) return air->phy.rate100kbps;
+  if (air != nullptr && air->phy.phyClass != air::PhyClass::Dsss) return 0;
+  return capture.plcpSignal;
+}
+
+// The standard a station's frames show it speaks.
+WifiStandard StandardOfPhy(air::PhyClass phyClass, air::Band band) {
+  switch (phyClass) {
+    case air::PhyClass::Dsss: return WifiStandard::B;
+    case air::PhyClass::Ofdm: return band == air::Band::GHz2_4 ? WifiStandard::G : WifiStandard::A;
+    case air::PhyClass::Ht: return WifiStandard::N;
+    case air::PhyClass::Vht: return WifiStandard::Ac;
+    case air::PhyClass::He: return WifiStandard::Ax;
+  }
+  return WifiStandard::B;
+}
+
 // Fills the fields both kinds of frame refresh.
-void RefreshRecord(const ReceiverState& state, const TableGuard& guard, ApRecord& record, const Capture& capture) {
+void RefreshRecord(const ReceiverState& state, const TableGuard& guard, ApRecord& record, const Capture& capture,
+                   const air::Channel& channel, uint32_t rate) {
   record.rssi = capture.header.I8(CAPTURE_RSSI);
-  record.channel = state.Measured().dsChannel;
+  record.channel = static_cast<int16_t>(channel.number);
   record.seen = 1;
   record.unauthorized = state.UnauthList(guard).Contains(capture.mac) ? 1 : 0;
+  record.band = channel.band;
+  record.primaryMhz = static_cast<int16_t>(air::CentreMhz(channel));
+  record.strongestRate100kbps = std::max(record.strongestRate100kbps, rate);
+}
+
+// What an intact beacon announces of its air; the channel it was heard on fills in what it does not.
+void StoreAnnouncedAir(ApRecord& record, const AnnouncedAir& announced) {
+  if (!announced.channel) return;
+  record.band = announced.channel->band;
+  record.primaryMhz = static_cast<int16_t>(air::CentreMhz(*announced.channel));
+  record.width = announced.width;
+  record.centreMhz = static_cast<int16_t>(announced.centreMhz);
+  record.standard = announced.standard;
 }
 
 // The steps after the record: traffic counter, selected access point, alarm. They run for a
@@ -72,7 +128,7 @@ void CountCapture(ReceiverState& state, const TableGuard& guard, const Capture& 
 
 }  // namespace
 
-void ParseBeaconCapture(ReceiverState& state, const uint8_t* payload, uint16_t length) {
+void ParseBeaconCapture(ReceiverState& state, const uint8_t* payload, uint16_t length, const HeardAir* air) {
   BusyScope busy(g_beaconParserBusy);
   if (!busy.Entered()) return;
   const ByteReader received(payload, length);
@@ -92,6 +148,8 @@ void ParseBeaconCapture(ReceiverState& state, const uint8_t* payload, uint16_t l
   const bool privacy = (frame.U16Le(FRAME_CAPABILITY) & CAPABILITY_PRIVACY) != 0;
   // A damaged beacon's elements are not read, so it leaves the protection a record has.
   std::optional<Protection> protection;
+  std::optional<AnnouncedAir> announced;
+  const std::optional<air::Channel> heard = HeardChannel(air);
   if (frameValid != 0 && elementBytes != 0 && frame.Size() > FRAME_ELEMENTS) {
     const auto stored = static_cast<int16_t>(std::min<size_t>(frame.Size() - FRAME_ELEMENTS, INT16_MAX));
     const int16_t walked = std::min(elementBytes, stored);
@@ -100,8 +158,11 @@ void ParseBeaconCapture(ReceiverState& state, const uint8_t* payload, uint16_t l
     // elements are looked for in every element, since they come after the ones it knows.
     const ByteReader elements(beacon.frame + FRAME_ELEMENTS, walked > 0 ? static_cast<size_t>(walked) : 0);
     protection = StrongestProtection(ReadAnnouncedSecurity(elements, privacy));
+    const int heardMhz = air ? air->frequencyMhz : air::ChannelCentreMhz(state.Measured().tunedChannel);
+    announced = ReadAnnouncedAir(elements, heardMhz);
+    beacon.announcedChannel = announced->channel;
   }
-  if (state.Measured().dsChannel != state.Measured().tunedChannel) return;
+  if (!HeardOnItsChannel(state, beacon, heard, air)) return;
   Capture capture{header, frameLength, frameValid, frame.U8(FRAME_PLCP_SIGNAL), {}};
   if (!TransmitterText(frame, capture.mac)) return;
 
@@ -113,7 +174,8 @@ void ParseBeaconCapture(ReceiverState& state, const uint8_t* payload, uint16_t l
     CopyText(record->mac, capture.mac);
   }
   if (record != nullptr) {
-    RefreshRecord(state, guard, *record, capture);
+    RefreshRecord(state, guard, *record, capture, ChannelOfCapture(state, heard), RateOf(capture, air));
+    if (announced) StoreAnnouncedAir(*record, *announced);
     record->privacy = privacy ? 1 : 0;
     if (protection) record->protection = static_cast<uint8_t>(*protection);
     record->kind = KIND_ACCESS_POINT;
@@ -123,7 +185,7 @@ void ParseBeaconCapture(ReceiverState& state, const uint8_t* payload, uint16_t l
   CountCapture(state, guard, capture);
 }
 
-void ParseStationCapture(ReceiverState& state, const uint8_t* payload, uint16_t length) {
+void ParseStationCapture(ReceiverState& state, const uint8_t* payload, uint16_t length, const HeardAir* air) {
   BusyScope busy(g_stationParserBusy);
   if (!busy.Entered()) return;
   const ByteReader received(payload, length);
@@ -132,7 +194,8 @@ void ParseStationCapture(ReceiverState& state, const uint8_t* payload, uint16_t 
 
   received.CopyOut(0, station.header, CAPTURE_HEADER_SIZE);
   // A data frame announces no channel: it counts only while the latest beacon named this one.
-  if (state.Measured().dsChannel != state.Measured().tunedChannel) return;
+  const std::optional<air::Channel> heard = HeardChannel(air);
+  if (!HeardOnItsChannel(state, state.Beacon(guard), heard, air)) return;
   const ByteReader header(station.header, CAPTURE_HEADER_SIZE);
   const uint16_t frameLength = header.U16Le(CAPTURE_FRAME_LENGTH);
   const uint8_t frameValid = header.U8(CAPTURE_FRAME_VALID);
@@ -141,21 +204,26 @@ void ParseStationCapture(ReceiverState& state, const uint8_t* payload, uint16_t 
   const ByteReader frame(station.frame, station.frameLength);
   Capture capture{header, frameLength, frameValid, frame.U8(FRAME_PLCP_SIGNAL), {}};
   if (!TransmitterText(frame, capture.mac)) return;
+  const air::Channel channel = ChannelOfCapture(state, heard);
+  const uint32_t rate = RateOf(capture, air);
 
   ApRecord* record = guard.FindRecord(capture.mac);
   if (record == nullptr && frameValid != 0) {
     record = guard.NewRecord();
     if (record == nullptr) return;  // without memory the capture goes no further
     CopyText(record->mac, capture.mac);
-    RefreshRecord(state, guard, *record, capture);
+    RefreshRecord(state, guard, *record, capture, channel, rate);
+    record->centreMhz = record->primaryMhz;
     record->privacy = 0;
     record->protection = static_cast<uint8_t>(Protection::Open);
     record->kind = KIND_STATION;
     record->ssid[0] = '\0';
     guard.InsertSorted(record);
   } else if (record != nullptr) {
-    RefreshRecord(state, guard, *record, capture);  // a station's beacon facts stay as they are
+    RefreshRecord(state, guard, *record, capture, channel, rate);  // a station's beacon facts stay as they are
   }
+  if (record != nullptr && record->kind == KIND_STATION && air != nullptr)
+    record->standard = std::max(record->standard, StandardOfPhy(air->phy.phyClass, channel.band));
   CountCapture(state, guard, capture);
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "gps/gps_state.h"
+#include "link/extended_messages.h"
 #include "model/ap_table.h"
 #include "model/board_mode.h"
 #include "model/busy_flag.h"
@@ -64,8 +65,9 @@ void CountOnTunedChannel(ReceiverState& state) {
   ++state.Measured().channelFramesSum;
 }
 
-// Capture messages of types 6 and 18: counted by 802.11 frame class, beacons and data parsed.
-void CountCapture(ReceiverState& state, const Message& m) {
+// Capture messages of types 6 and 18, and the capture inside the extension's: counted by 802.11
+// frame class, beacons and data parsed.
+void CountCapture(ReceiverState& state, const Message& m, const HeardAir* air = nullptr) {
   const uint8_t frameControl = m.bytes.U8(CAPTURE_FRAME_CONTROL);
   const auto frameType = static_cast<uint8_t>((frameControl >> 2) & 3);
   const auto subtype = static_cast<uint8_t>(frameControl >> 4);
@@ -75,7 +77,7 @@ void CountCapture(ReceiverState& state, const Message& m) {
       ++state.Measured().managementFrames;
       if (subtype == SUBTYPE_BEACON) {
         ++state.Measured().beaconFrames;
-        ParseBeaconCapture(state, m.payload, m.length);
+        ParseBeaconCapture(state, m.payload, m.length, air);
       } else if (subtype == SUBTYPE_AUTHENTICATION) {
         ++state.Measured().authFrames;
       } else if (subtype == SUBTYPE_DEAUTHENTICATION) {
@@ -87,7 +89,7 @@ void CountCapture(ReceiverState& state, const Message& m) {
       break;
     case FRAME_TYPE_DATA:
       ++state.Measured().dataFrames;
-      ParseStationCapture(state, m.payload, m.length);
+      ParseStationCapture(state, m.payload, m.length, air);
       break;
     default:
       ++state.Measured().reservedFrames;
@@ -95,13 +97,78 @@ void CountCapture(ReceiverState& state, const Message& m) {
   }
 }
 
-void ReportChannel(ReceiverState& state, const Message& m) {
-  const uint8_t channel = m.bytes.U8(0);
-  if (!IsChannel(channel)) return;
+// The board tuned a channel: a 2.4 GHz one by number (1..14), or any by frequency; 0 for a
+// channel of another band, which the 2.4 GHz counters do not count.
+void TuneChannel(ReceiverState& state, uint8_t channel, int mhz) {
   Measurements& measured = state.Measured();
   measured.previousChannel = measured.tunedChannel.load();
   measured.tunedChannel = channel;
+  measured.tunedMhz = static_cast<uint16_t>(mhz);
   state.Table().AgeTick();
+}
+
+void ReportChannel(ReceiverState& state, const Message& m) {
+  const uint8_t channel = m.bytes.U8(0);
+  if (!IsChannel(channel)) return;
+  TuneChannel(state, channel, air::ChannelCentreMhz(channel));
+}
+
+// The payload without its checksum byte, as the extension's codec takes it.
+std::span<const uint8_t> Body(const Message& m) {
+  return m.length > 0 ? std::span<const uint8_t>(m.payload, m.length - 1u) : std::span<const uint8_t>();
+}
+
+// Type 1: the board's firmware text, and whether it announces the air extension. Every type 1
+// starts a handshake, and every handshake starts without the extension.
+void StoreFirmwareVersion(ReceiverState& state, const Message& m) {
+  state.SetFirmwareVersion(WithoutChecksum(m));
+  BoardLinkState& link = state.Link();
+  link.airAnnounced = boardlink::AnnouncedAirVersion(Body(m)).value_or(0);
+  link.airEnabled = 0;
+  link.airBands = 0;
+}
+
+// Type 2 ends the board's side of the handshake; a board that announced the extension is then
+// offered it, after the handshake-done message, which the transmit queue keeps in order.
+void FinishHandshake(ReceiverState& state) {
+  state.SendHandshakeDone(1);
+  if (state.Link().airAnnounced != 0) state.SendAirEnable();
+}
+
+// Board type 0x20: the board switched the extension on. Only an answer to this host's offer.
+// Each of the extension's messages returns whether it was acted on: only then does it repaint.
+bool EnableAir(ReceiverState& state, const Message& m) {
+  BoardLinkState& link = state.Link();
+  if (link.airAnnounced == 0) return false;
+  const sys::Result<boardlink::AirEnabled> enabled = boardlink::DecodeAirEnabled(Body(m));
+  if (!enabled || enabled->version > boardlink::AIR_EXTENSION_VERSION) return false;
+  link.airBands = enabled->bands;
+  link.airEnabled = enabled->version;
+  return true;
+}
+
+// Board type 0x21: the capture inside it counts as type 6 would, with where and how it was heard.
+bool CountAirCapture(ReceiverState& state, const Message& m) {
+  if (state.Link().airEnabled == 0) return false;
+  const sys::Result<boardlink::AirCapture> capture = boardlink::DecodeAirCapture(Body(m));
+  if (!capture) return false;
+  const HeardAir air{capture->frequencyMhz, capture->phy};
+  const auto length = static_cast<uint16_t>(capture->capture.size());
+  const Message inner{m.type, capture->capture.data(), length, ByteReader(capture->capture.data(), length)};
+  CountCapture(state, inner, &air);
+  return true;
+}
+
+// Board type 0x22: the channel tuned, by frequency; a 2.4 GHz one means what type 4 means.
+bool ReportAirChannel(ReceiverState& state, const Message& m) {
+  if (state.Link().airEnabled == 0) return false;
+  const sys::Result<boardlink::AirChannel> tuned = boardlink::DecodeAirChannel(Body(m));
+  if (!tuned) return false;
+  const std::optional<air::Channel> channel = air::ChannelAt(tuned->primaryMhz);
+  if (!channel) return false;
+  const bool onTwoFour = channel->band == air::Band::GHz2_4;
+  TuneChannel(state, onTwoFour ? static_cast<uint8_t>(channel->number) : 0, tuned->primaryMhz);
+  return true;
 }
 
 // The board's counters overwrite rows 0..3 of the tuned channel; row 4 stays the parsers' own.
@@ -130,12 +197,12 @@ void WarnLowBattery(ReceiverState& state) {
 bool ActOnMessage(ReceiverState& state, const DispatcherCollaborators& with, const Message& m) {
   switch (m.type) {
     case BOARD_FIRMWARE_VERSION:
-      state.SetFirmwareVersion(WithoutChecksum(m));
+      StoreFirmwareVersion(state, m);
       state.RequestSerialNumber();
       return true;
     case BOARD_SERIAL_NUMBER:
       state.SetSerialNumber(WithoutChecksum(m));
-      state.SendHandshakeDone(1);
+      FinishHandshake(state);
       return true;
     case BOARD_MODE_ACK:
       if (state.Link().channelChangePending) {
@@ -173,6 +240,12 @@ bool ActOnMessage(ReceiverState& state, const DispatcherCollaborators& with, con
     case BOARD_RATE_COUNTERS:
       StoreRateCounters(state, m);
       return true;
+    case BOARD_AIR_ENABLED:
+      return EnableAir(state, m);
+    case BOARD_AIR_CAPTURE:
+      return CountAirCapture(state, m);
+    case BOARD_AIR_CHANNEL:
+      return ReportAirChannel(state, m);
     default:
       return false;
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "link/board_message_types.h"
+#include "link/extended_messages.h"
 #include "link/frame_sink.h"
 #include "model/receiver_state.h"
 
@@ -37,6 +38,10 @@ using boardlink::BOARD_LOW_BATTERY;
 using boardlink::BOARD_BAND_SWEEP;
 using boardlink::BOARD_CAPTURE_ALT;
 using boardlink::BOARD_RATE_COUNTERS;
+// The air extension's (link/extended_messages.h), acted on only once the board switched it on.
+using boardlink::BOARD_AIR_ENABLED;
+using boardlink::BOARD_AIR_CAPTURE;
+using boardlink::BOARD_AIR_CHANNEL;
 
 inline constexpr char LOW_BATTERY_TEXT[] = "WARNING: Vestrel Battery is Low!";
 inline constexpr char LOW_BATTERY_CAPTION[] = "";  // the warning names its subject in the text alone

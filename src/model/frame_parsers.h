@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "air/phy.h"
 #include "model/ap_table.h"
 #include "model/receiver_state.h"
 
@@ -28,11 +29,20 @@ inline constexpr int SSID_MAX_LENGTH = 32;
 inline constexpr int16_t ELEMENT_COPY_LIMIT = 2047;
 inline constexpr uint32_t AIRTIME_PER_BYTE = 10;
 
-// For capture messages whose frame is a beacon (and every message of types 9 and 10).
-void ParseBeaconCapture(ReceiverState& state, const uint8_t* payload, uint16_t length);
+// What an extended capture (board type 0x21) tells beyond the capture it carries: the frequency
+// of the primary channel the frame was heard on and how it was sent. The original board's
+// captures come without it: heard on the tuned 2.4 GHz channel, at the PLCP header's DSSS rate.
+struct HeardAir {
+  int frequencyMhz = 0;
+  air::Phy phy;
+};
+
+// For capture messages whose frame is a beacon (and every message of types 9 and 10). `payload`
+// holds the 93-byte capture header and the frame, as message type 6 carries them.
+void ParseBeaconCapture(ReceiverState& state, const uint8_t* payload, uint16_t length, const HeardAir* air = nullptr);
 
 // For capture messages whose frame is a data frame.
-void ParseStationCapture(ReceiverState& state, const uint8_t* payload, uint16_t length);
+void ParseStationCapture(ReceiverState& state, const uint8_t* payload, uint16_t length, const HeardAir* air = nullptr);
 
 // Walks a beacon's information elements for its SSID and DS channel. An unknown element ends the
 // walk, and so does an element that runs past the n bytes given.

@@ -42,6 +42,9 @@ struct Measurements {
   std::atomic<uint8_t> tunedChannel{1};     // the channel (1..14) the board last reported
   std::atomic<uint8_t> previousChannel{1};  // tunedChannel before the last report
   std::atomic<uint8_t> dsChannel{0};        // the DS channel of the last parsed beacon
+  // The centre in MHz of the primary channel the board last reported, on any band (a channel
+  // report by frequency, or a 2.4 GHz one); 0 before the first. Off 2.4 GHz, tunedChannel is 0.
+  std::atomic<uint16_t> tunedMhz{0};
   std::atomic<uint32_t> totalFrames{0};
   std::atomic<uint32_t> beaconFrames{0};
   std::atomic<uint32_t> dataFrames{0};
@@ -79,6 +82,12 @@ struct BoardLinkState {
   std::atomic<uint8_t> batteryWarned{0};
   std::atomic<uint8_t> stampPending{0};
   std::atomic<uint16_t> decoderState{0};  // written by the receive thread alone
+  // The air extension (docs/board-line-extension.md): the version the board's firmware message
+  // announced and the one it switched on, with the bands it tunes (BandBit); 0 for none. Every
+  // firmware message starts them over.
+  std::atomic<uint8_t> airAnnounced{0};
+  std::atomic<uint8_t> airEnabled{0};
+  std::atomic<uint8_t> airBands{0};
 };
 
 // What the screens read of the receiver state: the measurements and switches as they stand

@@ -64,8 +64,12 @@ class ReceiverState : public ReceiverReadings, public ReceiverRequests {
   BoardCommands& Commands() { return commands_; }
 
   [[nodiscard]] int SetBoardMode(uint8_t mode) override;
+  // A 2.4 GHz channel as type 4, or by frequency once the air extension is on.
   int SendChannel(uint8_t channel);
   int SendHandshakeDone(uint8_t value);
+  // Switches the air extension on, offering the highest version this host speaks; only to a board
+  // that announced it (the dispatcher decides).
+  int SendAirEnable();
   // The screens' channel change: the channel goes to the board when it next sends message type 3,
   // after the mode has been set. A channel outside 1..14 is refused (-1, nothing sent).
   [[nodiscard]] int RequestChannelChange(uint8_t channel, uint8_t mode) override;

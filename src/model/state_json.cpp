@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "model/announced_air.h"
 #include "model/announced_security.h"
 #include "model/json_text.h"
 
@@ -45,11 +46,24 @@ json WindowToJson(const RateWindow& window) {
   return {{"count", window.count}, {"oldest", window.oldest}, {"next", window.next}};
 }
 
+// The air a record was heard in; null fields until a frame told its channel.
+void AddRecordAir(const ApRecord& r, json& out) {
+  const bool known = r.primaryMhz != 0;
+  out["band"] = known ? json(std::string(air::BandName(r.band))) : json(nullptr);
+  out["frequencyMhz"] = known ? json(r.primaryMhz) : json(nullptr);
+  out["widthMhz"] = known ? json(air::WidthMhz(r.width)) : json(nullptr);
+  out["centreMhz"] = known && r.centreMhz != 0 ? json(r.centreMhz) : json(nullptr);
+  out["standard"] = known ? json(std::string(WifiStandardName(r.standard))) : json(nullptr);
+  out["strongestRate100kbps"] = r.strongestRate100kbps;
+}
+
 json RecordToJson(const ApRecord& r) {
-  return {{"mac", JsonText(r.mac)},         {"ssid", JsonText(r.ssid)}, {"rssi", r.rssi},
-          {"channel", r.channel},           {"privacy", r.privacy},     {"kind", r.kind},
-          {"unauthorized", r.unauthorized}, {"seen", r.seen},
-          {"protection", ProtectionName(RecordProtection(r.protection, r.privacy))}};
+  json out = {{"mac", JsonText(r.mac)},         {"ssid", JsonText(r.ssid)}, {"rssi", r.rssi},
+              {"channel", r.channel},           {"privacy", r.privacy},     {"kind", r.kind},
+              {"unauthorized", r.unauthorized}, {"seen", r.seen},
+              {"protection", ProtectionName(RecordProtection(r.protection, r.privacy))}};
+  AddRecordAir(r, out);
+  return out;
 }
 
 json MacListToJson(const MacList& list) {
@@ -152,6 +166,10 @@ void AddScalars(const ReceiverState& state, json& out) {
   out["markerNumber"] = state.Switches().markerNumber.load();
   out["decoderState"] = state.Link().decoderState.load();
   out["boardConnected"] = state.Link().boardConnected.load();
+  out["tunedMhz"] = state.Measured().tunedMhz.load();
+  out["air"] = {{"announced", state.Link().airAnnounced.load()},
+                {"enabled", state.Link().airEnabled.load()},
+                {"bands", state.Link().airBands.load()}};
 }
 
 }  // namespace
