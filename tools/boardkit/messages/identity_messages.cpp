@@ -1,5 +1,7 @@
 #include "boardkit/messages/identity_messages.h"
 
+#include "link/extended_messages.h"
+
 namespace boardkit {
 namespace {
 
@@ -15,6 +17,11 @@ Bytes ZeroTerminated(std::string_view text) {
 
 BoardMessage BuildFirmwareVersionMessage(std::string_view version) {
   return MakeMessage(BoardMessageType::FirmwareVersion, ZeroTerminated(version));
+}
+
+BoardMessage BuildAnnouncingFirmwareVersionMessage(std::string_view version, std::uint8_t airVersion) {
+  return MakeMessage(BoardMessageType::FirmwareVersion,
+                     boardlink::AnnouncingFirmwareBody(version.substr(0, BOARD_TEXT_MAX_CHARS), airVersion));
 }
 
 BoardMessage BuildSerialNumberMessage(std::string_view serial) {

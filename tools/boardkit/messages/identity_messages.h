@@ -4,6 +4,7 @@
 // rather than left for the host to cut.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "boardkit/messages/board_message.h"
@@ -13,6 +14,9 @@ namespace boardkit {
 constexpr std::size_t BOARD_TEXT_MAX_CHARS = 31;
 
 BoardMessage BuildFirmwareVersionMessage(std::string_view version);
+// The same text followed by the air extension's announcement of `airVersion`, which a host that
+// does not know the extension passes over (docs/board-line-extension.md).
+BoardMessage BuildAnnouncingFirmwareVersionMessage(std::string_view version, std::uint8_t airVersion);
 BoardMessage BuildSerialNumberMessage(std::string_view serial);
 
 }  // namespace boardkit

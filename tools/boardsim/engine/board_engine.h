@@ -66,6 +66,13 @@ class BoardEngine : public boardkit::BoardBehaviour {
   void SendCaptures(std::vector<HeardFrame> frames, bool hopping, std::vector<boardkit::BoardMessage>& out);
   void SendReplay(boardkit::SimMillis now, std::vector<boardkit::BoardMessage>& out);
   void LineNoise(boardkit::SimMillis now, std::vector<boardkit::BoardMessage>& out);
+  // The messages that differ once the air extension is on: by frequency then, as the original
+  // board's types before.
+  boardkit::BoardMessage ChannelReport(int channel, bool hopping) const;
+  boardkit::BoardMessage CaptureMessage(boardkit::BoardMessageType type, const HeardFrame& f, int channel, bool hopping) const;
+  // The channel after `channel` while hopping: 2.4 GHz's, then with the extension on the 5 GHz
+  // channels of the scene's access points.
+  int NextHop(int channel) const;
   boardkit::RateCounters NoisyCounters(int channel, boardkit::SimMillis now);
 
   RadioScene scene_;
@@ -77,6 +84,7 @@ class BoardEngine : public boardkit::BoardBehaviour {
 
   boardkit::BoardCommands commands_;
   int hopChannel_ = 1;    // the channel the board is on while hopping
+  std::vector<int> airHops_;  // the 2.4 GHz channels and the scene's 5 GHz ones, in order
   std::vector<boardkit::BoardMessage> answers_;
   std::set<MacAddress> announced_;  // access points whose first beacon here went out as a beacon capture
 

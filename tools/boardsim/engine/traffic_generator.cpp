@@ -149,6 +149,8 @@ void TrafficGenerator::AddBeacons(const Transmitter& t, int channel, boardkit::S
     bss.bssid = ap.mac;
     bss.ssid = ap.hiddenSsid ? std::string() : ap.ssid;
     bss.channel = static_cast<std::uint8_t>(ap.channel);
+    bss.width = ap.width;
+    bss.standard = ap.standard;
     bss.privacy = ap.privacy;
     bss.beaconIntervalTu = static_cast<std::uint16_t>(ap.beaconIntervalTu);
     bss.timestampUs = m.tsfOffsetUs + static_cast<std::uint64_t>(at * 1000.0);
@@ -202,6 +204,8 @@ void TrafficGenerator::AddManagement(const Transmitter& t, int channel, boardkit
       bss.bssid = bssid;
       bss.ssid = ap->accessPoint->ssid;  // a hidden network still answers a station that names it
       bss.channel = static_cast<std::uint8_t>(ap->accessPoint->channel);
+      bss.width = ap->accessPoint->width;
+      bss.standard = ap->accessPoint->standard;
       bss.privacy = ap->accessPoint->privacy;
       bss.beaconIntervalTu = static_cast<std::uint16_t>(ap->accessPoint->beaconIntervalTu);
       bss.timestampUs = MemoryOf(*ap).tsfOffsetUs + static_cast<std::uint64_t>(at) * 1000;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "air/wide_channels.h"
+#include "boardsim/scene/scenario.h"
+
 namespace boardsim {
 namespace {
 
@@ -25,7 +28,17 @@ constexpr std::uint8_t ELEMENT_RATES = 1;
 constexpr std::uint8_t ELEMENT_DS_PARAMETER = 3;
 constexpr std::uint8_t ELEMENT_TIM = 5;
 constexpr std::uint8_t ELEMENT_COUNTRY = 7;
+constexpr std::uint8_t ELEMENT_HT_CAPABILITIES = 45;
+constexpr std::uint8_t ELEMENT_EXTENDED_RATES = 50;
+constexpr std::uint8_t ELEMENT_HT_OPERATION = 61;
+constexpr std::uint8_t ELEMENT_VHT_CAPABILITIES = 191;
+constexpr std::uint8_t ELEMENT_VHT_OPERATION = 192;
+constexpr std::uint8_t ELEMENT_EXTENSION = 255;
+constexpr std::uint8_t EXTENSION_HE_CAPABILITIES = 35;
+constexpr std::uint8_t EXTENSION_HE_OPERATION = 36;
 constexpr std::uint8_t DOT11B_BASIC_RATES[] = {0x82, 0x84, 0x8B, 0x96};  // 1, 2, 5.5, 11, all basic
+// 6, 12 and 24 Mbit/s basic, 9, 18, 36, 48 and 54 not: 802.11a, and 802.11g beside the rates above.
+constexpr std::uint8_t OFDM_RATES[] = {0x8C, 0x12, 0x98, 0x24, 0xB0, 0x48, 0x60, 0x6C};
 constexpr std::uint8_t DTIM_PERIOD = 3;
 constexpr std::uint16_t ACK_DURATION_US = 0;
 constexpr std::uint16_t DATA_DURATION_US = 213;  // SIFS and an ACK at 1 Mbit/s with a long preamble
@@ -67,6 +80,68 @@ void CountryElement(boardkit::ByteWriter& w, const std::string& code) {
   Element(w, ELEMENT_COUNTRY, boardkit::Bytes{static_cast<std::uint8_t>(code[0]), static_cast<std::uint8_t>(code[1]), ' ', 1, 13, 20});
 }
 
+bool OnFiveGhz(const BssDescription& bss) { return SceneChannel(bss.channel).band == air::Band::GHz5; }
+
+// Supported Rates, and on 2.4 GHz the DS Parameter Set, which the host walks to.
+void RatesAndChannel(boardkit::ByteWriter& w, const BssDescription& bss) {
+  if (OnFiveGhz(bss)) {
+    Element(w, ELEMENT_RATES, boardkit::Bytes(std::begin(OFDM_RATES), std::end(OFDM_RATES)));
+    return;
+  }
+  Element(w, ELEMENT_RATES, boardkit::Bytes(std::begin(DOT11B_BASIC_RATES), std::end(DOT11B_BASIC_RATES)));
+  Element(w, ELEMENT_DS_PARAMETER, boardkit::Bytes{bss.channel});
+}
+
+const boardkit::Bytes& HeElements(std::size_t which) {
+  static const boardkit::Bytes CAPABILITIES = [] {
+    boardkit::Bytes b(22, 0);  // the extension number, MAC and PHY capabilities, the 80 MHz MCS map
+    b[0] = EXTENSION_HE_CAPABILITIES;
+    return b;
+  }();
+  // The extension number, parameters (no VHT, co-hosted or 6 GHz parts), BSS colour 1, basic MCS.
+  static const boardkit::Bytes OPERATION = {EXTENSION_HE_OPERATION, 0, 0, 0, 1, 0xFC, 0xFF};
+  return which == 0 ? CAPABILITIES : OPERATION;
+}
+
+// The elements after the Country element that say the standard and the width, in the standard's
+// element order (HT Capabilities, Extended Rates, HT Operation, VHT, HE); none for 802.11b and a.
+void StandardElements(boardkit::ByteWriter& w, const BssDescription& bss) {
+  using model::WifiStandard;
+  const bool fiveGhz = OnFiveGhz(bss);
+  const air::Channel primary = SceneChannel(bss.channel);
+  const int primaryMhz = air::CentreMhz(primary);
+  if (bss.standard >= WifiStandard::N) {
+    boardkit::Bytes htCapabilities(26, 0);
+    htCapabilities[0] = bss.width == air::ChannelWidth::MHz20 ? 0x00 : 0x02;  // 40 MHz supported
+    Element(w, ELEMENT_HT_CAPABILITIES, htCapabilities);
+  }
+  if (!fiveGhz && bss.standard >= WifiStandard::G) {
+    Element(w, ELEMENT_EXTENDED_RATES, boardkit::Bytes(std::begin(OFDM_RATES), std::end(OFDM_RATES)));
+  }
+  if (bss.standard < WifiStandard::N) return;
+  boardkit::Bytes htOperation(22, 0);
+  htOperation[0] = bss.channel;
+  if (bss.width != air::ChannelWidth::MHz20) {
+    // The secondary 20 MHz channel, the primary's partner in their 40 MHz pair; any width allowed.
+    constexpr std::uint8_t SECONDARY_ABOVE = 0x01, SECONDARY_BELOW = 0x03, ANY_WIDTH = 0x04;
+    const bool above = air::WideCentreMhz(primary, air::ChannelWidth::MHz40).value_or(primaryMhz) > primaryMhz;
+    htOperation[1] = static_cast<std::uint8_t>((above ? SECONDARY_ABOVE : SECONDARY_BELOW) | ANY_WIDTH);
+  }
+  Element(w, ELEMENT_HT_OPERATION, htOperation);
+  if (fiveGhz && bss.standard >= WifiStandard::Ac) {
+    Element(w, ELEMENT_VHT_CAPABILITIES, boardkit::Bytes(12, 0));
+    // Width 1 is 80 MHz around segment 0; 0 leaves 20 or 40 MHz to the HT Operation element.
+    const bool eighty = bss.width == air::ChannelWidth::MHz80;
+    const int centreMhz = air::WideCentreMhz(primary, bss.width).value_or(primaryMhz);
+    const auto segment = static_cast<std::uint8_t>(eighty ? bss.channel + (centreMhz - primaryMhz) / 5 : 0);
+    Element(w, ELEMENT_VHT_OPERATION, boardkit::Bytes{static_cast<std::uint8_t>(eighty ? 1 : 0), segment, 0, 0xFC, 0xFF});
+  }
+  if (bss.standard == WifiStandard::Ax) {
+    Element(w, ELEMENT_EXTENSION, HeElements(0));
+    Element(w, ELEMENT_EXTENSION, HeElements(1));
+  }
+}
+
 }  // namespace
 
 boardkit::Bytes BuildBeacon(const BssDescription& bss, std::uint8_t dtimCount) {
@@ -75,11 +150,11 @@ boardkit::Bytes BuildBeacon(const BssDescription& bss, std::uint8_t dtimCount) {
   Header(w, FC_BEACON, 0, 0, BROADCAST_ADDRESS, bss.bssid, bss.bssid, bss.sequence);
   FixedFields(w, bss);
   Element(w, ELEMENT_SSID, SsidBytes(bss.ssid));
-  Element(w, ELEMENT_RATES, boardkit::Bytes(std::begin(DOT11B_BASIC_RATES), std::end(DOT11B_BASIC_RATES)));
-  Element(w, ELEMENT_DS_PARAMETER, boardkit::Bytes{bss.channel});
+  RatesAndChannel(w, bss);
   // DTIM count and period, bitmap control, one empty bitmap byte: nobody has frames buffered.
   Element(w, ELEMENT_TIM, boardkit::Bytes{static_cast<std::uint8_t>(dtimCount % DTIM_PERIOD), DTIM_PERIOD, 0, 0});
   CountryElement(w, bss.countryCode);
+  StandardElements(w, bss);
   return f;
 }
 
@@ -89,9 +164,9 @@ boardkit::Bytes BuildProbeResponse(const BssDescription& bss, const MacAddress& 
   Header(w, FC_PROBE_RESPONSE, 0, DATA_DURATION_US, station, bss.bssid, bss.bssid, bss.sequence);
   FixedFields(w, bss);
   Element(w, ELEMENT_SSID, SsidBytes(bss.ssid));
-  Element(w, ELEMENT_RATES, boardkit::Bytes(std::begin(DOT11B_BASIC_RATES), std::end(DOT11B_BASIC_RATES)));
-  Element(w, ELEMENT_DS_PARAMETER, boardkit::Bytes{bss.channel});
+  RatesAndChannel(w, bss);
   CountryElement(w, bss.countryCode);
+  StandardElements(w, bss);
   return f;
 }
 

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <string>
 
+#include "air/phy.h"
 #include "boardkit/wire/byte_writer.h"
 #include "boardsim/frames/mac_address.h"
+#include "model/announced_air.h"
 
 namespace boardsim {
 
@@ -20,7 +22,12 @@ constexpr std::uint16_t CAPABILITY_SHORT_PREAMBLE = 0x0020;
 struct BssDescription {
   MacAddress bssid{};
   std::string ssid;          // empty: the SSID is hidden
-  std::uint8_t channel = 1;
+  std::uint8_t channel = 1;  // 2.4 GHz 1 to 14, or 5 GHz 36 to 177
+  // What the beacon announces beyond 802.11b: a 5 GHz network's OFDM rates instead of the DS
+  // Parameter Set, and the HT, VHT and HE elements of its standard with its width. The 802.11b
+  // network of 2.4 GHz sends exactly the elements it always has.
+  air::ChannelWidth width = air::ChannelWidth::MHz20;
+  model::WifiStandard standard = model::WifiStandard::B;
   bool privacy = false;
   std::uint16_t beaconIntervalTu = 100;
   std::uint64_t timestampUs = 0;

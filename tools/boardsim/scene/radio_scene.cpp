@@ -80,8 +80,8 @@ double RadioScene::LevelAt(const Transmitter& t, boardkit::SimMillis now) const 
 
 std::optional<double> RadioScene::AdjacentLossDb(int ownChannel, int channel) {
   // By distance in MHz, not in channel numbers: channel 14 sits 12 MHz above 13, so only 12 and
-  // 13 hear it, and weakly.
-  const double apart = std::abs(air::ChannelCentreMhz(ownChannel) - air::ChannelCentreMhz(channel));
+  // 13 hear it, and weakly. 5 GHz channels are 20 MHz apart, and no neighbour hears another.
+  const double apart = std::abs(air::CentreMhz(SceneChannel(ownChannel)) - air::CentreMhz(SceneChannel(channel)));
   if (apart < 1.0) return 0.0;
   if (apart <= 5.0) return -10.0;
   if (apart <= 12.0) return -24.0;

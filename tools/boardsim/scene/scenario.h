@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "air/channel_plan.h"
+#include "air/phy.h"
 #include "boardkit/messages/gps_record_message.h"
 #include "boardsim/frames/mac_address.h"
+#include "model/announced_air.h"
 
 namespace boardsim {
 
@@ -41,9 +44,17 @@ struct Radio {
   double dataFrameBytes = 250.0;    // mean MPDU size of its data frames
 };
 
+// A scene names a channel by its number alone: 2.4 GHz's 1 to 14 and 5 GHz's 36 to 177 never
+// meet, so the number says the band too.
+constexpr air::Channel SceneChannel(int number) {
+  return {air::IsChannel(number) ? air::Band::GHz2_4 : air::Band::GHz5, number};
+}
+
 struct AccessPoint : Radio {
   std::string ssid;
-  int channel = 1;
+  int channel = 1;                  // a scene channel: on 5 GHz only with the air extension
+  air::ChannelWidth width = air::ChannelWidth::MHz20;
+  model::WifiStandard standard = model::WifiStandard::B;  // what its beacons announce
   bool privacy = false;
   bool hiddenSsid = false;          // beacons carry an empty SSID
   int beaconIntervalTu = 100;
@@ -99,6 +110,9 @@ struct LineNoise {
 
 struct Scenario {
   std::string name = "unnamed";
+  // The board announces the air extension at the handshake and, once the host switches it on,
+  // sends its captures and channels by frequency; without it the board is the original one.
+  bool airExtension = false;
   std::string firmwareVersion = "3.61";
   std::string serialNumber = "VB0001";
   double noiseFloorDbm = -96.0;

@@ -1,6 +1,7 @@
 #include "boardsim/scene/scenario_loader.h"
 
 #include "air/channel_plan.h"
+#include "air/wide_channels.h"
 
 #include <cmath>
 #include <cstdio>
@@ -203,12 +204,66 @@ void ReadRadio(FieldReader& r, Radio& radio) {
   radio.dataFrameBytes = r.Number("dataFrameBytes", radio.dataFrameBytes, 30, 2300);
 }
 
+// The standards a scene's access point may announce, by the names its file gives them, and the
+// band each belongs to (nothing: either).
+struct StandardName {
+  const char* name;
+  model::WifiStandard standard;
+  std::optional<air::Band> band;
+};
+constexpr StandardName STANDARD_NAMES[] = {
+    {"b", model::WifiStandard::B, air::Band::GHz2_4}, {"g", model::WifiStandard::G, air::Band::GHz2_4},
+    {"a", model::WifiStandard::A, air::Band::GHz5},   {"n", model::WifiStandard::N, std::nullopt},
+    {"ac", model::WifiStandard::Ac, air::Band::GHz5}, {"ax", model::WifiStandard::Ax, std::nullopt},
+};
+
+// A channel of 2.4 or 5 GHz, with the width and standard that go with it: 5 GHz only on a board
+// with the air extension, a width beyond 20 MHz only where the band has one and the standard
+// reaches it (40 MHz from 802.11n, 80 MHz from 802.11ac).
+void ReadAccessPointAir(FieldReader& r, AccessPoint& ap) {
+  ap.channel = r.Whole("channel", 1, air::FIRST_CHANNEL, 177, true);
+  const air::Channel channel = SceneChannel(ap.channel);
+  if (!air::Exists(channel)) {
+    r.Fail("channel", "must be a 2.4 GHz channel (1 to 14) or a 5 GHz one (36, 40 ... 177)");
+    return;
+  }
+  const bool fiveGhz = channel.band == air::Band::GHz5;
+  ap.standard = fiveGhz ? model::WifiStandard::A : model::WifiStandard::B;
+  const std::string standard = r.Text("standard", "", 2);
+  if (!standard.empty()) {
+    const StandardName* known = nullptr;
+    for (const StandardName& s : STANDARD_NAMES)
+      if (standard == s.name) known = &s;
+    if (known == nullptr) {
+      r.Fail("standard", "must be \"b\", \"g\", \"a\", \"n\", \"ac\" or \"ax\"");
+      return;
+    }
+    if (known->band && *known->band != channel.band) {
+      r.Fail("standard", "is not one of " + std::string(air::BandName(channel.band)));
+      return;
+    }
+    ap.standard = known->standard;
+  }
+  const int widthMhz = r.Whole("widthMhz", 20, 20, 80);
+  if (widthMhz == 20) return;
+  ap.width = widthMhz == 40 ? air::ChannelWidth::MHz40 : air::ChannelWidth::MHz80;
+  const model::WifiStandard needs = widthMhz == 40 ? model::WifiStandard::N : model::WifiStandard::Ac;
+  if (widthMhz != 40 && widthMhz != 80) {
+    r.Fail("widthMhz", "must be 20, 40 or 80");
+  } else if (!air::WideCentreMhz(channel, ap.width)) {
+    r.Fail("widthMhz", "has no channel of that width around channel " + std::to_string(ap.channel));
+  } else if (ap.standard < needs) {
+    r.Fail("widthMhz", widthMhz == 40 ? "needs the standard \"n\" or newer" : "needs the standard \"ac\" or newer");
+  }
+}
+
 AccessPoint ReadAccessPoint(FieldReader& r) {
   AccessPoint ap;
-  r.AllowOnly(WithRadioFields({"ssid", "channel", "privacy", "hiddenSsid", "beaconIntervalTu", "countryCode"}));
+  r.AllowOnly(WithRadioFields(
+      {"ssid", "channel", "privacy", "hiddenSsid", "beaconIntervalTu", "countryCode", "standard", "widthMhz"}));
   ReadRadio(r, ap);
   ap.ssid = r.Text("ssid", "", 32, true);
-  ap.channel = r.Whole("channel", 1, air::FIRST_CHANNEL, air::LAST_CHANNEL, true);
+  ReadAccessPointAir(r, ap);
   ap.privacy = r.Flag("privacy", ap.privacy);
   ap.hiddenSsid = r.Flag("hiddenSsid", ap.hiddenSsid);
   ap.beaconIntervalTu = r.Whole("beaconIntervalTu", ap.beaconIntervalTu, 20, 10000);
@@ -304,13 +359,18 @@ ScenarioEvent ReadEvent(FieldReader& r) {
   return ev;
 }
 
-// Rules between fields: every address once, stations on known access points, events on known
+// Rules between fields: every address once, 5 GHz access points only on a board with the air
+// extension, stations on known access points, events on known
 // transmitters.
 sys::Status CheckReferences(const Scenario& s) {
   std::set<MacAddress> macs;
   std::set<MacAddress> apMacs;
   for (std::size_t i = 0; i < s.accessPoints.size(); ++i) {
     if (!macs.insert(s.accessPoints[i].mac).second) return sys::Failure(Indexed("accessPoints", i) + ": \"mac\": is used twice");
+    if (!s.airExtension && !air::IsChannel(s.accessPoints[i].channel)) {
+      return sys::Failure(Indexed("accessPoints", i) +
+                          ": \"channel\": 5 GHz needs a board with the air extension (\"board\": {\"airExtension\": true})");
+    }
     apMacs.insert(s.accessPoints[i].mac);
   }
   for (std::size_t i = 0; i < s.stations.size(); ++i) {
@@ -355,9 +415,10 @@ ScenarioLoad ParseScenario(std::string_view jsonText, const std::string& sourceN
   s.name = r.Text("name", s.name, 200);
   if (const json* board = r.Object("board")) {
     FieldReader b = r.Inner(*board, "board");
-    b.AllowOnly({"firmware", "serial"});
+    b.AllowOnly({"firmware", "serial", "airExtension"});
     s.firmwareVersion = b.Text("firmware", s.firmwareVersion, 31);
     s.serialNumber = b.Text("serial", s.serialNumber, 31);
+    s.airExtension = b.Flag("airExtension", s.airExtension);
   }
   s.noiseFloorDbm = r.Number("noiseFloorDbm", s.noiseFloorDbm, -120, -40);
   s.noiseSigmaDb = r.Number("noiseSigmaDb", s.noiseSigmaDb, 0, 20);

@@ -50,6 +50,7 @@ void RadioBoard::OnHostMessage(const boardkit::HostMessage& message, SimMillis n
   switch (commands_.OnHostMessage(message, pending_)) {
     case boardkit::HostCommand::Other:
     case boardkit::HostCommand::HandshakeDone:
+    case boardkit::HostCommand::AirEnabled:  // not yet: this board does not announce the extension
       return;
     case boardkit::HostCommand::SetMode:
       EnterMode(commands_.Mode(), now);
