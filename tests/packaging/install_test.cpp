@@ -40,6 +40,7 @@ std::vector<std::string> ExpectedFiles() {
       "share/kq3/scenarios/office.json",
       "share/kq3/scenarios/warehouse.json",
       "share/kq3/scenarios/drive.json",
+      "share/kq3/scenarios/campus.json",
       "share/kq3/scenarios/office-auth.lst",
       "share/applications/kq3.desktop",
       "share/icons/hicolor/128x128/apps/kq3.png",
@@ -87,7 +88,7 @@ void ExpectTheDemoRuns(const fs::path& usr, const fs::path& scratch) {
   EXPECT_EQ(unknown.exitCode, 2);
   EXPECT_EQ(unknown.err.rfind("kq3: --demo: no scenario 'nosuch' in " + (usr / "share/kq3/scenarios").string(), 0), 0u)
       << unknown.err;
-  EXPECT_NE(unknown.err.find("there are: drive, office, warehouse"), std::string::npos) << unknown.err;
+  EXPECT_NE(unknown.err.find("there are: campus, drive, office, warehouse"), std::string::npos) << unknown.err;
   AnalyzerProcess analyzer(root, {"--demo", "drive"}, kq3test::RunAs::TestUser, usr / "bin/kq3");
   ASSERT_TRUE(analyzer.Started());
   json state;
@@ -142,7 +143,7 @@ void ExpectCompletions(const fs::path& usr, const fs::path& scratch) {
     Words offered;
   };
   const Case cases[] = {
-      {{"kq3", "--demo", ""}, {"drive", "office", "warehouse"}},
+      {{"kq3", "--demo", ""}, {"campus", "drive", "office", "warehouse"}},
       {{"kq3", "--audio", ""}, {"none", "sdl", "wav:"}},
       {{"kq3log", ""}, {"--help", "--version", "db", "dump", "kml", "pcap", "spectrum", "wigle"}},
       {{"kq3log", "db", ""}, {"import", "map", "query"}},

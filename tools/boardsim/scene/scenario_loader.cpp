@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <set>
+#include <span>
 #include <sstream>
 #include <vector>
 
@@ -217,11 +219,16 @@ constexpr StandardName STANDARD_NAMES[] = {
     {"ac", model::WifiStandard::Ac, air::Band::GHz5}, {"ax", model::WifiStandard::Ax, std::nullopt},
 };
 
-// A channel of 2.4 or 5 GHz, with the width and standard that go with it: 5 GHz only on a board
-// with the air extension, a width beyond 20 MHz only where the band has one and the standard
-// reaches it (40 MHz from 802.11n, 80 MHz from 802.11ac).
-void ReadAccessPointAir(FieldReader& r, AccessPoint& ap) {
-  ap.channel = r.Whole("channel", 1, air::FIRST_CHANNEL, 177, true);
+// A channel of 2.4 GHz, or on a board with the air extension of 5 GHz too (the original board
+// hears nothing else), with the width and standard that go with it: a width beyond 20 MHz only
+// where the band has one and the standard reaches it (40 MHz from 802.11n, 80 MHz from 802.11ac).
+void ReadAccessPointAir(FieldReader& r, AccessPoint& ap, bool airExtension) {
+  if (!airExtension) {
+    ap.channel = r.Whole("channel", 1, air::FIRST_CHANNEL, air::LAST_CHANNEL, true);
+  } else {
+    const std::span<const int> fiveGhz = air::ChannelsOf(air::Band::GHz5);
+    ap.channel = r.Whole("channel", 1, air::FIRST_CHANNEL, fiveGhz.back(), true);
+  }
   const air::Channel channel = SceneChannel(ap.channel);
   if (!air::Exists(channel)) {
     r.Fail("channel", "must be a 2.4 GHz channel (1 to 14) or a 5 GHz one (36, 40 ... 177)");
@@ -257,13 +264,13 @@ void ReadAccessPointAir(FieldReader& r, AccessPoint& ap) {
   }
 }
 
-AccessPoint ReadAccessPoint(FieldReader& r) {
+AccessPoint ReadAccessPoint(FieldReader& r, bool airExtension) {
   AccessPoint ap;
   r.AllowOnly(WithRadioFields(
       {"ssid", "channel", "privacy", "hiddenSsid", "beaconIntervalTu", "countryCode", "standard", "widthMhz"}));
   ReadRadio(r, ap);
   ap.ssid = r.Text("ssid", "", 32, true);
-  ReadAccessPointAir(r, ap);
+  ReadAccessPointAir(r, ap, airExtension);
   ap.privacy = r.Flag("privacy", ap.privacy);
   ap.hiddenSsid = r.Flag("hiddenSsid", ap.hiddenSsid);
   ap.beaconIntervalTu = r.Whole("beaconIntervalTu", ap.beaconIntervalTu, 20, 10000);
@@ -359,18 +366,13 @@ ScenarioEvent ReadEvent(FieldReader& r) {
   return ev;
 }
 
-// Rules between fields: every address once, 5 GHz access points only on a board with the air
-// extension, stations on known access points, events on known
+// Rules between fields: every address once, stations on known access points, events on known
 // transmitters.
 sys::Status CheckReferences(const Scenario& s) {
   std::set<MacAddress> macs;
   std::set<MacAddress> apMacs;
   for (std::size_t i = 0; i < s.accessPoints.size(); ++i) {
     if (!macs.insert(s.accessPoints[i].mac).second) return sys::Failure(Indexed("accessPoints", i) + ": \"mac\": is used twice");
-    if (!s.airExtension && !air::IsChannel(s.accessPoints[i].channel)) {
-      return sys::Failure(Indexed("accessPoints", i) +
-                          ": \"channel\": 5 GHz needs a board with the air extension (\"board\": {\"airExtension\": true})");
-    }
     apMacs.insert(s.accessPoints[i].mac);
   }
   for (std::size_t i = 0; i < s.stations.size(); ++i) {
@@ -425,7 +427,7 @@ ScenarioLoad ParseScenario(std::string_view jsonText, const std::string& sourceN
   const json& aps = r.Array("accessPoints");
   for (std::size_t i = 0; i < aps.size(); ++i) {
     FieldReader a = r.Inner(aps[i], Indexed("accessPoints", i));
-    s.accessPoints.push_back(ReadAccessPoint(a));
+    s.accessPoints.push_back(ReadAccessPoint(a, s.airExtension));
   }
   const json& stations = r.Array("stations");
   for (std::size_t i = 0; i < stations.size(); ++i) {
