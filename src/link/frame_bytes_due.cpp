@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "air/channel_plan.h"
 #include "link/board_message_types.h"
 #include "link/extended_messages.h"
 #include "link/frame_decoder.h"
@@ -12,21 +13,31 @@ namespace {
 constexpr std::uint32_t CHECKSUM_BYTES = 1;
 constexpr std::uint32_t END_MARKER_BYTES = 2;  // 11 13
 // A capture's board header (CAPTURE_HEADER_BYTES, link/extended_messages.h) ends with the length
-// of the 802.11 frame that follows it.
-constexpr std::uint32_t AIR_ENABLED_BYTES = 2;
+// of the 802.11 frame that follows it. The extension's short messages (0x20, 0x22) promise nothing:
+// a few bytes' wait is not worth a promise a noisy line of the original board could break.
 
 bool IsCapture(std::uint8_t type) {
   return type == BOARD_CAPTURE || type == BOARD_CAPTURE_ALT || type == BOARD_BEACON || type == BOARD_BEACON_ALT ||
          type == BOARD_AIR_CAPTURE;
 }
 
-// Where the capture header starts: at once in the original captures, after the extension's block
-// (its length is the block's first byte; a shorter one than version 1's is damaged, and counted as
-// that length, the least a whole message needs).
+// The extension's capture before its block shows it to be one: a host whose board does not speak
+// the extension may still see type 0x21 as line noise of a few bytes, and must not be told to wait
+// for a capture's length. Its block length (16 in version 1; later versions add to it) and the
+// frequency in a band must have come first.
+constexpr std::uint32_t AIR_BLOCK_KNOWN_AFTER = 3;
+constexpr std::uint32_t AIR_BLOCK_LONGEST_BELIEVED = 64;
+
+bool AirBlockBelievable(const BoardFrame& frame) {
+  if (frame.length < AIR_BLOCK_KNOWN_AFTER) return false;
+  const std::uint32_t block = frame.payload[0];
+  const int mhz = frame.payload[1] | frame.payload[2] << 8;
+  return block >= AIR_CAPTURE_BLOCK_BYTES && block <= AIR_BLOCK_LONGEST_BELIEVED && air::BandAt(mhz).has_value();
+}
+
+// Where the capture header starts: at once in the original captures, after the extension's block.
 std::uint32_t CaptureHeaderStart(const BoardFrame& frame) {
-  if (frame.type != BOARD_AIR_CAPTURE) return 0;
-  if (frame.length < 1) return AIR_CAPTURE_BLOCK_BYTES;
-  return std::max<std::uint32_t>(frame.payload[0], static_cast<std::uint32_t>(AIR_CAPTURE_BLOCK_BYTES));
+  return frame.type == BOARD_AIR_CAPTURE ? frame.payload[0] : 0;
 }
 
 // The whole payload, checksum included, as far as it is known yet; 0 when the type fixes none.
@@ -41,14 +52,12 @@ std::uint32_t PayloadBytes(const BoardFrame& frame) {
     case BOARD_RATE_COUNTERS:
     case BOARD_LOW_BATTERY:
       return 16 + CHECKSUM_BYTES;
-    case BOARD_AIR_ENABLED:
-      return AIR_ENABLED_BYTES + CHECKSUM_BYTES;
-    case BOARD_AIR_CHANNEL:
-      return AIR_CHANNEL_BYTES + CHECKSUM_BYTES;
+
     default:
       break;
   }
   if (!IsCapture(frame.type)) return 0;
+  if (frame.type == BOARD_AIR_CAPTURE && !AirBlockBelievable(frame)) return 0;
   const std::uint32_t header = CaptureHeaderStart(frame);
   constexpr auto CAPTURE_HEADER = static_cast<std::uint32_t>(CAPTURE_HEADER_BYTES);
   if (frame.length < header + CAPTURE_HEADER) return header + CAPTURE_HEADER + CHECKSUM_BYTES;
@@ -65,8 +74,9 @@ bool InPayload(std::uint16_t decoderState) {
 }  // namespace
 
 bool FrameLengthStillUnknown(std::uint16_t decoderState, const BoardFrame& frame) {
-  return InPayload(decoderState) && IsCapture(frame.type) &&
-         frame.length < CaptureHeaderStart(frame) + static_cast<std::uint32_t>(CAPTURE_HEADER_BYTES);
+  if (!InPayload(decoderState) || !IsCapture(frame.type)) return false;
+  if (frame.type == BOARD_AIR_CAPTURE && !AirBlockBelievable(frame)) return false;
+  return frame.length < CaptureHeaderStart(frame) + static_cast<std::uint32_t>(CAPTURE_HEADER_BYTES);
 }
 
 std::uint32_t FrameBytesStillDue(std::uint16_t decoderState, const BoardFrame& frame) {

@@ -10,6 +10,7 @@
 
 #include "link/board_message_types.h"
 #include "link/case_name.h"
+#include "link/extended_messages.h"
 #include "link/frame_decoder.h"
 
 namespace {
@@ -46,6 +47,17 @@ std::vector<std::uint8_t> Capture(std::uint16_t frameLength, std::uint8_t fill) 
   std::vector<std::uint8_t> payload(93 + frameLength, fill);
   payload[91] = static_cast<std::uint8_t>(frameLength);
   payload[92] = static_cast<std::uint8_t>(frameLength >> 8);
+  return payload;
+}
+
+// The air extension's capture: its 16-byte block (heard at 5180 MHz), then the capture.
+std::vector<std::uint8_t> AirCapture(std::uint16_t frameLength, std::uint8_t fill) {
+  std::vector<std::uint8_t> payload(16, fill);
+  payload[0] = 16;
+  payload[1] = 5180 & 0xFF;
+  payload[2] = 5180 >> 8;
+  const auto capture = Capture(frameLength, fill);
+  payload.insert(payload.end(), capture.begin(), capture.end());
   return payload;
 }
 
@@ -113,6 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"Beacon", boardlink::BOARD_BEACON, Capture(200, 0x05), false},
                     Case{"BeaconAlt", boardlink::BOARD_BEACON_ALT, Capture(1, 0x05), false},
                     Case{"ChannelReport", boardlink::BOARD_CHANNEL, {6}, false},
+                    Case{"AirCapture", boardlink::BOARD_AIR_CAPTURE, AirCapture(120, 0x22), false},
+                    Case{"AirCaptureWithoutFrame", boardlink::BOARD_AIR_CAPTURE, AirCapture(0, 0x05), false},
+                    // The original board's line noise of that type: a few bytes, no capture.
+                    Case{"AirTypeAsNoise", boardlink::BOARD_AIR_CAPTURE, {0xC8, 0x01, 0x02, 0x03}, false},
+                    Case{"AirChannel", boardlink::BOARD_AIR_CHANNEL, {0x3C, 0x14, 0, 0x3C, 0x14}, false},
                     Case{"FirmwareText", boardlink::BOARD_FIRMWARE_VERSION, {'v', '3', 0}, false},
                     Case{"TypeEleven", 0x11, {1, 2, 3}, false}),
     linktest::CaseName{});
@@ -128,6 +145,24 @@ TEST(FrameBytesStillDue, ACaptureCountsItsHeaderThenTheFrameLengthInIt) {
   std::copy(payload.begin(), payload.begin() + 93, frame.payload);
   frame.length = 93;
   EXPECT_EQ(FrameBytesStillDue(inPayload, frame), 300u + 1 + 2);
+}
+
+TEST(FrameBytesStillDue, AnAirCaptureCountsItsBlockAndHeaderThenItsFrame) {
+  BoardFrame frame;
+  frame.type = boardlink::BOARD_AIR_CAPTURE;
+  const auto payload = AirCapture(300, 0x22);
+  const auto inPayload = static_cast<std::uint16_t>(boardlink::DecoderState::Payload);
+  frame.length = 2;
+  EXPECT_EQ(FrameBytesStillDue(inPayload, frame), 0u) << "before the block shows a capture";
+  EXPECT_FALSE(FrameLengthStillUnknown(inPayload, frame));
+  std::copy(payload.begin(), payload.begin() + 10, frame.payload);
+  frame.length = 10;
+  EXPECT_EQ(FrameBytesStillDue(inPayload, frame), 16u + 93 + 1 + 2 - 10);
+  EXPECT_TRUE(FrameLengthStillUnknown(inPayload, frame));
+  std::copy(payload.begin(), payload.begin() + 16 + 93, frame.payload);
+  frame.length = 16 + 93;
+  EXPECT_EQ(FrameBytesStillDue(inPayload, frame), 300u + 1 + 2);
+  EXPECT_FALSE(FrameLengthStillUnknown(inPayload, frame));
 }
 
 // Only a capture's header is a count the frame nearly always goes past; every other count is where
