@@ -10,6 +10,9 @@
 #include "boardsim/engine/board_engine.h"
 #include "boardsim/frames/mac_address.h"
 #include "boardsim/scene/scenario_loader.h"
+#include "link/extended_messages.h"
+#include "model/announced_air.h"
+#include "model/byte_reader.h"
 
 namespace boardsim {
 namespace {
@@ -366,6 +369,116 @@ TEST_F(BoardEngineTest, HandshakeAnswersAreNeverGarbled) {
       EXPECT_FALSE(s.message.corruptChecksum);
     }
   }
+}
+
+// The same board with the air extension, and 5 GHz access points beside the 2.4 GHz one.
+const char* const AIR_SCENE = R"({
+  "board": {"firmware": "9.87", "serial": "SN4711", "airExtension": true},
+  "accessPoints": [
+    {"mac": "02:00:00:00:06:01", "ssid": "six", "channel": 6, "levelDbm": -45},
+    {"mac": "02:00:00:00:24:01", "ssid": "wide", "channel": 36, "levelDbm": -50, "standard": "ac", "widthMhz": 80,
+     "dataFramesPerSecond": 20},
+    {"mac": "02:00:00:00:95:01", "ssid": "upper", "channel": 149, "levelDbm": -60, "standard": "a"}
+  ],
+  "lineNoise": {"unusedTypeEverySeconds": 0.5, "badChecksumEverySeconds": 0}
+})";
+
+TEST_F(BoardEngineTest, TheOriginalBoardAnnouncesNothingAndIgnoresTheExtensionsCommands) {
+  Host(1);
+  auto got = Run(0);
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got[0].message.payload, (boardkit::Bytes{'9', '.', '8', '7', 0}));
+  Host(boardlink::HOST_AIR_ENABLE, {1});
+  Host(3, {4});
+  got = Run(2000);
+  EXPECT_FALSE(engine_->HandshakeDone());
+  for (const Sent& sent : got) {
+    EXPECT_NE(sent.message.type, boardlink::BOARD_AIR_ENABLED);
+    EXPECT_NE(sent.message.type, boardlink::BOARD_AIR_CHANNEL);
+  }
+  EXPECT_GT(Count(got, 11), 0) << "it goes on as the original board";
+}
+
+TEST_F(BoardEngineTest, ABoardWithTheExtensionAnnouncesItAndOnceOnSendsEverythingByFrequency) {
+  Start(AIR_SCENE, 1);
+  Host(1);
+  auto got = Run(0);
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got[0].message.payload, boardlink::AnnouncingFirmwareBody("9.87", 1));
+  // Before the host switches it on, the board is the original one.
+  Host(3, {4});
+  got = Run(1000);
+  EXPECT_GT(Count(got, 11), 0);
+  EXPECT_EQ(Count(got, boardlink::BOARD_AIR_CAPTURE), 0);
+
+  Host(boardlink::HOST_AIR_ENABLE, {1});
+  got = Run(0);
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got[0].message.type, boardlink::BOARD_AIR_ENABLED);
+  EXPECT_EQ(got[0].message.payload, boardlink::EncodeAirEnabled({1, 0x03}));
+
+  Host(3, {4});  // scan all again: 2.4 GHz, then the scene's 5 GHz channels
+  got = Run(17 * 300 + 100);
+  std::vector<int> hops;
+  std::map<int, std::set<std::string>> ssidsHeardAt;
+  std::map<std::string, model::AnnouncedAir> announced;
+  int hopMhz = 0;
+  for (const Sent& sent : got) {
+    const std::uint8_t type = sent.message.type;
+    EXPECT_FALSE(IsCapture(type) || type == 4 || type == 11) << "an original board's message: " << int(type);
+    if (type == boardlink::BOARD_AIR_CHANNEL) {
+      const auto channel = boardlink::DecodeAirChannel(sent.message.payload);
+      ASSERT_TRUE(channel) << channel.Reason();
+      hops.push_back(hopMhz = channel->primaryMhz);
+    }
+    if (type != boardlink::BOARD_AIR_CAPTURE) continue;
+    const auto capture = boardlink::DecodeAirCapture(sent.message.payload);
+    ASSERT_TRUE(capture) << capture.Reason();
+    EXPECT_EQ(capture->frequencyMhz, hopMhz);
+    EXPECT_EQ(capture->flags, boardlink::AIR_CAPTURE_HEARD_WHILE_HOPPING);
+    const std::uint8_t* frame = capture->capture.data() + boardkit::CAPTURE_HEADER_BYTES;
+    const bool fiveGhz = hopMhz > 5000;
+    EXPECT_EQ(capture->phy.phyClass == air::PhyClass::Dsss, !fiveGhz);
+    EXPECT_EQ(frame[0] == 0, fiveGhz) << "the PLCP SIGNAL names an 802.11b rate only";
+    if (frame[4] != 0x80) continue;
+    const std::size_t length = capture->capture.size() - boardkit::CAPTURE_HEADER_BYTES;
+    const std::size_t elements = 40;  // PLCP header, MAC header, fixed fields; the SSID first
+    const std::string ssid(reinterpret_cast<const char*>(frame + elements + 2), frame[elements + 1]);
+    ssidsHeardAt[hopMhz].insert(ssid);
+    announced[ssid] = model::ReadAnnouncedAir(model::ByteReader(frame + elements, length - elements), hopMhz);
+  }
+  std::vector<int> expected;
+  for (int c = 1; c <= 13; ++c) expected.push_back(2407 + 5 * c);
+  expected.insert(expected.end(), {2484, 5180, 5745});
+  ASSERT_GE(hops.size(), expected.size());
+  EXPECT_EQ(std::vector<int>(hops.begin(), hops.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
+  EXPECT_EQ(ssidsHeardAt[5180], (std::set<std::string>{"wide"}));
+  EXPECT_EQ(ssidsHeardAt[5745], (std::set<std::string>{"upper"}));
+  EXPECT_EQ(announced["wide"], (model::AnnouncedAir{air::Channel{air::Band::GHz5, 36}, air::ChannelWidth::MHz80, 5210,
+                                                    model::WifiStandard::Ac}));
+  EXPECT_EQ(announced["upper"], (model::AnnouncedAir{air::Channel{air::Band::GHz5, 149}, air::ChannelWidth::MHz20, 5745,
+                                                     model::WifiStandard::A}));
+  EXPECT_EQ(announced["six"], (model::AnnouncedAir{air::Channel{air::Band::GHz2_4, 6}, air::ChannelWidth::MHz20, 2437,
+                                                   model::WifiStandard::B}));
+  // The extension's types are no longer line noise.
+  for (const Sent& sent : got) EXPECT_FALSE(sent.message.type == 0x21 && !boardlink::DecodeAirCapture(sent.message.payload));
+
+  // A channel by frequency: the board dwells there and says so by frequency.
+  Host(3, {1});
+  Host(boardlink::HOST_AIR_SET_CHANNEL, *boardlink::EncodeAirChannel({5180, air::ChannelWidth::MHz20, 5180}));
+  got = Run(1000);
+  EXPECT_EQ(engine_->Channel(), 36);
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got[0].message.type, boardlink::BOARD_AIR_CHANNEL);
+  EXPECT_GT(Count(got, boardlink::BOARD_AIR_CAPTURE), 0);
+
+  // A new handshake starts without it.
+  Host(1);
+  got = Run(0);
+  Host(3, {4});
+  got = Run(1000);
+  EXPECT_EQ(Count(got, boardlink::BOARD_AIR_CAPTURE), 0);
+  EXPECT_GT(Count(got, 11), 0);
 }
 
 }  // namespace
