@@ -97,14 +97,13 @@ void RefreshRecord(const ReceiverState& state, const TableGuard& guard, ApRecord
   record.strongestRate100kbps = std::max(record.strongestRate100kbps, rate);
 }
 
-// What an intact beacon announces of its air; the channel it was heard on fills in what it does not.
+// What an intact beacon announces of its width and standard. Its channel is the record's (the
+// gate let it in); where a damaged element area makes them differ, the width is not believed.
 void StoreAnnouncedAir(ApRecord& record, const AnnouncedAir& announced) {
-  if (!announced.channel) return;
-  record.band = announced.channel->band;
-  record.primaryMhz = static_cast<int16_t>(air::CentreMhz(*announced.channel));
-  record.width = announced.width;
-  record.centreMhz = static_cast<int16_t>(announced.centreMhz);
   record.standard = announced.standard;
+  const bool sameChannel = announced.channel && air::CentreMhz(*announced.channel) == record.primaryMhz;
+  record.width = sameChannel ? announced.width : air::ChannelWidth::MHz20;
+  record.centreMhz = sameChannel ? static_cast<int16_t>(announced.centreMhz) : record.primaryMhz;
 }
 
 // The steps after the record: traffic counter, selected access point, alarm. They run for a
