@@ -151,9 +151,9 @@ TEST_F(DbImport, AHandMadeSessionKeepsItsSweepsPlacesAndOddNames) {
   dbtest::WriteHandMadeSession(log);
   ASSERT_EQ(Kq3log({"db", "import", log.string(), "--db", Db()}).exitCode, 0);
   ExpectCountsAsDumpReads(dbtest::CountsIn(Db()), dbtest::CountsByDump(log), "hand-made session");
-  std::string error;
-  const auto db = kq3db::OpenSurveyDb(Db(), error);
-  ASSERT_TRUE(db) << error;
+  auto opened = kq3db::OpenSurveyDb(Db());
+  ASSERT_TRUE(opened) << opened.Reason();
+  const auto& db = *opened;
 
   int sweep = 0;
   ASSERT_TRUE(db->Execute("SELECT peak_mhz, peak_dbm, samples FROM band_sweeps ORDER BY time", {}, [&](const kq3db::Row& row) {

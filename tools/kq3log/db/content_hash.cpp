@@ -48,34 +48,18 @@ std::string Finish(EVP_MD_CTX* context) {
 
 }  // namespace
 
-std::optional<std::string> FileSha256(const std::string& path, std::string& error) {
+sys::Result<std::string> FileSha256(const std::string& path) {
   std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
-    error = path + ": " + std::strerror(errno);
-    return std::nullopt;
-  }
+  if (!file) return sys::Failure(path + ": " + std::strerror(errno));
   const Context context = Start();
-  if (!context) {
-    error = "SHA-256 is not available";
-    return std::nullopt;
-  }
+  if (!context) return sys::Failure("SHA-256 is not available");
   std::vector<unsigned char> chunk(CHUNK);
   for (;;) {
     const size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get());
     if (got > 0) EVP_DigestUpdate(context.get(), chunk.data(), got);
     if (got < chunk.size()) break;
   }
-  if (std::ferror(file.get())) {
-    error = path + ": " + std::strerror(errno);
-    return std::nullopt;
-  }
-  return Finish(context.get());
-}
-
-std::string Sha256Hex(const void* data, size_t size) {
-  const Context context = Start();
-  if (!context) return "";
-  EVP_DigestUpdate(context.get(), data, size);
+  if (std::ferror(file.get())) return sys::Failure(path + ": " + std::strerror(errno));
   return Finish(context.get());
 }
 

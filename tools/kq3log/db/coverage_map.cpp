@@ -48,9 +48,9 @@ bool EndsWith(const std::string& text, const std::string& end) {
   return true;
 }
 
-std::string WriteGeoJson(const CoverageGrid& grid, const std::string& title, const std::string& path) {
+sys::Status WriteGeoJson(const CoverageGrid& grid, const std::string& title, const std::string& path) {
   kq3log::OutputFile output(path);
-  if (std::string error = output.Open(); !error.empty()) return error;
+  if (sys::Status opened = output.Open(); !opened) return opened;
   std::FILE* out = output.Stream();
   const std::string name = nlohmann::json(title).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   std::fprintf(out, "{\"type\":\"FeatureCollection\",\"name\":%s,\"cellMetres\":%.3f,\"features\":[", name.c_str(),
@@ -84,9 +84,10 @@ constexpr char BEST_PLACES[] =
     " SELECT a.address, a.ssid, a.channel, a.protection, b.level, b.latitude, b.longitude"
     " FROM access_points a JOIN ranked b ON b.address = a.address AND b.place = 1";
 
-std::string WritePins(SurveyDb& db, const MapSelection& selection, const std::string& path, uint64_t& pins) {
+// How many pins were written, or why none could be.
+sys::Result<uint64_t> WritePins(SurveyDb& db, const MapSelection& selection, const std::string& path) {
   kq3log::OutputFile output(path);
-  if (std::string error = output.Open(); !error.empty()) return error;
+  if (sys::Status opened = output.Open(); !opened) return sys::Failure(opened.Reason());
   std::FILE* out = output.Stream();
   std::fprintf(out,
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
@@ -97,8 +98,8 @@ std::string WritePins(SurveyDb& db, const MapSelection& selection, const std::st
                kq3log::EscapeForXml("kq3 survey: " + SelectionText(selection)).c_str());
   std::vector<Value> params;
   const std::string sql = BEST_PLACES + AccessPointFilter(selection, params) + " ORDER BY a.address";
-  pins = 0;
-  const bool ok = db.Execute(sql, params, [&](const Row& row) {
+  uint64_t pins = 0;
+  sys::Status read = db.Execute(sql, params, [&](const Row& row) {
     const std::string address = std::get<std::string>(row[0]);
     const std::string ssid = std::get<std::string>(row[1]);
     const std::string protection = std::get<std::string>(row[3]);
@@ -120,9 +121,12 @@ std::string WritePins(SurveyDb& db, const MapSelection& selection, const std::st
     ++pins;
     return true;
   });
-  if (!ok) return db.Error();
+  if (!read) return sys::Failure(read.Reason());
+  // An empty map is no map, as for the heat maps: nothing is written and the user is told.
+  if (pins == 0) return sys::Failure("no access point of " + SelectionText(selection) + " was heard with a position");
   std::fputs("</Folder>\n</Document>\n</kml>\n", out);
-  return output.Commit();
+  if (sys::Status written = output.Commit(); !written) return sys::Failure(written.Reason());
+  return pins;
 }
 
 }  // namespace
@@ -144,7 +148,7 @@ std::string SelectionText(const MapSelection& s) {
   return "all access points";
 }
 
-bool BuildCoverage(SurveyDb& db, const MapSettings& settings, std::unique_ptr<CoverageGrid>& grid) {
+sys::Result<std::unique_ptr<CoverageGrid>> BuildCoverage(SurveyDb& db, const MapSettings& settings) {
   std::vector<Value> params;
   const std::string filter = ObservationFilter(settings.selection, params);
   GeoBounds bounds;
@@ -152,45 +156,47 @@ bool BuildCoverage(SurveyDb& db, const MapSettings& settings, std::unique_ptr<Co
   const std::string extent =
       "SELECT MIN(o.latitude), MAX(o.latitude), MIN(o.longitude), MAX(o.longitude) FROM observations o"
       " WHERE o.latitude IS NOT NULL" + filter;
-  if (!db.Execute(extent, params, [&](const Row& row) {
+  if (sys::Status read = db.Execute(extent, params, [&](const Row& row) {
         any = !std::holds_alternative<std::monostate>(row[0]);
         if (any) bounds = {AsReal(row[0]), AsReal(row[1]), AsReal(row[2]), AsReal(row[3])};
         return false;
-      })) {
-    return false;
+      });
+      !read) {
+    return sys::Failure(read.Reason());
   }
-  grid = std::make_unique<CoverageGrid>(bounds, settings.cellMetres);
+  auto grid = std::make_unique<CoverageGrid>(bounds, settings.cellMetres);
   if (any) {
     const std::string points =
         "SELECT o.latitude, o.longitude, o.level FROM observations o WHERE o.latitude IS NOT NULL" + filter;
-    if (!db.Execute(points, params, [&](const Row& row) {
+    if (sys::Status read = db.Execute(points, params, [&](const Row& row) {
           grid->Add(AsReal(row[0]), AsReal(row[1]), AsReal(row[2]));
           return true;
-        })) {
-      return false;
+        });
+        !read) {
+      return sys::Failure(read.Reason());
     }
   }
   grid->Interpolate();
-  return true;
+  return grid;
 }
 
-std::string WriteMap(SurveyDb& db, const MapSettings& settings, const std::string& path, std::string& summary) {
+sys::Result<std::string> WriteMap(SurveyDb& db, const MapSettings& settings, const std::string& path) {
   const MapForm form = MapFormOf(path);
   if (form == MapForm::Kml) {
-    uint64_t pins = 0;
-    const std::string error = WritePins(db, settings.selection, path, pins);
-    summary = std::to_string(pins) + " access points where they were heard best";
-    return error;
+    auto pins = WritePins(db, settings.selection, path);
+    if (!pins) return sys::Failure(pins.Reason());
+    return std::to_string(*pins) + " access points where they were heard best";
   }
-  std::unique_ptr<CoverageGrid> grid;
-  if (!BuildCoverage(db, settings, grid)) return db.Error();
+  auto grid = BuildCoverage(db, settings);
+  if (!grid) return sys::Failure(grid.Reason());
   const std::string title = SelectionText(settings.selection);
-  if (grid->Observations() == 0) return "nothing heard with a position for " + title;
+  if ((*grid)->Observations() == 0) return sys::Failure("nothing heard with a position for " + title);
+  sys::Status written = form == MapForm::Png ? WriteCoveragePng(**grid, title, path) : WriteGeoJson(**grid, title, path);
+  if (!written) return sys::Failure(written.Reason());
   char text[160];
   std::snprintf(text, sizeof text, "%" PRIu64 " observations of %s on %d x %d cells of %.1f m",
-                grid->Observations(), title.c_str(), grid->Columns(), grid->Rows(), grid->CellMetres());
-  summary = text;
-  return form == MapForm::Png ? WriteCoveragePng(*grid, title, path) : WriteGeoJson(*grid, title, path);
+                (*grid)->Observations(), title.c_str(), (*grid)->Columns(), (*grid)->Rows(), (*grid)->CellMetres());
+  return std::string(text);
 }
 
 }  // namespace kq3db

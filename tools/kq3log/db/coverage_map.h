@@ -3,6 +3,7 @@
 // GeoJSON cells for QGIS or Leaflet, and the place each access point was heard best as KML pins.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "coverage_grid.h"
@@ -29,15 +30,14 @@ struct MapSettings {
 std::string SelectionText(const MapSelection& selection);
 
 // Reads the selection's positioned observations from the database into a grid and interpolates
-// it; false with the database's error when the reading fails. An empty selection gives a grid
-// without observations.
-bool BuildCoverage(SurveyDb& db, const MapSettings& settings, std::unique_ptr<CoverageGrid>& grid);
+// it. An empty selection gives a grid without observations.
+sys::Result<std::unique_ptr<CoverageGrid>> BuildCoverage(SurveyDb& db, const MapSettings& settings);
 
-// Writes the map in the form the path's extension names; an empty string, or one line saying why
-// not. `summary` tells what was drawn.
-std::string WriteMap(SurveyDb& db, const MapSettings& settings, const std::string& path, std::string& summary);
+// Writes the map in the form the path's extension names; one line that tells what was drawn, or
+// why nothing was (an empty map is written nowhere).
+sys::Result<std::string> WriteMap(SurveyDb& db, const MapSettings& settings, const std::string& path);
 
-// The heat map as a picture; empty on success.
-std::string WriteCoveragePng(const CoverageGrid& grid, const std::string& title, const std::string& path);
+// The heat map as a picture.
+sys::Status WriteCoveragePng(const CoverageGrid& grid, const std::string& title, const std::string& path);
 
 }  // namespace kq3db

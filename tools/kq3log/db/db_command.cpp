@@ -25,8 +25,13 @@ const char DB_USAGE[] =
 
 namespace {
 
+// One code per kind of failure: the data gave nothing (1), or the command could not work at all
+// (2): a wrong command line, an input that cannot be read, a database that cannot be opened,
+// reached or written (full disk, server gone, no answer in time).
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
+constexpr int EXIT_DATABASE = 2;
+constexpr int SLOWEST_TIMEOUT_SECONDS = 24 * 3600;
 
 struct DbLine {
   std::string action;
@@ -37,6 +42,7 @@ struct DbLine {
   OutputFormat format = OutputFormat::Text;
   MapSelection selection;
   double cellMetres = 0;
+  int timeoutSeconds = 30;
 };
 
 int Usage(std::FILE* diagnostics, const std::string& what) {
@@ -65,7 +71,7 @@ std::string ParseDbLine(const std::vector<std::string>& args, DbLine& line) {
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool takesValue = a == "--db" || a == "--auth" || a == "--format" || a == "--output" || a == "--address" ||
-                            a == "--ssid" || a == "--channel" || a == "--cell";
+                            a == "--ssid" || a == "--channel" || a == "--cell" || a == "--timeout";
     if (takesValue && i + 1 >= args.size()) return a + " needs a value";
     if (a == "--db") {
       line.db = args[++i];
@@ -93,6 +99,11 @@ std::string ParseDbLine(const std::vector<std::string>& args, DbLine& line) {
       char* end = nullptr;
       line.cellMetres = std::strtod(args[++i].c_str(), &end);
       if (*end != '\0' || !(line.cellMetres >= 0.5 && line.cellMetres <= 10000)) return "--cell takes 0.5 to 10000 metres";
+    } else if (a == "--timeout") {
+      char* end = nullptr;
+      const long seconds = std::strtol(args[++i].c_str(), &end, 10);
+      if (*end != '\0' || seconds < 2 || seconds > SLOWEST_TIMEOUT_SECONDS) return "--timeout takes 2 to 86400 seconds";
+      line.timeoutSeconds = static_cast<int>(seconds);
     } else if (a.size() > 1 && a[0] == '-') {
       return "unknown option \"" + a + "\"";
     } else {
@@ -123,13 +134,12 @@ int RunImport(SurveyDb& db, const DbLine& line, std::FILE* out, std::FILE* diagn
   // Every log must be readable before the first is imported, so a typing error imports nothing.
   std::vector<std::string> hashes;
   for (const std::string& log : line.words) {
-    std::string error;
-    const auto hash = FileSha256(log, error);
+    auto hash = FileSha256(log);
     if (!hash) {
-      std::fprintf(diagnostics, "kq3log: %s\n", error.c_str());
+      std::fprintf(diagnostics, "kq3log: %s\n", hash.Reason().c_str());
       return EXIT_USAGE;
     }
-    hashes.push_back(*hash);
+    hashes.push_back(*std::move(hash));
   }
   kq3log::WalkSettings settings;
   settings.diagnostics = diagnostics;
@@ -137,15 +147,17 @@ int RunImport(SurveyDb& db, const DbLine& line, std::FILE* out, std::FILE* diagn
   int code = 0;
   for (size_t i = 0; i < line.words.size(); ++i) {
     const std::string& log = line.words[i];
-    const ImportResult result = ImportLog(db, log, hashes[i], settings);
+    const auto imported = ImportLog(db, log, hashes[i], settings);
+    if (!imported) {
+      std::fprintf(diagnostics, "kq3log: %s: %s\n", log.c_str(), imported.Reason().c_str());
+      return EXIT_DATABASE;
+    }
+    const ImportResult& result = *imported;
     const std::string key = hashes[i].substr(0, 16);
     switch (result.status) {
       case ImportStatus::AlreadyThere:
         std::fprintf(out, "%s: already imported as walk %s\n", log.c_str(), key.c_str());
         break;
-      case ImportStatus::DatabaseFailed:
-        std::fprintf(diagnostics, "kq3log: %s: %s\n", log.c_str(), result.error.c_str());
-        return EXIT_FAILED;
       case ImportStatus::NothingRead:
         kq3log::ReportOutcome(log, result.outcome, diagnostics);
         code = EXIT_FAILED;
@@ -157,6 +169,10 @@ int RunImport(SurveyDb& db, const DbLine& line, std::FILE* out, std::FILE* diagn
                      "%s: walk %s: %" PRIu64 " observations, %" PRIu64 " GPS reports, %" PRIu64
                      " band sweeps, %" PRIu64 " access points\n",
                      log.c_str(), key.c_str(), c.observations, c.fixes, c.bandSweeps, c.accessPoints);
+        if (c.offTheGlobe > 0) {
+          std::fprintf(diagnostics, "kq3log: %s: %" PRIu64 " GPS reports with a position off the globe left out\n",
+                       log.c_str(), c.offTheGlobe);
+        }
         break;
       }
     }
@@ -178,21 +194,15 @@ bool ReadAuthorizedList(const std::string& path, std::set<std::string>& authoriz
 
 int RunQuery(SurveyDb& db, const DbLine& line, const std::set<std::string>& authorized, std::FILE* out,
              std::FILE* diagnostics) {
-  ResultTable table;
-  bool ok = false;
   const std::string& question = line.words[0];
-  if (question == "aps") {
-    ok = QueryAccessPoints(db, table);
-  } else if (question == "walks") {
-    ok = QueryWalks(db, table);
-  } else {
-    ok = QueryRogues(db, authorized, table);
+  const auto table = question == "aps"     ? QueryAccessPoints(db)
+                     : question == "walks" ? QueryWalks(db)
+                                           : QueryRogues(db, authorized);
+  if (!table) {
+    std::fprintf(diagnostics, "kq3log: %s\n", table.Reason().c_str());
+    return EXIT_DATABASE;
   }
-  if (!ok) {
-    std::fprintf(diagnostics, "kq3log: %s\n", db.Error().c_str());
-    return EXIT_FAILED;
-  }
-  WriteTable(table, line.format, out);
+  WriteTable(*table, line.format, out);
   return 0;
 }
 
@@ -200,13 +210,12 @@ int RunMap(SurveyDb& db, const DbLine& line, std::FILE* out, std::FILE* diagnost
   MapSettings settings;
   settings.selection = line.selection;
   settings.cellMetres = line.cellMetres;
-  std::string summary;
-  const std::string error = WriteMap(db, settings, line.output, summary);
-  if (!error.empty()) {
-    std::fprintf(diagnostics, "kq3log: %s\n", error.c_str());
+  const auto summary = WriteMap(db, settings, line.output);
+  if (!summary) {
+    std::fprintf(diagnostics, "kq3log: %s\n", summary.Reason().c_str());
     return EXIT_FAILED;
   }
-  std::fprintf(out, "%s: %s\n", line.output.c_str(), summary.c_str());
+  std::fprintf(out, "%s: %s\n", line.output.c_str(), summary->c_str());
   return 0;
 }
 
@@ -226,15 +235,17 @@ int RunDb(const std::vector<std::string>& args, std::FILE* out, std::FILE* diagn
   if (line.action == "query" && !line.auth.empty() && !ReadAuthorizedList(line.auth, authorized, diagnostics)) {
     return EXIT_USAGE;
   }
-  std::string error;
-  const std::unique_ptr<SurveyDb> db = OpenSurveyDb(line.db, error, line.action == "import");
+  DbOptions options;
+  options.access = line.action == "import" ? DbAccess::Import : DbAccess::ReadOnly;
+  options.timeoutSeconds = line.timeoutSeconds;
+  auto db = OpenSurveyDb(line.db, options);
   if (!db) {
-    std::fprintf(diagnostics, "kq3log: %s\n", error.c_str());
-    return EXIT_USAGE;
+    std::fprintf(diagnostics, "kq3log: %s\n", db.Reason().c_str());
+    return EXIT_DATABASE;
   }
-  if (line.action == "import") return RunImport(*db, line, out, diagnostics, progress);
-  if (line.action == "query") return RunQuery(*db, line, authorized, out, diagnostics);
-  return RunMap(*db, line, out, diagnostics);
+  if (line.action == "import") return RunImport(**db, line, out, diagnostics, progress);
+  if (line.action == "query") return RunQuery(**db, line, authorized, out, diagnostics);
+  return RunMap(**db, line, out, diagnostics);
 }
 
 }  // namespace kq3db

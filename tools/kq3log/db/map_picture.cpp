@@ -80,7 +80,7 @@ void DrawNorthArrow(gdi::Dc& dc, int centreX, int top) {
 
 }  // namespace
 
-std::string WriteCoveragePng(const CoverageGrid& grid, const std::string& title, const std::string& path) {
+sys::Status WriteCoveragePng(const CoverageGrid& grid, const std::string& title, const std::string& path) {
   gdi::Bitmap bitmap;
   bitmap.CreateBitmap(WIDTH, HEIGHT);
   gdi::Dc dc;
@@ -195,7 +195,8 @@ std::string WriteCoveragePng(const CoverageGrid& grid, const std::string& title,
   image.width = WIDTH;
   image.height = HEIGHT;
   image.rgb.assign(bitmap.Bits(), bitmap.Bits() + static_cast<size_t>(bitmap.Stride()) * HEIGHT);
-  return png::WritePng(path, image);
+  if (std::string error = png::WritePng(path, image); !error.empty()) return sys::Failure(error);
+  return {};
 }
 
 }  // namespace kq3db

@@ -41,17 +41,19 @@ constexpr char WALKS[] =
     " LEFT JOIN (SELECT walk_id, COUNT(*) AS n FROM band_sweeps GROUP BY walk_id) s ON s.walk_id = w.id"
     " ORDER BY " NULLS_LAST("w.first_time") ", w.sha256";
 
-bool Collect(SurveyDb& db, const char* sql, ResultTable& table) {
-  table.rows.clear();
-  return db.Execute(sql, {}, [&table](const Row& row) {
+sys::Result<ResultTable> Collect(SurveyDb& db, const char* sql, ResultTable table) {
+  sys::Status read = db.Execute(sql, {}, [&table](const Row& row) {
     table.rows.push_back(row);
     return true;
   });
+  if (!read) return sys::Failure(read.Reason());
+  return table;
 }
 
 }  // namespace
 
-bool QueryAccessPoints(SurveyDb& db, ResultTable& table) {
+sys::Result<ResultTable> QueryAccessPoints(SurveyDb& db) {
+  ResultTable table;
   table.columns = {{"address", ColumnKind::Text},         {"ssid", ColumnKind::Text},
                    {"channel", ColumnKind::Integer},      {"protection", ColumnKind::Text},
                    {"first_seen", ColumnKind::Time},      {"last_seen", ColumnKind::Time},
@@ -61,22 +63,25 @@ bool QueryAccessPoints(SurveyDb& db, ResultTable& table) {
   return Collect(db, ACCESS_POINTS, table);
 }
 
-bool QueryRogues(SurveyDb& db, const std::set<std::string>& authorized, ResultTable& table) {
+sys::Result<ResultTable> QueryRogues(SurveyDb& db, const std::set<std::string>& authorized) {
+  ResultTable table;
   table.columns = {{"address", ColumnKind::Text},          {"kind", ColumnKind::Text},
                    {"ssid", ColumnKind::Text},             {"first_seen", ColumnKind::Time},
                    {"last_seen", ColumnKind::Time},        {"walks", ColumnKind::Integer},
                    {"frames", ColumnKind::Integer},        {"strongest_dbm", ColumnKind::Integer},
                    {"strongest_at", ColumnKind::Time},     {"latitude", ColumnKind::Coordinate},
                    {"longitude", ColumnKind::Coordinate},  {"walk", ColumnKind::Text}};
-  table.rows.clear();
-  return db.Execute(HEARD_ADDRESSES, {}, [&](const Row& row) {
+  sys::Status read = db.Execute(HEARD_ADDRESSES, {}, [&](const Row& row) {
     const auto* address = std::get_if<std::string>(&row[0]);
     if (address == nullptr || authorized.count(*address) == 0) table.rows.push_back(row);
     return true;
   });
+  if (!read) return sys::Failure(read.Reason());
+  return table;
 }
 
-bool QueryWalks(SurveyDb& db, ResultTable& table) {
+sys::Result<ResultTable> QueryWalks(SurveyDb& db) {
+  ResultTable table;
   table.columns = {{"walk", ColumnKind::Text},         {"source", ColumnKind::Text},
                    {"serial", ColumnKind::Text},       {"firmware", ColumnKind::Text},
                    {"first_time", ColumnKind::Time},   {"last_time", ColumnKind::Time},
@@ -86,20 +91,21 @@ bool QueryWalks(SurveyDb& db, ResultTable& table) {
   return Collect(db, WALKS, table);
 }
 
-bool CountRows(SurveyDb& db, TableCounts& counts) {
+sys::Result<TableCounts> CountRows(SurveyDb& db) {
+  TableCounts counts;
   const std::pair<const char*, int64_t*> tables[] = {{"SELECT COUNT(*) FROM walks", &counts.walks},
                                                      {"SELECT COUNT(*) FROM fixes", &counts.fixes},
                                                      {"SELECT COUNT(*) FROM access_points", &counts.accessPoints},
                                                      {"SELECT COUNT(*) FROM observations", &counts.observations},
                                                      {"SELECT COUNT(*) FROM band_sweeps", &counts.bandSweeps}};
   for (const auto& [sql, count] : tables) {
-    const bool ok = db.Execute(sql, {}, [count](const Row& row) {
+    sys::Status read = db.Execute(sql, {}, [count](const Row& row) {
       if (const auto* n = std::get_if<int64_t>(&row[0])) *count = *n;
       return false;
     });
-    if (!ok) return false;
+    if (!read) return sys::Failure(read.Reason());
   }
-  return true;
+  return counts;
 }
 
 }  // namespace kq3db

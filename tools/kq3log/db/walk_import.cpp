@@ -1,5 +1,6 @@
 #include "walk_import.h"
 
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -48,6 +49,15 @@ int64_t GpsEpochSeconds(const lr::GpsFix& fix) {
          fix.second;
 }
 
+}  // namespace
+
+bool OnTheGlobe(double latitude, double longitude) {
+  return std::isfinite(latitude) && std::isfinite(longitude) && std::fabs(latitude) <= 90 &&
+         std::fabs(longitude) <= 180;
+}
+
+namespace {
+
 // The GPS receiver's date before it has one is all zeros; such a time says nothing.
 bool HasGpsDate(const lr::GpsFix& fix) { return fix.year > 0 && fix.month >= 1 && fix.month <= 12 && fix.day >= 1; }
 
@@ -95,10 +105,11 @@ class ImportSink : public kq3log::RecordSink {
   const std::optional<int64_t>& LastTime() const { return lastTime_; }
 
  private:
-  // The position of the latest report, while it has a fix and is recent enough to place a frame.
+  // The position of the latest report, while it has a fix on the globe and is recent enough to
+  // place a frame.
   const lr::GpsFix* CurrentFix(const lr::LogContext& context, const std::optional<int64_t>& now) const {
     const lr::GpsFix* fix = context.Position();
-    if (fix == nullptr) return nullptr;
+    if (fix == nullptr || !OnTheGlobe(fix->latitude, fix->longitude)) return nullptr;
     if (now && fixTime_ && *now - *fixTime_ > FIX_CURRENT_SECONDS) return nullptr;
     return fix;
   }
@@ -106,6 +117,12 @@ class ImportSink : public kq3log::RecordSink {
   void AddFix(const lr::LogRecord& record, const lr::LogContext& context, const std::optional<int64_t>& now) {
     const auto fix = lr::DecodeGpsFix(record.Body());
     if (!fix) return;
+    // A report whose position is off the globe places nothing and is not kept: its numbers are
+    // damage, not a place, and a map would draw cells past the poles from them.
+    if (!OnTheGlobe(fix->latitude, fix->longitude)) {
+      ++counts_.offTheGlobe;
+      return;
+    }
     if (context.Position() != nullptr) fixTime_ = now;
     fix_[0] = walkId_;
     fix_[1] = OptionalTime(now);
@@ -220,7 +237,7 @@ constexpr char MERGE_ACCESS_POINT[] =
 
 Value Optional(const std::optional<double>& v) { return v ? Value(*v) : Value(std::monostate{}); }
 
-bool MergeAccessPoints(SurveyDb& db, const ImportSink& sink, int64_t walkId) {
+sys::Status MergeAccessPoints(SurveyDb& db, const ImportSink& sink, int64_t walkId) {
   for (const auto& [mac, ap] : sink.AccessPoints()) {
     const std::vector<Value> params = {lr::MacText(mac),
                                        ap.ssid,
@@ -233,30 +250,29 @@ bool MergeAccessPoints(SurveyDb& db, const ImportSink& sink, int64_t walkId) {
                                        Optional(ap.latitude),
                                        Optional(ap.longitude),
                                        walkId};
-    if (!db.Execute(MERGE_ACCESS_POINT, params)) return false;
+    if (sys::Status merged = db.Execute(MERGE_ACCESS_POINT, params); !merged) return merged;
   }
-  return true;
+  return {};
 }
 
-ImportResult Failed(SurveyDb& db, ImportResult result) {
-  result.status = ImportStatus::DatabaseFailed;
-  result.error = db.Error();
+sys::Failure Abandoned(SurveyDb& db, const sys::Status& failure) {
   db.Rollback();
-  return result;
+  return sys::Failure(failure.Reason());
 }
 
 }  // namespace
 
-ImportResult ImportLog(SurveyDb& db, const std::string& path, const std::string& sha256,
-                       const kq3log::WalkSettings& settings) {
+sys::Result<ImportResult> ImportLog(SurveyDb& db, const std::string& path, const std::string& sha256,
+                                    const kq3log::WalkSettings& settings) {
   ImportResult result;
-  if (!db.Begin()) return Failed(db, result);
+  if (sys::Status begun = db.Begin(); !begun) return Abandoned(db, begun);
   bool known = false;
-  if (!db.Execute("SELECT id FROM walks WHERE sha256 = ?", {sha256}, [&known](const Row&) {
+  if (sys::Status looked = db.Execute("SELECT id FROM walks WHERE sha256 = ?", {sha256}, [&known](const Row&) {
         known = true;
         return false;
-      })) {
-    return Failed(db, result);
+      });
+      !looked) {
+    return Abandoned(db, looked);
   }
   if (known) {
     db.Rollback();
@@ -264,19 +280,21 @@ ImportResult ImportLog(SurveyDb& db, const std::string& path, const std::string&
     return result;
   }
   int64_t walkId = -1;
-  const bool added = db.Execute(
+  sys::Status added = db.Execute(
       "INSERT INTO walks (sha256, source, serial, firmware, records) VALUES (?, ?, ?, ?, ?) RETURNING id",
       {sha256, path, std::string(), std::string(), int64_t{0}}, [&walkId](const Row& row) {
         if (const auto* id = std::get_if<int64_t>(&row[0])) walkId = *id;
         return false;
       });
-  if (!added || walkId < 0) return Failed(db, result);
+  if (!added) return Abandoned(db, added);
+  if (walkId < 0) return Abandoned(db, sys::Status::Failure("the new walk got no number"));
 
   // The log is read on this thread while another writes its rows.
   RowPipe rows(db);
   ImportSink sink(rows, walkId);
   result.outcome = kq3log::WalkLog(path, sink, settings);
-  if (!rows.Finish() || !db.Flush()) return Failed(db, result);
+  if (sys::Status written = rows.Finish(); !written) return Abandoned(db, written);
+  if (sys::Status flushed = db.Flush(); !flushed) return Abandoned(db, flushed);
   if (result.outcome.NothingRead()) {
     db.Rollback();
     result.status = ImportStatus::NothingRead;
@@ -291,12 +309,14 @@ ImportResult ImportLog(SurveyDb& db, const std::string& path, const std::string&
                                    damage ? Value(static_cast<int64_t>(damage->offset)) : Value(std::monostate{}),
                                    damage ? Value(damage->reason) : Value(std::monostate{}),
                                    walkId};
-  if (!db.Execute("UPDATE walks SET serial = ?, firmware = ?, first_time = ?, last_time = ?, records = ?,"
-                  " damaged_at = ?, damage = ? WHERE id = ?",
-                  walk) ||
-      !MergeAccessPoints(db, sink, walkId) || !db.Commit()) {
-    return Failed(db, result);
+  if (sys::Status updated = db.Execute("UPDATE walks SET serial = ?, firmware = ?, first_time = ?, last_time = ?,"
+                                       " records = ?, damaged_at = ?, damage = ? WHERE id = ?",
+                                       walk);
+      !updated) {
+    return Abandoned(db, updated);
   }
+  if (sys::Status merged = MergeAccessPoints(db, sink, walkId); !merged) return Abandoned(db, merged);
+  if (sys::Status committed = db.Commit(); !committed) return Abandoned(db, committed);
   result.counts = sink.Counts();
   result.counts.accessPoints = sink.AccessPoints().size();
   result.status = ImportStatus::Imported;

@@ -15,23 +15,28 @@ namespace kq3db {
 // A GPS fix older than this, by the log's own clock, no longer places a frame.
 inline constexpr int64_t FIX_CURRENT_SECONDS = 10;
 
-enum class ImportStatus { Imported, AlreadyThere, NothingRead, DatabaseFailed };
+// A position a GPS receiver cannot have: a latitude past a pole, a longitude past the antimeridian,
+// or no number at all (a corrupted report).
+bool OnTheGlobe(double latitude, double longitude);
+
+enum class ImportStatus { Imported, AlreadyThere, NothingRead };
 
 struct ImportCounts {
   uint64_t fixes = 0;
   uint64_t observations = 0;
   uint64_t bandSweeps = 0;
   uint64_t accessPoints = 0;
+  uint64_t offTheGlobe = 0;  // GPS reports with a fix whose position is not on the globe: left out
 };
 
 struct ImportResult {
-  ImportStatus status = ImportStatus::DatabaseFailed;
+  ImportStatus status = ImportStatus::NothingRead;
   ImportCounts counts;
   kq3log::WalkOutcome outcome;  // what became of the log: damage, read errors
-  std::string error;            // the database's complaint, for DatabaseFailed
 };
 
-ImportResult ImportLog(SurveyDb& db, const std::string& path, const std::string& sha256,
-                       const kq3log::WalkSettings& settings);
+// Fails with the database's reason when the database refused the walk (nothing of it is kept).
+sys::Result<ImportResult> ImportLog(SurveyDb& db, const std::string& path, const std::string& sha256,
+                                    const kq3log::WalkSettings& settings);
 
 }  // namespace kq3db
