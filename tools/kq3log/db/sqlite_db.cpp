@@ -3,7 +3,12 @@
 // file as it was before that log, and a million rows a second is within reach.
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <chrono>
+#include <thread>
+#include <cstdio>
 #include <filesystem>
 #include <utility>
 
@@ -14,16 +19,20 @@ namespace kq3db {
 
 namespace {
 
-// Another import holding the file waits this long for its turn, and the wait comes first: even
-// switching the journal to WAL takes a lock that a second import starting at once must wait for.
+// Another import holding the file waits this long for its turn, and the wait is set first, before
+// anything that may find the file locked.
+constexpr int LOCK_WAIT_MS = 60000;
 constexpr char WAIT_FOR_LOCKS[] = "PRAGMA busy_timeout = 60000;";
 // Pages kept in memory (negative: kibibytes); the import's memory stays within it whatever the
 // log's length, while the rest spills to the file.
 constexpr char IMPORT_SETTINGS[] =
     "PRAGMA page_size = 16384;"  // takes effect in a new file only; larger pages, fewer writes
-    "PRAGMA journal_mode = WAL;"
     "PRAGMA synchronous = NORMAL;"
     "PRAGMA cache_size = -8192;";
+// The switch to WAL needs the file to itself for a moment and does not wait for it as statements
+// do (SQLite answers "database is locked" at once); imports starting together take turns at it.
+constexpr char WAL_MODE[] = "PRAGMA journal_mode = WAL";
+constexpr auto WAL_RETRY = std::chrono::milliseconds(5);
 
 class Statement {
  public:
@@ -45,17 +54,30 @@ constexpr size_t ROWS_PER_INSERT = 64;
 
 class SqliteDb : public SurveyDb {
  public:
-  explicit SqliteDb(sqlite3* db) : db_(db) {}
+  SqliteDb(sqlite3* db, DbAccess access) : db_(db), access_(access) {}
   ~SqliteDb() override {
     for (Statement& s : bulk_) sqlite3_finalize(std::exchange(s.Handle(), nullptr));
     for (Statement& s : bulkMany_) sqlite3_finalize(std::exchange(s.Handle(), nullptr));
+    // A file left in WAL mode can be read only by someone who may create its -shm beside it; the
+    // last import out leaves it in the ordinary journal mode, which any reader can read. While
+    // others still use the file the switch is refused at once, and WAL stays.
+    if (access_ == DbAccess::Import) {
+      sqlite3_exec(db_, "PRAGMA busy_timeout = 0; PRAGMA journal_mode = DELETE;", nullptr, nullptr, nullptr);
+    }
     sqlite3_close(db_);
   }
 
   sys::Status Configure(DbAccess access) {
     if (sys::Status waiting = Exec(WAIT_FOR_LOCKS); !waiting) return waiting;
     if (access == DbAccess::ReadOnly) return {};
-    return Exec(IMPORT_SETTINGS);
+    if (sys::Status set = Exec(IMPORT_SETTINGS); !set) return set;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(LOCK_WAIT_MS);
+    for (;;) {
+      const int result = sqlite3_exec(db_, WAL_MODE, nullptr, nullptr, nullptr);
+      if (result == SQLITE_OK) return {};
+      if (result != SQLITE_BUSY || std::chrono::steady_clock::now() > deadline) return Fail("sqlite");
+      std::this_thread::sleep_for(WAL_RETRY);
+    }
   }
 
   sys::Status CreateSchema() override {
@@ -207,38 +229,70 @@ class SqliteDb : public SurveyDb {
   }
 
   sqlite3* db_;
+  DbAccess access_;
   std::array<Statement, 3> bulk_;
   std::array<Statement, 3> bulkMany_;
   std::array<std::vector<Value>, 3> pending_;  // rows not yet inserted, column after column
 };
 
+// A file name as an SQLite URI, its own characters kept from being read as the URI's.
+std::string FileUri(const std::string& path, const char* parameters) {
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      uri += escaped;
+    } else {
+      uri.push_back(c);
+    }
+  }
+  return uri + "?" + parameters;
+}
+
+sys::Result<std::unique_ptr<SqliteDb>> OpenFile(const std::string& name, int flags, DbAccess access) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    const std::string why = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    return sys::Failure("cannot open the database: " + why);
+  }
+  auto survey = std::make_unique<SqliteDb>(db, access);
+  if (sys::Status set = survey->Configure(access); !set) return sys::Failure(set.Reason());
+  return survey;
+}
+
 }  // namespace
 
 sys::Result<std::unique_ptr<SurveyDb>> OpenSqliteDb(const std::string& path, const DbOptions& options) {
-  const bool importing = options.access == DbAccess::Import;
-  std::error_code ignored;
-  if (!importing && !std::filesystem::exists(path, ignored)) {
-    return sys::Failure(path + ": no such database (kq3log db import makes one)");
-  }
   // The library's memory statistics take a lock on every allocation; nothing here reads them.
   static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
   (void)configured;
+  if (options.access == DbAccess::Import) {
+    auto survey = OpenFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, DbAccess::Import);
+    if (!survey) return sys::Failure(path + ": " + survey.Reason());
+    if (sys::Status made = (*survey)->CreateSchema(); !made) return sys::Failure(path + ": " + made.Reason());
+    return std::unique_ptr<SurveyDb>(*std::move(survey));
+  }
+  std::error_code ignored;
+  if (!std::filesystem::exists(path, ignored)) {
+    return sys::Failure(path + ": no such database (kq3log db import makes one)");
+  }
   // Reading needs no write access: another user's file, a read-only mount, a copy on a CD.
-  const int flags = SQLITE_OPEN_NOMUTEX | (importing ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY);
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-    const std::string why = db ? sqlite3_errmsg(db) : "out of memory";
-    sqlite3_close(db);
-    return sys::Failure(path + ": cannot open the database: " + why);
+  constexpr char FIRST_READ[] = "SELECT COUNT(*) FROM walks";
+  auto survey = OpenFile(path, SQLITE_OPEN_READONLY, DbAccess::ReadOnly);
+  if (!survey) return sys::Failure(path + ": " + survey.Reason());
+  sys::Status readable = (*survey)->Execute(FIRST_READ, {}, {});
+  if (!readable && ::access(path.c_str(), W_OK) != 0) {
+    // A file still in WAL mode (an import was killed) wants its -shm, which only someone who may
+    // write there can make. A running import would have made it, so none runs: the file is read
+    // as it stands.
+    survey = OpenFile(FileUri(path, "immutable=1"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, DbAccess::ReadOnly);
+    if (!survey) return sys::Failure(path + ": " + survey.Reason());
+    readable = (*survey)->Execute(FIRST_READ, {}, {});
   }
-  auto survey = std::make_unique<SqliteDb>(db);
-  if (sys::Status set = survey->Configure(options.access); !set) return sys::Failure(path + ": " + set.Reason());
-  if (importing) {
-    if (sys::Status made = survey->CreateSchema(); !made) return sys::Failure(path + ": " + made.Reason());
-  } else if (sys::Status readable = survey->Execute("SELECT COUNT(*) FROM walks", {}, {}); !readable) {
-    return sys::Failure(path + ": not a survey database that can be read: " + readable.Reason());
-  }
-  return std::unique_ptr<SurveyDb>(std::move(survey));
+  if (!readable) return sys::Failure(path + ": not a survey database that can be read: " + readable.Reason());
+  return std::unique_ptr<SurveyDb>(*std::move(survey));
 }
 
 }  // namespace kq3db
