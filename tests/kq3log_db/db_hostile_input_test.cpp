@@ -180,7 +180,7 @@ TEST_F(HostileInput, ImportsRacingEachOtherAllSucceedWithOneCopyEach) {
   const fs::path same = File("same.KQ3");
   dbtest::WriteDriveWalk(same, 20);
   const fs::path other = File("other.KQ3");
-  dbtest::WriteDriveWalk(other, 30);
+  dbtest::WriteHandMadeSession(other);
   constexpr int RACERS = 8;
   for (const std::string& db : {Db(), postgres}) {
     std::vector<std::future<kq3test::RunResult>> racers;

@@ -17,7 +17,7 @@
 namespace kq3db {
 
 const char DB_USAGE[] =
-    "  or:  kq3log db import LOG.KQ3... --db survey.sqlite|postgresql://...\n"
+    "  or:  kq3log db import LOG.KQ3... --db survey.sqlite|postgresql://... [--unit NAME] [--timeout SECONDS]\n"
     "  or:  kq3log db query aps|walks --db DB [--format text|csv|json]\n"
     "  or:  kq3log db query rogues --auth auth.lst --db DB [--format text|csv|json]\n"
     "  or:  kq3log db map --db DB (--address MAC|--ssid SSID|--channel N) --output FILE.png|FILE.geojson [--cell METRES]\n"
@@ -43,6 +43,7 @@ struct DbLine {
   MapSelection selection;
   double cellMetres = 0;
   int timeoutSeconds = 30;
+  std::string unit;  // for logs that do not name their unit
 };
 
 int Usage(std::FILE* diagnostics, const std::string& what) {
@@ -71,7 +72,8 @@ std::string ParseDbLine(const std::vector<std::string>& args, DbLine& line) {
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool takesValue = a == "--db" || a == "--auth" || a == "--format" || a == "--output" || a == "--address" ||
-                            a == "--ssid" || a == "--channel" || a == "--cell" || a == "--timeout";
+                            a == "--ssid" || a == "--channel" || a == "--cell" || a == "--timeout" ||
+                            a == "--unit";
     if (takesValue && i + 1 >= args.size()) return a + " needs a value";
     if (a == "--db") {
       line.db = args[++i];
@@ -99,6 +101,9 @@ std::string ParseDbLine(const std::vector<std::string>& args, DbLine& line) {
       char* end = nullptr;
       line.cellMetres = std::strtod(args[++i].c_str(), &end);
       if (*end != '\0' || !(line.cellMetres >= 0.5 && line.cellMetres <= 10000)) return "--cell takes 0.5 to 10000 metres";
+    } else if (a == "--unit") {
+      line.unit = args[++i];
+      if (line.unit.empty()) return "--unit takes a name";
     } else if (a == "--timeout") {
       char* end = nullptr;
       const long seconds = std::strtol(args[++i].c_str(), &end, 10);
@@ -147,17 +152,20 @@ int RunImport(SurveyDb& db, const DbLine& line, std::FILE* out, std::FILE* diagn
   int code = 0;
   for (size_t i = 0; i < line.words.size(); ++i) {
     const std::string& log = line.words[i];
-    const auto imported = ImportLog(db, log, hashes[i], settings);
+    const auto imported = ImportLog(db, log, hashes[i], settings, line.unit);
     if (!imported) {
       std::fprintf(diagnostics, "kq3log: %s: %s\n", log.c_str(), imported.Reason().c_str());
       return EXIT_DATABASE;
     }
     const ImportResult& result = *imported;
-    const std::string key = hashes[i].substr(0, 16);
     switch (result.status) {
-      case ImportStatus::AlreadyThere:
-        std::fprintf(out, "%s: already imported as walk %s\n", log.c_str(), key.c_str());
+      case ImportStatus::AlreadyThere: {
+        std::string walks;
+        for (const std::string& key : result.knownWalks) walks += (walks.empty() ? "" : ", ") + key;
+        std::fprintf(out, "%s: already imported as walk%s %s\n", log.c_str(), result.knownWalks.size() > 1 ? "s" : "",
+                     walks.c_str());
         break;
+      }
       case ImportStatus::NothingRead:
         kq3log::ReportOutcome(log, result.outcome, diagnostics);
         code = EXIT_FAILED;
@@ -168,7 +176,7 @@ int RunImport(SurveyDb& db, const DbLine& line, std::FILE* out, std::FILE* diagn
         std::fprintf(out,
                      "%s: walk %s: %" PRIu64 " observations, %" PRIu64 " GPS reports, %" PRIu64
                      " band sweeps, %" PRIu64 " access points\n",
-                     log.c_str(), key.c_str(), c.observations, c.fixes, c.bandSweeps, c.accessPoints);
+                     log.c_str(), result.key.c_str(), c.observations, c.fixes, c.bandSweeps, c.accessPoints);
         if (c.offTheGlobe > 0) {
           std::fprintf(diagnostics, "kq3log: %s: %" PRIu64 " GPS reports with a position off the globe left out\n",
                        log.c_str(), c.offTheGlobe);

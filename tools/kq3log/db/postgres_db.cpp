@@ -141,6 +141,13 @@ class PostgresDb : public SurveyDb {
     for (const std::string& statement : SchemaStatements(SqlDialect::Postgres)) {
       if (sys::Status made = Command(statement.c_str()); !made) return Abandon(made);
     }
+    for (const LaterColumn& later : LaterColumns(SqlDialect::Postgres)) {
+      const std::string add = "ALTER TABLE " + later.table + " ADD COLUMN IF NOT EXISTS " + later.column + " " + later.type;
+      if (sys::Status added = Command(add.c_str()); !added) return Abandon(added);
+    }
+    for (const std::string& statement : IndexStatements()) {
+      if (sys::Status made = Command(statement.c_str()); !made) return Abandon(made);
+    }
     return Command("COMMIT");
   }
 

@@ -34,6 +34,9 @@ constexpr const char* TABLES[] = {
     " id {ID},"
     " sha256 TEXT NOT NULL UNIQUE,"
     " source TEXT NOT NULL,"
+    " unit TEXT NOT NULL DEFAULT '',"
+    " start_sha256 TEXT,"
+    " length {I},"
     " serial TEXT NOT NULL,"
     " firmware TEXT NOT NULL,"
     " first_time {I},"
@@ -77,6 +80,22 @@ constexpr const char* TABLES[] = {
     " samples {B} NOT NULL)",
 };
 
+// Columns a database made by an earlier kq3log lacks; they are added to it on its next import.
+struct LaterColumnText {
+  const char* table;
+  const char* column;
+  const char* type;
+};
+constexpr LaterColumnText LATER_COLUMNS[] = {
+    {"walks", "unit", "TEXT NOT NULL DEFAULT ''"},
+    {"walks", "start_sha256", "TEXT"},
+    {"walks", "length", "{I}"},
+};
+
+constexpr const char* INDEXES[] = {
+    "CREATE INDEX IF NOT EXISTS walks_by_start ON walks (start_sha256)",
+};
+
 }  // namespace
 
 std::vector<std::string> SchemaStatements(SqlDialect dialect) {
@@ -85,5 +104,14 @@ std::vector<std::string> SchemaStatements(SqlDialect dialect) {
   for (const char* table : TABLES) statements.push_back(Typed(table, types));
   return statements;
 }
+
+std::vector<LaterColumn> LaterColumns(SqlDialect dialect) {
+  const TypeNames& types = dialect == SqlDialect::Sqlite ? SQLITE_TYPES : POSTGRES_TYPES;
+  std::vector<LaterColumn> columns;
+  for (const LaterColumnText& c : LATER_COLUMNS) columns.push_back({c.table, c.column, Typed(c.type, types)});
+  return columns;
+}
+
+std::vector<std::string> IndexStatements() { return {std::begin(INDEXES), std::end(INDEXES)}; }
 
 }  // namespace kq3db

@@ -84,6 +84,22 @@ class SqliteDb : public SurveyDb {
     for (const std::string& statement : SchemaStatements(SqlDialect::Sqlite)) {
       if (sys::Status made = Exec(statement.c_str()); !made) return made;
     }
+    for (const LaterColumn& later : LaterColumns(SqlDialect::Sqlite)) {
+      bool there = false;
+      // The table's own name, from the program: PRAGMA takes no parameters.
+      sys::Status looked = Execute("SELECT name FROM pragma_table_info('" + later.table + "')", {}, [&](const Row& row) {
+        const auto* name = std::get_if<std::string>(&row[0]);
+        there = there || (name != nullptr && *name == later.column);
+        return true;
+      });
+      if (!looked) return looked;
+      if (there) continue;
+      const std::string add = "ALTER TABLE " + later.table + " ADD COLUMN " + later.column + " " + later.type;
+      if (sys::Status added = Exec(add.c_str()); !added) return added;
+    }
+    for (const std::string& statement : IndexStatements()) {
+      if (sys::Status made = Exec(statement.c_str()); !made) return made;
+    }
     return {};
   }
 

@@ -32,12 +32,15 @@ constexpr char HEARD_ADDRESSES[] =
     " LEFT JOIN access_points a ON a.address = s.address"
     " ORDER BY s.address";
 
+// A walk's place is the box around its positioned observations.
 constexpr char WALKS[] =
-    "SELECT substr(w.sha256, 1, 16), w.source, w.serial, w.firmware, w.first_time, w.last_time, w.records,"
-    " COALESCE(f.n, 0), COALESCE(o.n, 0), COALESCE(s.n, 0), w.damaged_at, w.damage"
+    "SELECT substr(w.sha256, 1, 16), w.source, w.unit, w.serial, w.firmware, w.first_time, w.last_time, w.records,"
+    " COALESCE(f.n, 0), COALESCE(o.n, 0), COALESCE(s.n, 0), w.damaged_at, w.damage,"
+    " o.south, o.west, o.north, o.east"
     " FROM walks w"
     " LEFT JOIN (SELECT walk_id, COUNT(*) AS n FROM fixes GROUP BY walk_id) f ON f.walk_id = w.id"
-    " LEFT JOIN (SELECT walk_id, COUNT(*) AS n FROM observations GROUP BY walk_id) o ON o.walk_id = w.id"
+    " LEFT JOIN (SELECT walk_id, COUNT(*) AS n, MIN(latitude) AS south, MIN(longitude) AS west,"
+    "  MAX(latitude) AS north, MAX(longitude) AS east FROM observations GROUP BY walk_id) o ON o.walk_id = w.id"
     " LEFT JOIN (SELECT walk_id, COUNT(*) AS n FROM band_sweeps GROUP BY walk_id) s ON s.walk_id = w.id"
     " ORDER BY " NULLS_LAST("w.first_time") ", w.sha256";
 
@@ -82,12 +85,15 @@ sys::Result<ResultTable> QueryRogues(SurveyDb& db, const std::set<std::string>& 
 
 sys::Result<ResultTable> QueryWalks(SurveyDb& db) {
   ResultTable table;
-  table.columns = {{"walk", ColumnKind::Text},         {"source", ColumnKind::Text},
-                   {"serial", ColumnKind::Text},       {"firmware", ColumnKind::Text},
-                   {"first_time", ColumnKind::Time},   {"last_time", ColumnKind::Time},
-                   {"records", ColumnKind::Integer},   {"fixes", ColumnKind::Integer},
-                   {"observations", ColumnKind::Integer}, {"band_sweeps", ColumnKind::Integer},
-                   {"damaged_at", ColumnKind::Integer}, {"damage", ColumnKind::Text}};
+  table.columns = {{"walk", ColumnKind::Text},          {"source", ColumnKind::Text},
+                   {"unit", ColumnKind::Text},          {"serial", ColumnKind::Text},
+                   {"firmware", ColumnKind::Text},      {"first_time", ColumnKind::Time},
+                   {"last_time", ColumnKind::Time},     {"records", ColumnKind::Integer},
+                   {"fixes", ColumnKind::Integer},      {"observations", ColumnKind::Integer},
+                   {"band_sweeps", ColumnKind::Integer}, {"damaged_at", ColumnKind::Integer},
+                   {"damage", ColumnKind::Text},        {"south", ColumnKind::Coordinate},
+                   {"west", ColumnKind::Coordinate},    {"north", ColumnKind::Coordinate},
+                   {"east", ColumnKind::Coordinate}};
   return Collect(db, WALKS, table);
 }
 

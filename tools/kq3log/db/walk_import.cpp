@@ -1,6 +1,8 @@
 #include "walk_import.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <optional>
 
@@ -8,6 +10,8 @@
 #include "capture_record.h"
 #include "dot11_summary.h"
 #include "gps_fix.h"
+#include "log_pieces.h"
+#include "record/capture_log.h"
 #include "record_types.h"
 #include "row_pipe.h"
 #include "sighting_table.h"
@@ -71,9 +75,12 @@ struct WalkAp {
   std::optional<double> latitude, longitude;
 };
 
+// Turns the records from `firstNewByte` on into rows; those before it (pieces the database holds
+// already) only tell who logged and keep the GPS fix's age.
 class ImportSink : public kq3log::RecordSink {
  public:
-  ImportSink(RowPipe& rows, int64_t walkId) : rows_(rows), walkId_(walkId) {
+  ImportSink(RowPipe& rows, int64_t walkId, uint64_t firstNewByte)
+      : rows_(rows), walkId_(walkId), firstNewByte_(firstNewByte) {
     observation_.resize(BulkColumns(BulkTable::Observations).size());
     fix_.resize(BulkColumns(BulkTable::Fixes).size());
     sweep_.resize(BulkColumns(BulkTable::BandSweeps).size());
@@ -82,6 +89,19 @@ class ImportSink : public kq3log::RecordSink {
   void OnRecord(const lr::LogRecord& record, const lr::LogContext& context) override {
     const std::optional<int64_t> now =
         context.Time() ? std::optional<int64_t>(context.Time()->EpochSeconds()) : std::nullopt;
+    if (record.offset < firstNewByte_) {
+      switch (record.type) {
+        case lr::MSG_FIRMWARE_VERSION: firmware_ = lr::DecodeText(record.Body()); break;
+        case lr::MSG_SERIAL_NUMBER: serial_ = lr::DecodeText(record.Body()); break;
+        case lr::MSG_GPS_RECORD:
+          if (context.Position() != nullptr) fixTime_ = now;
+          break;
+        default: break;
+      }
+      return;
+    }
+    ++records_;
+    end_ = record.offset + record::RECORD_HEADER_SIZE + record.payload.Size();
     if (record.IsTimeStamp()) {
       if (!firstTime_) firstTime_ = now;
       lastTime_ = now;
@@ -103,6 +123,9 @@ class ImportSink : public kq3log::RecordSink {
   const std::string& Serial() const { return serial_; }
   const std::optional<int64_t>& FirstTime() const { return firstTime_; }
   const std::optional<int64_t>& LastTime() const { return lastTime_; }
+  // The records of the new piece, and the byte after its last one.
+  uint64_t Records() const { return records_; }
+  uint64_t End() const { return end_; }
 
  private:
   // The position of the latest report, while it has a fix on the globe and is recent enough to
@@ -199,6 +222,9 @@ class ImportSink : public kq3log::RecordSink {
 
   RowPipe& rows_;
   int64_t walkId_;
+  uint64_t firstNewByte_;
+  uint64_t records_ = 0;
+  uint64_t end_ = 0;
   Row observation_, fix_, sweep_;
   ImportCounts counts_;
   std::map<lr::MacAddress, WalkAp> aps_;
@@ -255,7 +281,9 @@ sys::Status MergeAccessPoints(SurveyDb& db, const ImportSink& sink, int64_t walk
   return {};
 }
 
-sys::Failure Abandoned(SurveyDb& db, const sys::Status& failure) {
+// Ends the walk's transaction for a failure of any kind, keeping its reason.
+template <typename T>
+sys::Failure Abandoned(SurveyDb& db, const sys::Result<T>& failure) {
   db.Rollback();
   return sys::Failure(failure.Reason());
 }
@@ -263,9 +291,10 @@ sys::Failure Abandoned(SurveyDb& db, const sys::Status& failure) {
 }  // namespace
 
 sys::Result<ImportResult> ImportLog(SurveyDb& db, const std::string& path, const std::string& sha256,
-                                    const kq3log::WalkSettings& settings) {
+                                    const kq3log::WalkSettings& settings, const std::string& unit) {
   ImportResult result;
   if (sys::Status begun = db.Begin(); !begun) return Abandoned(db, begun);
+  // The whole file, as walks of every kq3log knew their log.
   bool known = false;
   if (sys::Status looked = db.Execute("SELECT id FROM walks WHERE sha256 = ?", {sha256}, [&known](const Row&) {
         known = true;
@@ -277,12 +306,26 @@ sys::Result<ImportResult> ImportLog(SurveyDb& db, const std::string& path, const
   if (known) {
     db.Rollback();
     result.status = ImportStatus::AlreadyThere;
+    result.knownWalks = {sha256.substr(0, 16)};
     return result;
   }
+  std::error_code statFailed;
+  const uint64_t size = std::filesystem::file_size(path, statFailed);
+  if (statFailed) return Abandoned(db, sys::Status::Failure(path + ": " + statFailed.message()));
+  auto firstNew = FirstNewByte(db, path, size, result.knownWalks);
+  if (!firstNew) return Abandoned(db, firstNew);
+  if (!result.knownWalks.empty() && *firstNew >= size) {
+    db.Rollback();
+    result.status = ImportStatus::AlreadyThere;
+    return result;
+  }
+  // The walk's own key is known only once its piece has been read; until the commit it holds a
+  // stand-in no other walk can have.
   int64_t walkId = -1;
+  const std::string standIn = sha256 + "@" + std::to_string(*firstNew);
   sys::Status added = db.Execute(
-      "INSERT INTO walks (sha256, source, serial, firmware, records) VALUES (?, ?, ?, ?, ?) RETURNING id",
-      {sha256, path, std::string(), std::string(), int64_t{0}}, [&walkId](const Row& row) {
+      "INSERT INTO walks (sha256, source, unit, serial, firmware, records) VALUES (?, ?, ?, ?, ?, ?) RETURNING id",
+      {standIn, path, unit, std::string(), std::string(), int64_t{0}}, [&walkId](const Row& row) {
         if (const auto* id = std::get_if<int64_t>(&row[0])) walkId = *id;
         return false;
       });
@@ -291,7 +334,7 @@ sys::Result<ImportResult> ImportLog(SurveyDb& db, const std::string& path, const
 
   // The log is read on this thread while another writes its rows.
   RowPipe rows(db);
-  ImportSink sink(rows, walkId);
+  ImportSink sink(rows, walkId, *firstNew);
   result.outcome = kq3log::WalkLog(path, sink, settings);
   if (sys::Status written = rows.Finish(); !written) return Abandoned(db, written);
   if (sys::Status flushed = db.Flush(); !flushed) return Abandoned(db, flushed);
@@ -300,17 +343,49 @@ sys::Result<ImportResult> ImportLog(SurveyDb& db, const std::string& path, const
     result.status = ImportStatus::NothingRead;
     return result;
   }
+  if (!result.knownWalks.empty() && sink.Records() == 0) {
+    // What follows the pieces already held is not a whole record yet (a write cut short).
+    db.Rollback();
+    result.status = ImportStatus::AlreadyThere;
+    return result;
+  }
+  // A log of its header alone is a walk of nothing, as it always was.
+  const uint64_t pieceEnd = std::max(sink.End(), *firstNew);
+  auto piece = HashPiece(path, *firstNew, pieceEnd);
+  if (!piece) return Abandoned(db, piece);
+  bool pieceKnown = false;
+  if (sys::Status looked = db.Execute("SELECT id FROM walks WHERE sha256 = ?", {piece->sha256}, [&](const Row&) {
+        pieceKnown = true;
+        return false;
+      });
+      !looked) {
+    return Abandoned(db, looked);
+  }
+  if (pieceKnown) {
+    // The new bytes are a log imported on its own before, by a kq3log that kept no pieces.
+    db.Rollback();
+    result.status = ImportStatus::AlreadyThere;
+    result.knownWalks.push_back(piece->sha256.substr(0, 16));
+    return result;
+  }
   const auto& damage = result.outcome.damage;
-  const std::vector<Value> walk = {sink.Serial(),
+  // The identity the log holds comes first; --unit names a unit whose log holds none.
+  const std::string unitName = !sink.Serial().empty() ? sink.Serial() : unit;
+  const std::vector<Value> walk = {piece->sha256,
+                                   piece->startSha256,
+                                   static_cast<int64_t>(pieceEnd - *firstNew),
+                                   unitName,
+                                   sink.Serial(),
                                    sink.Firmware(),
                                    OptionalTime(sink.FirstTime()),
                                    OptionalTime(sink.LastTime()),
-                                   static_cast<int64_t>(result.outcome.records),
+                                   static_cast<int64_t>(sink.Records()),
                                    damage ? Value(static_cast<int64_t>(damage->offset)) : Value(std::monostate{}),
                                    damage ? Value(damage->reason) : Value(std::monostate{}),
                                    walkId};
-  if (sys::Status updated = db.Execute("UPDATE walks SET serial = ?, firmware = ?, first_time = ?, last_time = ?,"
-                                       " records = ?, damaged_at = ?, damage = ? WHERE id = ?",
+  if (sys::Status updated = db.Execute("UPDATE walks SET sha256 = ?, start_sha256 = ?, length = ?, unit = ?, serial = ?,"
+                                       " firmware = ?, first_time = ?, last_time = ?, records = ?, damaged_at = ?,"
+                                       " damage = ? WHERE id = ?",
                                        walk);
       !updated) {
     return Abandoned(db, updated);
@@ -319,6 +394,7 @@ sys::Result<ImportResult> ImportLog(SurveyDb& db, const std::string& path, const
   if (sys::Status committed = db.Commit(); !committed) return Abandoned(db, committed);
   result.counts = sink.Counts();
   result.counts.accessPoints = sink.AccessPoints().size();
+  result.key = piece->sha256.substr(0, 16);
   result.status = ImportStatus::Imported;
   return result;
 }

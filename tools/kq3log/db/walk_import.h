@@ -1,11 +1,13 @@
 // Imports one capture log as one walk, in one transaction: the walk's row, its GPS reports,
 // observations and band sweeps streamed in as the log is read, and at the end the access points it
-// heard merged into the survey's table. A log already in the database (same SHA-256) adds nothing;
-// a damaged log is imported up to the damage, which its walk row records.
+// heard merged into the survey's table. Only what the database does not hold yet is imported: a
+// log logged on after its import adds its new sessions, the same bytes under another name add
+// nothing (log_pieces.h). A damaged log is imported up to the damage, which its walk row records.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "log_walk.h"
 #include "survey_db.h"
@@ -31,12 +33,16 @@ struct ImportCounts {
 
 struct ImportResult {
   ImportStatus status = ImportStatus::NothingRead;
+  std::string key;                      // of the new walk (the start of its SHA-256)
+  std::vector<std::string> knownWalks;  // the walks that hold the log's bytes already
   ImportCounts counts;
   kq3log::WalkOutcome outcome;  // what became of the log: damage, read errors
 };
 
-// Fails with the database's reason when the database refused the walk (nothing of it is kept).
+// Imports what of the log (whose SHA-256 is `sha256`) the database does not hold yet as one new
+// walk; `unit` names the unit when the log does not (no serial number in it). Fails with the
+// database's reason when the database refused the walk (nothing of it is kept).
 sys::Result<ImportResult> ImportLog(SurveyDb& db, const std::string& path, const std::string& sha256,
-                                    const kq3log::WalkSettings& settings);
+                                    const kq3log::WalkSettings& settings, const std::string& unit = "");
 
 }  // namespace kq3db

@@ -1,0 +1,133 @@
+#include "log_pieces.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace kq3db {
+
+namespace {
+
+constexpr size_t CHUNK = 1 << 20;
+
+struct FileClose {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+struct ContextFree {
+  void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+};
+using Context = std::unique_ptr<EVP_MD_CTX, ContextFree>;
+
+Context Sha256Context() {
+  Context context(EVP_MD_CTX_new());
+  if (context && EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) context.reset();
+  return context;
+}
+
+std::string HexDigest(EVP_MD_CTX* context) {
+  constexpr char DIGITS[] = "0123456789abcdef";
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  if (EVP_DigestFinal_ex(context, digest, &size) != 1) return "";
+  std::string text;
+  for (unsigned int i = 0; i < size; ++i) {
+    text.push_back(DIGITS[digest[i] >> 4]);
+    text.push_back(DIGITS[digest[i] & 15]);
+  }
+  return text;
+}
+
+// Feeds bytes [begin, end) of the file to every context that still wants them: `wanted[i]` bytes.
+sys::Status Feed(std::FILE* file, uint64_t begin, uint64_t end, EVP_MD_CTX* const* contexts,
+                 const uint64_t* wanted, size_t count, const std::string& path) {
+  if (fseeko(file, static_cast<off_t>(begin), SEEK_SET) != 0) return sys::Failure(path + ": " + std::strerror(errno));
+  std::vector<unsigned char> chunk(CHUNK);
+  uint64_t done = 0;
+  while (begin + done < end) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(chunk.size(), end - begin - done));
+    const size_t got = std::fread(chunk.data(), 1, want, file);
+    if (got == 0) return sys::Failure(path + ": the log is shorter than it was a moment ago");
+    for (size_t i = 0; i < count; ++i) {
+      if (wanted[i] > done) EVP_DigestUpdate(contexts[i], chunk.data(), std::min<uint64_t>(got, wanted[i] - done));
+    }
+    done += got;
+  }
+  return {};
+}
+
+// The SHA-256 of the header and bytes [begin, end).
+sys::Result<std::string> HashRange(std::FILE* file, uint64_t begin, uint64_t end, const std::string& path) {
+  const Context context = Sha256Context();
+  if (!context) return sys::Failure("SHA-256 is not available");
+  EVP_MD_CTX* contexts[] = {context.get()};
+  const uint64_t header[] = {LOG_HEADER_BYTES};
+  if (sys::Status fed = Feed(file, 0, LOG_HEADER_BYTES, contexts, header, 1, path); !fed) return sys::Failure(fed.Reason());
+  const uint64_t wanted[] = {end - begin};
+  if (sys::Status fed = Feed(file, begin, end, contexts, wanted, 1, path); !fed) return sys::Failure(fed.Reason());
+  return HexDigest(context.get());
+}
+
+}  // namespace
+
+sys::Result<PieceHashes> HashPiece(const std::string& path, uint64_t begin, uint64_t end) {
+  std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
+  if (!file) return sys::Failure(path + ": " + std::strerror(errno));
+  const Context whole = Sha256Context(), start = Sha256Context();
+  if (!whole || !start) return sys::Failure("SHA-256 is not available");
+  EVP_MD_CTX* contexts[] = {whole.get(), start.get()};
+  const uint64_t header[] = {LOG_HEADER_BYTES, LOG_HEADER_BYTES};
+  if (sys::Status fed = Feed(file.get(), 0, LOG_HEADER_BYTES, contexts, header, 2, path); !fed) {
+    return sys::Failure(fed.Reason());
+  }
+  const uint64_t wanted[] = {end - begin, std::min(end - begin, START_WINDOW)};
+  if (sys::Status fed = Feed(file.get(), begin, end, contexts, wanted, 2, path); !fed) return sys::Failure(fed.Reason());
+  return PieceHashes{HexDigest(whole.get()), HexDigest(start.get())};
+}
+
+sys::Result<uint64_t> FirstNewByte(SurveyDb& db, const std::string& path, uint64_t size,
+                                   std::vector<std::string>& walks) {
+  std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
+  if (!file) return sys::Failure(path + ": " + std::strerror(errno));
+  uint64_t at = LOG_HEADER_BYTES;
+  while (at < size) {
+    // The walks whose piece could begin here: those that begin with the same window, and the
+    // short ones, which have no whole window to compare.
+    const uint64_t window = std::min(size - at, START_WINDOW);
+    auto start = HashRange(file.get(), at, at + window, path);
+    if (!start) return sys::Failure(start.Reason());
+    struct Candidate {
+      std::string sha256;
+      uint64_t length;
+    };
+    std::vector<Candidate> candidates;
+    sys::Status found = db.Execute(
+        "SELECT sha256, length FROM walks WHERE length IS NOT NULL AND length <= ? AND (start_sha256 = ? OR length < ?)"
+        " ORDER BY length DESC",
+        {static_cast<int64_t>(size - at), *start, static_cast<int64_t>(START_WINDOW)}, [&](const Row& row) {
+          if (row.size() == 2 && std::holds_alternative<std::string>(row[0]) && std::holds_alternative<int64_t>(row[1]) &&
+              std::get<int64_t>(row[1]) > 0) {
+            candidates.push_back({std::get<std::string>(row[0]), static_cast<uint64_t>(std::get<int64_t>(row[1]))});
+          }
+          return true;
+        });
+    if (!found) return sys::Failure(found.Reason());
+    bool matched = false;
+    for (const Candidate& c : candidates) {
+      auto sha = HashRange(file.get(), at, at + c.length, path);
+      if (!sha) return sys::Failure(sha.Reason());
+      if (*sha != c.sha256) continue;
+      walks.push_back(c.sha256.substr(0, 16));
+      at += c.length;
+      matched = true;
+      break;
+    }
+    if (!matched) break;
+  }
+  return at;
+}
+
+}  // namespace kq3db

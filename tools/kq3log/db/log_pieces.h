@@ -1,0 +1,36 @@
+// What of a log the database holds already. The analyzer appends every session to the same
+// LOG.KQ3, so a log imported once and then logged on must add only what came after; the same
+// bytes under another name, or at the start of a longer log, add nothing; a log that was cleared
+// and logged anew is new. Each walk therefore keeps the piece of its log it was made from: its
+// length and the SHA-256 of the log's header followed by the piece's bytes (for a log imported
+// whole, simply the SHA-256 of the file), and the SHA-256 of the header and the piece's first
+// START_WINDOW bytes, by which a log that begins with it is found without hashing every walk.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/sys/result.h"
+#include "survey_db.h"
+
+namespace kq3db {
+
+inline constexpr uint64_t LOG_HEADER_BYTES = 6;
+inline constexpr uint64_t START_WINDOW = 4096;
+
+struct PieceHashes {
+  std::string sha256;       // of the header and bytes [begin, end)
+  std::string startSha256;  // of the header and the first START_WINDOW bytes (or all, if fewer)
+};
+
+// The hashes of bytes [begin, end) of the log at `path`, a piece that begins at a record.
+sys::Result<PieceHashes> HashPiece(const std::string& path, uint64_t begin, uint64_t end);
+
+// Where the log's bytes that the database does not hold yet begin: past the header and every
+// piece of it that walks already hold, one after another from the start. `walks` gets the keys of
+// those walks. `size` is the log's length.
+sys::Result<uint64_t> FirstNewByte(SurveyDb& db, const std::string& path, uint64_t size,
+                                   std::vector<std::string>& walks);
+
+}  // namespace kq3db
