@@ -184,7 +184,7 @@ void BM_MapOf100kObservations(benchmark::State& state) {
   }
   (void)db->Commit();
   kq3db::MapSettings settings;
-  settings.selection = {kq3db::MapSelection::Kind::Address, "02A0B1C2D3E4", 0};
+  settings.filter.selection = {kq3db::MapSelection::Kind::Address, "02A0B1C2D3E4", 0};
   const std::string png = (WorkFolder() / "map.png").string();
   for (auto _ : state) {
     if (const auto drawn = kq3db::WriteMap(*db, settings, png); !drawn) {

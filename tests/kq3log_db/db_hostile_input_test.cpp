@@ -216,10 +216,11 @@ TEST_F(HostileInput, PositionsOffTheGlobeAreLeftOutAndMapsStayOnIt) {
     beacon(-50, t + 1);
     session.Message(7, logtest::GpsPayload(10.0, -596.0, 0, 7, t + 2), t + 2);
     beacon(-51, t + 3);
-    // The edges themselves are places: the pole on the antimeridian.
+    // The edges themselves are places: the pole on the antimeridian, and a step from it. A map's
+    // blank margin around them would lie past both.
     session.Message(7, logtest::GpsPayload(90.0, 180.0, 0, 7, t + 4), t + 4);
     beacon(-52, t + 5);
-    session.Message(7, logtest::GpsPayload(-90.0, -180.0, 0, 7, t + 6), t + 6);
+    session.Message(7, logtest::GpsPayload(89.9999, 179.9998, 0, 7, t + 6), t + 6);
     beacon(-53, t + 7);
   }
   const auto run = Kq3log({"db", "import", log.string(), "--db", Db()});

@@ -11,19 +11,7 @@ namespace kq3db {
 
 namespace {
 
-// The condition a selection puts on observations `o`, with its one parameter.
-std::string ObservationFilter(const MapSelection& s, std::vector<Value>& params) {
-  switch (s.kind) {
-    case MapSelection::Kind::Address: params.push_back(s.text); return " AND o.address = ?";
-    case MapSelection::Kind::Ssid:
-      params.push_back(s.text);
-      return " AND o.address IN (SELECT address FROM access_points WHERE ssid = ?)";
-    case MapSelection::Kind::Channel: params.push_back(static_cast<int64_t>(s.channel)); return " AND o.channel = ?";
-    case MapSelection::Kind::All: break;
-  }
-  return "";
-}
-
+// The condition the selection puts on access points `a`, with its one parameter.
 std::string AccessPointFilter(const MapSelection& s, std::vector<Value>& params) {
   switch (s.kind) {
     case MapSelection::Kind::Address: params.push_back(s.text); return " WHERE a.address = ?";
@@ -74,18 +62,22 @@ sys::Status WriteGeoJson(const CoverageGrid& grid, const std::string& title, con
   return output.Commit();
 }
 
-// The best place of each selected access point: its strongest frame heard with a position.
-constexpr char BEST_PLACES[] =
+// The best place of each selected access point: its strongest frame heard with a position (in
+// the walks, times and area asked for: the conditions go where the mark is).
+constexpr char BEST_PLACES_BEFORE[] =
     "WITH ranked AS ("
     "  SELECT o.address, o.level, o.latitude, o.longitude,"
     "   ROW_NUMBER() OVER (PARTITION BY o.address ORDER BY o.level DESC,"
     "    CASE WHEN o.time IS NULL THEN 1 ELSE 0 END, o.time, o.latitude, o.longitude) AS place"
-    "  FROM observations o WHERE o.latitude IS NOT NULL)"
+    "  FROM observations o JOIN walks w ON w.id = o.walk_id WHERE o.latitude IS NOT NULL";
+constexpr char BEST_PLACES_AFTER[] =
+    ")"
     " SELECT a.address, a.ssid, a.channel, a.protection, b.level, b.latitude, b.longitude"
     " FROM access_points a JOIN ranked b ON b.address = a.address AND b.place = 1";
 
 // How many pins were written, or why none could be.
-sys::Result<uint64_t> WritePins(SurveyDb& db, const MapSelection& selection, const std::string& path) {
+sys::Result<uint64_t> WritePins(SurveyDb& db, const SurveyFilter& filter, const std::string& path) {
+  const MapSelection& selection = filter.selection;
   kq3log::OutputFile output(path);
   if (sys::Status opened = output.Open(); !opened) return sys::Failure(opened.Reason());
   std::FILE* out = output.Stream();
@@ -97,7 +89,8 @@ sys::Result<uint64_t> WritePins(SurveyDb& db, const MapSelection& selection, con
                "<Folder>\n<name>Where each access point was heard best</name>\n",
                kq3log::EscapeForXml("kq3 survey: " + SelectionText(selection)).c_str());
   std::vector<Value> params;
-  const std::string sql = BEST_PLACES + AccessPointFilter(selection, params) + " ORDER BY a.address";
+  const std::string sql = BEST_PLACES_BEFORE + PlaceConditions(filter, params) + BEST_PLACES_AFTER +
+                          AccessPointFilter(selection, params) + " ORDER BY a.address";
   uint64_t pins = 0;
   sys::Status read = db.Execute(sql, params, [&](const Row& row) {
     const std::string address = std::get<std::string>(row[0]);
@@ -132,30 +125,46 @@ sys::Result<uint64_t> WritePins(SurveyDb& db, const MapSelection& selection, con
 }  // namespace
 
 MapForm MapFormOf(const std::string& path) {
-  if (EndsWith(path, ".png")) return MapForm::Png;
+  if (kq3log::IsStandardOutput(path) || EndsWith(path, ".png")) return MapForm::Png;
   if (EndsWith(path, ".geojson") || EndsWith(path, ".json")) return MapForm::GeoJson;
   if (EndsWith(path, ".kml")) return MapForm::Kml;
   return MapForm::Unknown;
 }
 
-std::string SelectionText(const MapSelection& s) {
-  switch (s.kind) {
-    case MapSelection::Kind::Address: return s.text;
-    case MapSelection::Kind::Ssid: return "SSID \"" + s.text + "\"";
-    case MapSelection::Kind::Channel: return "channel " + std::to_string(s.channel);
-    case MapSelection::Kind::All: break;
-  }
-  return "all access points";
+namespace {
+
+// The walks the selection's positioned observations come from, for a message.
+sys::Result<std::string> WalksOf(SurveyDb& db, const std::string& conditions, const std::vector<Value>& params) {
+  constexpr int NAMED = 4;
+  std::string walks;
+  int count = 0;
+  const std::string sql =
+      "SELECT substr(w.sha256, 1, 16), MIN(o.latitude), MIN(o.longitude) FROM observations o"
+      " JOIN walks w ON w.id = o.walk_id WHERE o.latitude IS NOT NULL" + conditions +
+      " GROUP BY w.sha256 ORDER BY w.sha256";
+  sys::Status read = db.Execute(sql, params, [&](const Row& row) {
+    if (count++ < NAMED) {
+      char place[48];
+      std::snprintf(place, sizeof place, " (%.2f, %.2f)", AsReal(row[1]), AsReal(row[2]));
+      walks += (walks.empty() ? "" : ", ") + std::get<std::string>(row[0]) + place;
+    }
+    return true;
+  });
+  if (!read) return sys::Failure(read.Reason());
+  if (count > NAMED) walks += " and " + std::to_string(count - NAMED) + " more";
+  return (count == 1 ? "walk " : "walks ") + walks;
 }
+
+}  // namespace
 
 sys::Result<std::unique_ptr<CoverageGrid>> BuildCoverage(SurveyDb& db, const MapSettings& settings) {
   std::vector<Value> params;
-  const std::string filter = ObservationFilter(settings.selection, params);
+  const std::string filter = ObservationConditions(settings.filter, params);
   GeoBounds bounds;
   bool any = false;
   const std::string extent =
       "SELECT MIN(o.latitude), MAX(o.latitude), MIN(o.longitude), MAX(o.longitude) FROM observations o"
-      " WHERE o.latitude IS NOT NULL" + filter;
+      " JOIN walks w ON w.id = o.walk_id WHERE o.latitude IS NOT NULL" + filter;
   if (sys::Status read = db.Execute(extent, params, [&](const Row& row) {
         any = !std::holds_alternative<std::monostate>(row[0]);
         if (any) bounds = {AsReal(row[0]), AsReal(row[1]), AsReal(row[2]), AsReal(row[3])};
@@ -164,10 +173,24 @@ sys::Result<std::unique_ptr<CoverageGrid>> BuildCoverage(SurveyDb& db, const Map
       !read) {
     return sys::Failure(read.Reason());
   }
+  if (any) {
+    const double middle = (bounds.south + bounds.north) / 2 * 3.14159265358979323846 / 180;
+    const double widthM = (bounds.east - bounds.west) * METRES_PER_DEGREE_LATITUDE * std::cos(middle);
+    const double heightM = (bounds.north - bounds.south) * METRES_PER_DEGREE_LATITUDE;
+    if (std::max(widthM, heightM) > FARTHEST_MAP_METRES) {
+      auto walks = WalksOf(db, filter, params);
+      if (!walks) return sys::Failure(walks.Reason());
+      char span[64];
+      std::snprintf(span, sizeof span, "%.0f km", std::max(widthM, heightM) / 1000);
+      return sys::Failure(SelectionText(settings.filter.selection) + " was heard " + span +
+                          " apart, in " + *walks + ": choose a place with --walk or --bbox");
+    }
+  }
   auto grid = std::make_unique<CoverageGrid>(bounds, settings.cellMetres);
   if (any) {
     const std::string points =
-        "SELECT o.latitude, o.longitude, o.level FROM observations o WHERE o.latitude IS NOT NULL" + filter;
+        "SELECT o.latitude, o.longitude, o.level FROM observations o JOIN walks w ON w.id = o.walk_id"
+        " WHERE o.latitude IS NOT NULL" + filter;
     if (sys::Status read = db.Execute(points, params, [&](const Row& row) {
           grid->Add(AsReal(row[0]), AsReal(row[1]), AsReal(row[2]));
           return true;
@@ -181,15 +204,15 @@ sys::Result<std::unique_ptr<CoverageGrid>> BuildCoverage(SurveyDb& db, const Map
 }
 
 sys::Result<std::string> WriteMap(SurveyDb& db, const MapSettings& settings, const std::string& path) {
-  const MapForm form = MapFormOf(path);
+  const MapForm form = settings.form != MapForm::Unknown ? settings.form : MapFormOf(path);
   if (form == MapForm::Kml) {
-    auto pins = WritePins(db, settings.selection, path);
+    auto pins = WritePins(db, settings.filter, path);
     if (!pins) return sys::Failure(pins.Reason());
     return std::to_string(*pins) + " access points where they were heard best";
   }
   auto grid = BuildCoverage(db, settings);
   if (!grid) return sys::Failure(grid.Reason());
-  const std::string title = SelectionText(settings.selection);
+  const std::string title = SelectionText(settings.filter.selection);
   if ((*grid)->Observations() == 0) return sys::Failure("nothing heard with a position for " + title);
   sys::Status written = form == MapForm::Png ? WriteCoveragePng(**grid, title, path) : WriteGeoJson(**grid, title, path);
   if (!written) return sys::Failure(written.Reason());

@@ -7,30 +7,27 @@
 #include <string>
 
 #include "coverage_grid.h"
+#include "survey_filter.h"
 #include "survey_db.h"
 
 namespace kq3db {
 
-struct MapSelection {
-  enum class Kind { All, Address, Ssid, Channel };
-  Kind kind = Kind::All;
-  std::string text;  // the MAC text or the SSID
-  int channel = 0;
-};
-
 enum class MapForm { Png, GeoJson, Kml, Unknown };
+// The form a path's extension names; standard output ("-") gets a picture.
 MapForm MapFormOf(const std::string& path);
 
+// A selection that spans more than this (walks in two cities) makes no heat map anyone can read.
+inline constexpr double FARTHEST_MAP_METRES = 50000;
+
 struct MapSettings {
-  MapSelection selection;
+  SurveyFilter filter;
   double cellMetres = 0;  // 0: chosen from the walked area
+  MapForm form = MapForm::Unknown;  // Unknown: from the path's extension
 };
 
-// "02A0B1C2D3E4", "SSID \"CORP\"", "channel 6", "all access points".
-std::string SelectionText(const MapSelection& selection);
-
 // Reads the selection's positioned observations from the database into a grid and interpolates
-// it. An empty selection gives a grid without observations.
+// it. An empty selection gives a grid without observations; one that spans more than
+// FARTHEST_MAP_METRES is refused with the walks it holds.
 sys::Result<std::unique_ptr<CoverageGrid>> BuildCoverage(SurveyDb& db, const MapSettings& settings);
 
 // Writes the map in the form the path's extension names; one line that tells what was drawn, or

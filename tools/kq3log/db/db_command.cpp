@@ -8,6 +8,7 @@
 #include "content_hash.h"
 #include "coverage_map.h"
 #include "log_walk.h"
+#include "output_file.h"
 #include "result_table.h"
 #include "screens/mac_list_file.h"
 #include "survey_db.h"
@@ -18,10 +19,13 @@ namespace kq3db {
 
 const char DB_USAGE[] =
     "  or:  kq3log db import LOG.KQ3... --db survey.sqlite|postgresql://... [--unit NAME] [--timeout SECONDS]\n"
-    "  or:  kq3log db query aps|walks --db DB [--format text|csv|json]\n"
-    "  or:  kq3log db query rogues --auth auth.lst --db DB [--format text|csv|json]\n"
-    "  or:  kq3log db map --db DB (--address MAC|--ssid SSID|--channel N) --output FILE.png|FILE.geojson [--cell METRES]\n"
-    "  or:  kq3log db map --db DB [--address MAC|--ssid SSID|--channel N] --output FILE.kml\n";
+    "  or:  kq3log db query aps|walks --db DB [FILTER] [--format text|csv|json]\n"
+    "  or:  kq3log db query rogues --auth auth.lst --db DB [FILTER] [--format text|csv|json]\n"
+    "  or:  kq3log db map --db DB (--address MAC|--ssid SSID|--channel N) [FILTER] --output FILE.png|FILE.geojson|-\n"
+    "                     [--format png|geojson] [--cell METRES]\n"
+    "  or:  kq3log db map --db DB [--address MAC|--ssid SSID|--channel N] [FILTER] --output FILE.kml\n"
+    "  FILTER: [--walk KEY]... [--unit NAME] [--since TIME] [--until TIME] [--bbox SOUTH,WEST,NORTH,EAST]\n"
+    "          [--address MAC|--ssid SSID|--channel N]; TIME: 2026-06-15[T09:30[:00]][Z], UTC\n";
 
 namespace {
 
@@ -40,10 +44,11 @@ struct DbLine {
   std::string auth;
   std::string output;
   OutputFormat format = OutputFormat::Text;
-  MapSelection selection;
+  MapForm mapForm = MapForm::Unknown;
+  SurveyFilter filter;
   double cellMetres = 0;
   int timeoutSeconds = 30;
-  std::string unit;  // for logs that do not name their unit
+  std::string unit;  // imports: the unit of logs that do not name theirs
 };
 
 int Usage(std::FILE* diagnostics, const std::string& what) {
@@ -73,29 +78,48 @@ std::string ParseDbLine(const std::vector<std::string>& args, DbLine& line) {
     const std::string& a = args[i];
     const bool takesValue = a == "--db" || a == "--auth" || a == "--format" || a == "--output" || a == "--address" ||
                             a == "--ssid" || a == "--channel" || a == "--cell" || a == "--timeout" ||
-                            a == "--unit";
+                            a == "--unit" || a == "--walk" || a == "--since" || a == "--until" || a == "--bbox";
     if (takesValue && i + 1 >= args.size()) return a + " needs a value";
     if (a == "--db") {
       line.db = args[++i];
     } else if (a == "--auth") {
       line.auth = args[++i];
+    } else if (a == "--format" && line.action == "map") {
+      const std::string form = args[++i];
+      line.mapForm = form == "png" ? MapForm::Png : form == "geojson" ? MapForm::GeoJson : form == "kml" ? MapForm::Kml
+                                                                                                        : MapForm::Unknown;
+      if (line.mapForm == MapForm::Unknown) return "--format of a map takes png, geojson or kml";
     } else if (a == "--format") {
       if (!ParseOutputFormat(args[++i], line.format)) return "--format takes text, csv or json";
+    } else if (a == "--walk") {
+      const std::string key = args[++i];
+      if (key.empty() || key.size() > 64 || key.find_first_not_of("0123456789abcdef") != std::string::npos) {
+        return "--walk takes a walk's key (its first hexadecimal digits, as `db query walks` shows them)";
+      }
+      line.filter.walks.push_back(key);
+    } else if (a == "--since" || a == "--until") {
+      auto time = ParseUtcTime(args[++i]);
+      if (!time) return a + ": " + time.Reason();
+      (a == "--since" ? line.filter.since : line.filter.until) = *time;
+    } else if (a == "--bbox") {
+      auto box = ParseBox(args[++i]);
+      if (!box) return box.Reason();
+      line.filter.box = *box;
     } else if (a == "--output") {
       line.output = args[++i];
     } else if (a == "--address" || a == "--ssid" || a == "--channel") {
-      if (line.selection.kind != MapSelection::Kind::All) return "name one of --address, --ssid or --channel";
+      if (line.filter.selection.kind != MapSelection::Kind::All) return "name one of --address, --ssid or --channel";
       const std::string value = args[++i];
       if (a == "--address") {
-        line.selection = {MapSelection::Kind::Address, MacTextOf(value), 0};
-        if (line.selection.text.empty()) return "--address takes a MAC address such as 02:A0:B1:C2:D3:E4";
+        line.filter.selection = {MapSelection::Kind::Address, MacTextOf(value), 0};
+        if (line.filter.selection.text.empty()) return "--address takes a MAC address such as 02:A0:B1:C2:D3:E4";
       } else if (a == "--ssid") {
-        line.selection = {MapSelection::Kind::Ssid, value, 0};
+        line.filter.selection = {MapSelection::Kind::Ssid, value, 0};
       } else {
         char* end = nullptr;
         const long channel = std::strtol(value.c_str(), &end, 10);
         if (end == value.c_str() || *end != '\0' || channel < 1 || channel > 14) return "--channel takes 1 to 14";
-        line.selection = {MapSelection::Kind::Channel, "", static_cast<int>(channel)};
+        line.filter.selection = {MapSelection::Kind::Channel, "", static_cast<int>(channel)};
       }
     } else if (a == "--cell") {
       char* end = nullptr;
@@ -104,6 +128,7 @@ std::string ParseDbLine(const std::vector<std::string>& args, DbLine& line) {
     } else if (a == "--unit") {
       line.unit = args[++i];
       if (line.unit.empty()) return "--unit takes a name";
+      line.filter.unit = line.unit;
     } else if (a == "--timeout") {
       char* end = nullptr;
       const long seconds = std::strtol(args[++i].c_str(), &end, 10);
@@ -126,9 +151,9 @@ std::string ParseDbLine(const std::vector<std::string>& args, DbLine& line) {
   if (line.action == "map") {
     if (!line.words.empty()) return "map takes no file but --output";
     if (line.output.empty()) return "map needs --output FILE.png, FILE.geojson or FILE.kml";
-    const MapForm form = MapFormOf(line.output);
-    if (form == MapForm::Unknown) return "map writes FILE.png, FILE.geojson or FILE.kml";
-    if (form != MapForm::Kml && line.selection.kind == MapSelection::Kind::All) {
+    const MapForm form = line.mapForm != MapForm::Unknown ? line.mapForm : MapFormOf(line.output);
+    if (form == MapForm::Unknown) return "map writes FILE.png, FILE.geojson or FILE.kml (or - with --format)";
+    if (form != MapForm::Kml && line.filter.selection.kind == MapSelection::Kind::All) {
       return "a heat map needs --address, --ssid or --channel";
     }
   }
@@ -203,9 +228,9 @@ bool ReadAuthorizedList(const std::string& path, std::set<std::string>& authoriz
 int RunQuery(SurveyDb& db, const DbLine& line, const std::set<std::string>& authorized, std::FILE* out,
              std::FILE* diagnostics) {
   const std::string& question = line.words[0];
-  const auto table = question == "aps"     ? QueryAccessPoints(db)
-                     : question == "walks" ? QueryWalks(db)
-                                           : QueryRogues(db, authorized);
+  const auto table = question == "aps"     ? QueryAccessPoints(db, line.filter)
+                     : question == "walks" ? QueryWalks(db, line.filter)
+                                           : QueryRogues(db, authorized, line.filter);
   if (!table) {
     std::fprintf(diagnostics, "kq3log: %s\n", table.Reason().c_str());
     return EXIT_DATABASE;
@@ -216,14 +241,20 @@ int RunQuery(SurveyDb& db, const DbLine& line, const std::set<std::string>& auth
 
 int RunMap(SurveyDb& db, const DbLine& line, std::FILE* out, std::FILE* diagnostics) {
   MapSettings settings;
-  settings.selection = line.selection;
+  settings.filter = line.filter;
   settings.cellMetres = line.cellMetres;
+  settings.form = line.mapForm;
   const auto summary = WriteMap(db, settings, line.output);
   if (!summary) {
     std::fprintf(diagnostics, "kq3log: %s\n", summary.Reason().c_str());
     return EXIT_FAILED;
   }
-  std::fprintf(out, "%s: %s\n", line.output.c_str(), summary->c_str());
+  // A map on standard output is all that goes there.
+  if (kq3log::IsStandardOutput(line.output)) {
+    std::fprintf(diagnostics, "kq3log: %s\n", summary->c_str());
+  } else {
+    std::fprintf(out, "%s: %s\n", line.output.c_str(), summary->c_str());
+  }
   return 0;
 }
 
