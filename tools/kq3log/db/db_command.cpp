@@ -1,6 +1,8 @@
 #include "db_command.h"
 
+#include <chrono>
 #include <cinttypes>
+#include <thread>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -19,6 +21,7 @@ namespace kq3db {
 
 const char DB_USAGE[] =
     "  or:  kq3log db import LOG.KQ3... --db survey.sqlite|postgresql://... [--unit NAME] [--timeout SECONDS]\n"
+    "  or:  kq3log db import --follow LOG.KQ3 --db postgresql://... [--unit NAME]   (as the analyzer logs)\n"
     "  or:  kq3log db query aps|walks --db DB [FILTER] [--format text|csv|json]\n"
     "  or:  kq3log db query rogues --auth auth.lst --db DB [FILTER] [--format text|csv|json]\n"
     "  or:  kq3log db map --db DB (--address MAC|--ssid SSID|--channel N) [FILTER] --output FILE.png|FILE.geojson|-\n"
@@ -49,6 +52,7 @@ struct DbLine {
   double cellMetres = 0;
   int timeoutSeconds = 30;
   std::string unit;  // imports: the unit of logs that do not name theirs
+  bool follow = false;
 };
 
 int Usage(std::FILE* diagnostics, const std::string& what) {
@@ -134,6 +138,8 @@ std::string ParseDbLine(const std::vector<std::string>& args, DbLine& line) {
       const long seconds = std::strtol(args[++i].c_str(), &end, 10);
       if (*end != '\0' || seconds < 2 || seconds > SLOWEST_TIMEOUT_SECONDS) return "--timeout takes 2 to 86400 seconds";
       line.timeoutSeconds = static_cast<int>(seconds);
+    } else if (a == "--follow") {
+      line.follow = true;
     } else if (a.size() > 1 && a[0] == '-') {
       return "unknown option \"" + a + "\"";
     } else {
@@ -142,6 +148,7 @@ std::string ParseDbLine(const std::vector<std::string>& args, DbLine& line) {
   }
   if (line.db.empty()) return line.action + " needs --db survey.sqlite or --db postgresql://...";
   if (line.action == "import" && line.words.empty()) return "import needs one or more logs";
+  if (line.follow && (line.action != "import" || line.words.size() != 1)) return "--follow imports one log";
   if (line.action == "query") {
     if (line.words.size() != 1) return "query needs one of aps, walks, rogues";
     const std::string& q = line.words[0];
@@ -158,6 +165,58 @@ std::string ParseDbLine(const std::vector<std::string>& args, DbLine& line) {
     }
   }
   return "";
+}
+
+// How long a follower waits before it tries a database that failed again.
+constexpr auto RECONNECT_PAUSE = std::chrono::seconds(1);
+
+void Pause(const volatile std::sig_atomic_t* stop) {
+  for (int i = 0; i < 10 && (stop == nullptr || *stop == 0); ++i) {
+    std::this_thread::sleep_for(RECONNECT_PAUSE / 10);
+  }
+}
+
+// A log followed as the analyzer writes it, into a database that may go away for a while (a
+// server restarted): every failure is followed by a new connection, and the import goes on from
+// its last commit, so nothing is lost and nothing is stored twice.
+int RunFollow(const DbLine& line, const DbOptions& options, std::FILE* out, std::FILE* diagnostics,
+              const volatile std::sig_atomic_t* stop) {
+  const std::string& log = line.words[0];
+  kq3log::WalkSettings settings;
+  settings.diagnostics = diagnostics;
+  FollowSettings follow;
+  follow.stop = stop;
+  auto stopping = [stop] { return stop != nullptr && *stop != 0; };
+  std::string lastProblem;
+  for (;;) {
+    auto db = OpenSurveyDb(line.db, options);
+    if (!db) {
+      if (db.Reason() != lastProblem) std::fprintf(diagnostics, "kq3log: %s; trying again\n", db.Reason().c_str());
+      lastProblem = db.Reason();
+      if (stopping()) return EXIT_DATABASE;
+      Pause(stop);
+      continue;
+    }
+    const auto imported = ImportLog(**db, log, "", settings, line.unit, &follow);
+    if (!imported) {
+      std::fprintf(diagnostics, "kq3log: %s: %s; going on from the last commit\n", log.c_str(), imported.Reason().c_str());
+      lastProblem.clear();
+      if (stopping()) return EXIT_DATABASE;
+      Pause(stop);
+      continue;
+    }
+    lastProblem.clear();
+    const ImportCounts& c = imported->counts;
+    if (imported->status == ImportStatus::Imported) {
+      std::fprintf(out, "%s: walk %s: %" PRIu64 " observations, %" PRIu64 " GPS reports, %" PRIu64 " band sweeps\n",
+                   log.c_str(), imported->key.c_str(), c.observations, c.fixes, c.bandSweeps);
+      std::fflush(out);
+    }
+    if (imported->logReplaced && !stopping()) continue;
+    if (stopping()) return 0;
+    // The log ended in damage, or could not be read.
+    return kq3log::ReportOutcome(log, imported->outcome, diagnostics);
+  }
 }
 
 int RunImport(SurveyDb& db, const DbLine& line, std::FILE* out, std::FILE* diagnostics, bool progress) {
@@ -260,7 +319,8 @@ int RunMap(SurveyDb& db, const DbLine& line, std::FILE* out, std::FILE* diagnost
 
 }  // namespace
 
-int RunDb(const std::vector<std::string>& args, std::FILE* out, std::FILE* diagnostics, bool progress) {
+int RunDb(const std::vector<std::string>& args, std::FILE* out, std::FILE* diagnostics, bool progress,
+          const volatile std::sig_atomic_t* stop) {
   for (const std::string& a : args) {
     if (a == "--help" || a == "-h") {
       std::fputs(DB_USAGE, out);
@@ -277,6 +337,7 @@ int RunDb(const std::vector<std::string>& args, std::FILE* out, std::FILE* diagn
   DbOptions options;
   options.access = line.action == "import" ? DbAccess::Import : DbAccess::ReadOnly;
   options.timeoutSeconds = line.timeoutSeconds;
+  if (line.follow) return RunFollow(line, options, out, diagnostics, stop);
   auto db = OpenSurveyDb(line.db, options);
   if (!db) {
     std::fprintf(diagnostics, "kq3log: %s\n", db.Reason().c_str());

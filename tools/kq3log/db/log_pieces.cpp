@@ -73,20 +73,48 @@ sys::Result<std::string> HashRange(std::FILE* file, uint64_t begin, uint64_t end
 
 }  // namespace
 
-sys::Result<PieceHashes> HashPiece(const std::string& path, uint64_t begin, uint64_t end) {
-  std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return sys::Failure(path + ": " + std::strerror(errno));
-  const Context whole = Sha256Context(), start = Sha256Context();
-  if (!whole || !start) return sys::Failure("SHA-256 is not available");
-  EVP_MD_CTX* contexts[] = {whole.get(), start.get()};
-  const uint64_t header[] = {LOG_HEADER_BYTES, LOG_HEADER_BYTES};
-  if (sys::Status fed = Feed(file.get(), 0, LOG_HEADER_BYTES, contexts, header, 2, path); !fed) {
-    return sys::Failure(fed.Reason());
-  }
-  const uint64_t wanted[] = {end - begin, std::min(end - begin, START_WINDOW)};
-  if (sys::Status fed = Feed(file.get(), begin, end, contexts, wanted, 2, path); !fed) return sys::Failure(fed.Reason());
-  return PieceHashes{HexDigest(whole.get()), HexDigest(start.get())};
+struct PieceHasher::EvpContext {
+  EVP_MD_CTX* context;
+};
+
+PieceHasher::PieceHasher() {
+  Context whole = Sha256Context(), start = Sha256Context();
+  if (!whole || !start) return;
+  whole_ = new EvpContext{whole.release()};
+  start_ = new EvpContext{start.release()};
 }
+
+PieceHasher::~PieceHasher() {
+  for (EvpContext* c : {whole_, start_}) {
+    if (c != nullptr) EVP_MD_CTX_free(c->context);
+    delete c;
+  }
+}
+
+void PieceHasher::Add(const uint8_t* bytes, size_t length) {
+  if (!Ready()) return;
+  EVP_DigestUpdate(whole_->context, bytes, length);
+  // The header goes into both; of the piece, the start window only its first bytes.
+  if (!headerDone_) {
+    EVP_DigestUpdate(start_->context, bytes, length);
+    headerDone_ = true;
+    return;
+  }
+  if (added_ < START_WINDOW) EVP_DigestUpdate(start_->context, bytes, std::min<uint64_t>(length, START_WINDOW - added_));
+  added_ += length;
+}
+
+PieceHashes PieceHasher::Hashes() const {
+  if (!Ready()) return {};
+  PieceHashes hashes;
+  for (auto [from, into] : {std::pair{whole_, &hashes.sha256}, std::pair{start_, &hashes.startSha256}}) {
+    const Context copy = Sha256Context();
+    if (copy && EVP_MD_CTX_copy_ex(copy.get(), from->context) == 1) *into = HexDigest(copy.get());
+  }
+  return hashes;
+}
+
+uint64_t PieceHasher::Length() const { return added_; }
 
 sys::Result<uint64_t> FirstNewByte(SurveyDb& db, const std::string& path, uint64_t size,
                                    std::vector<std::string>& walks) {

@@ -24,8 +24,30 @@ struct PieceHashes {
   std::string startSha256;  // of the header and the first START_WINDOW bytes (or all, if fewer)
 };
 
-// The hashes of bytes [begin, end) of the log at `path`, a piece that begins at a record.
-sys::Result<PieceHashes> HashPiece(const std::string& path, uint64_t begin, uint64_t end);
+// The hashes of a piece as its records are read, without reading the file again: the header
+// first, then each record's bytes in order; Hashes() may be asked at any time (a followed log's
+// piece grows from commit to commit).
+class PieceHasher {
+ public:
+  PieceHasher();
+  ~PieceHasher();
+  PieceHasher(const PieceHasher&) = delete;
+  PieceHasher& operator=(const PieceHasher&) = delete;
+
+  bool Ready() const { return whole_ != nullptr && start_ != nullptr; }
+  void Add(const uint8_t* bytes, size_t length);
+  // The piece's hashes so far; the header counts from the first Add.
+  PieceHashes Hashes() const;
+  // The piece's bytes so far, without the header.
+  uint64_t Length() const;
+
+ private:
+  struct EvpContext;
+  EvpContext* whole_ = nullptr;
+  EvpContext* start_ = nullptr;
+  uint64_t added_ = 0;  // after the header
+  bool headerDone_ = false;
+};
 
 // Where the log's bytes that the database does not hold yet begin: past the header and every
 // piece of it that walks already hold, one after another from the start. `walks` gets the keys of

@@ -151,9 +151,10 @@ class PostgresDb : public SurveyDb {
     return Command("COMMIT");
   }
 
-  sys::Status Begin() override {
+  sys::Status Begin(bool takeTurn) override {
     for (std::string& b : buffers_) b.clear();
     if (sys::Status begun = Command("BEGIN"); !begun) return begun;
+    if (!takeTurn) return {};
     if (sys::Status turn = Command(IMPORT_TURN); !turn) return Abandon(turn);
     return {};
   }

@@ -104,7 +104,7 @@ class SqliteDb : public SurveyDb {
   }
 
   // IMMEDIATE takes the write lock at once, so two imports never both start and one then fails.
-  sys::Status Begin() override { return Exec("BEGIN IMMEDIATE"); }
+  sys::Status Begin(bool /*takeTurn: the write lock is the turn*/) override { return Exec("BEGIN IMMEDIATE"); }
   sys::Status Commit() override {
     if (sys::Status flushed = Flush(); !flushed) return flushed;
     return Exec("COMMIT");

@@ -38,8 +38,9 @@ class SurveyDb {
   virtual sys::Status CreateSchema() = 0;
 
   // One transaction per imported piece: either all of it lands or none. Imports into one
-  // database take their turns: a second one waits at Begin until the first has committed.
-  virtual sys::Status Begin() = 0;
+  // database take their turns: a second one waits at Begin until the first has committed
+  // (`takeTurn`; a followed log's later transactions, which only add to its own walk, need none).
+  virtual sys::Status Begin(bool takeTurn = true) = 0;
   virtual sys::Status Commit() = 0;
   virtual void Rollback() = 0;
 

@@ -1,7 +1,12 @@
 #include "walk_import.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -79,14 +84,31 @@ struct WalkAp {
 // already) only tell who logged and keep the GPS fix's age.
 class ImportSink : public kq3log::RecordSink {
  public:
-  ImportSink(RowPipe& rows, int64_t walkId, uint64_t firstNewByte)
-      : rows_(rows), walkId_(walkId), firstNewByte_(firstNewByte) {
+  ImportSink(int64_t walkId, uint64_t firstNewByte, PieceHasher& piece)
+      : walkId_(walkId), firstNewByte_(firstNewByte), piece_(piece) {
     observation_.resize(BulkColumns(BulkTable::Observations).size());
     fix_.resize(BulkColumns(BulkTable::Fixes).size());
     sweep_.resize(BulkColumns(BulkTable::BandSweeps).size());
   }
 
+  // Where the rows go; the pipe is replaced at every commit of a followed log.
+  void WriteTo(RowPipe* rows) { rows_ = rows; }
+  // Called after each record of the new piece (a followed log commits from there).
+  void AfterEachRecord(std::function<void()> hook) { afterRecord_ = std::move(hook); }
+  // Whether the log was cleared and begun anew while it was followed: its records are another log's.
+  bool LogReplaced() const { return replaced_; }
+
   void OnRecord(const lr::LogRecord& record, const lr::LogContext& context) override {
+    if (replaced_ || record.offset < lastOffset_) {
+      replaced_ = true;
+      return;
+    }
+    lastOffset_ = record.offset;
+    OnRecordOfThisLog(record, context);
+    if (record.offset >= firstNewByte_ && afterRecord_) afterRecord_();
+  }
+
+  void OnRecordOfThisLog(const lr::LogRecord& record, const lr::LogContext& context) {
     const std::optional<int64_t> now =
         context.Time() ? std::optional<int64_t>(context.Time()->EpochSeconds()) : std::nullopt;
     if (record.offset < firstNewByte_) {
@@ -102,6 +124,7 @@ class ImportSink : public kq3log::RecordSink {
     }
     ++records_;
     end_ = record.offset + record::RECORD_HEADER_SIZE + record.payload.Size();
+    HashRecord(record);
     if (record.IsTimeStamp()) {
       if (!firstTime_) firstTime_ = now;
       lastTime_ = now;
@@ -218,11 +241,27 @@ class ImportSink : public kq3log::RecordSink {
     }
   }
 
-  void Append(BulkTable table, const Row& row) { rows_.Push(table, row.data()); }
+  void Append(BulkTable table, const Row& row) { rows_->Push(table, row.data()); }
 
-  RowPipe& rows_;
+  // The record's bytes as the file holds them, into the piece's hashes.
+  void HashRecord(const lr::LogRecord& record) {
+    const size_t length = record.payload.Size();
+    bytes_.resize(record::RECORD_HEADER_SIZE + length);
+    bytes_[0] = record.type;
+    bytes_[1] = static_cast<uint8_t>(length & 0xFF);
+    bytes_[2] = static_cast<uint8_t>(length >> 8);
+    record.payload.CopyOut(0, bytes_.data() + record::RECORD_HEADER_SIZE, length);
+    piece_.Add(bytes_.data(), bytes_.size());
+  }
+
+  RowPipe* rows_ = nullptr;
   int64_t walkId_;
   uint64_t firstNewByte_;
+  PieceHasher& piece_;
+  std::vector<uint8_t> bytes_;
+  std::function<void()> afterRecord_;
+  uint64_t lastOffset_ = 0;
+  bool replaced_ = false;
   uint64_t records_ = 0;
   uint64_t end_ = 0;
   Row observation_, fix_, sweep_;
@@ -288,20 +327,57 @@ sys::Failure Abandoned(SurveyDb& db, const sys::Result<T>& failure) {
   return sys::Failure(failure.Reason());
 }
 
+
+// The walk's row as it stands: its piece so far, its unit, times and damage.
+sys::Status UpdateWalk(SurveyDb& db, const ImportSink& sink, const PieceHashes& piece, uint64_t firstNew,
+                       const kq3log::WalkOutcome& outcome, const std::string& unit, int64_t walkId) {
+  const auto& damage = outcome.damage;
+  // The identity the log holds comes first; --unit names a unit whose log holds none.
+  const std::string unitName = !sink.Serial().empty() ? sink.Serial() : unit;
+  const uint64_t end = std::max(sink.End(), firstNew);
+  const std::vector<Value> walk = {piece.sha256,
+                                   piece.startSha256,
+                                   static_cast<int64_t>(end - firstNew),
+                                   unitName,
+                                   sink.Serial(),
+                                   sink.Firmware(),
+                                   OptionalTime(sink.FirstTime()),
+                                   OptionalTime(sink.LastTime()),
+                                   static_cast<int64_t>(sink.Records()),
+                                   damage ? Value(static_cast<int64_t>(damage->offset)) : Value(std::monostate{}),
+                                   damage ? Value(damage->reason) : Value(std::monostate{}),
+                                   walkId};
+  return db.Execute("UPDATE walks SET sha256 = ?, start_sha256 = ?, length = ?, unit = ?, serial = ?,"
+                    " firmware = ?, first_time = ?, last_time = ?, records = ?, damaged_at = ?,"
+                    " damage = ? WHERE id = ?",
+                    walk);
+}
+
+sys::Result<std::string> ReadHeader(const std::string& path) {
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!file) return sys::Failure(path + ": " + std::strerror(errno));
+  std::string header(LOG_HEADER_BYTES, '\0');
+  header.resize(std::fread(header.data(), 1, header.size(), file.get()));
+  return header;
+}
+
 }  // namespace
 
 sys::Result<ImportResult> ImportLog(SurveyDb& db, const std::string& path, const std::string& sha256,
-                                    const kq3log::WalkSettings& settings, const std::string& unit) {
+                                    const kq3log::WalkSettings& settings, const std::string& unit,
+                                    const FollowSettings* follow) {
   ImportResult result;
   if (sys::Status begun = db.Begin(); !begun) return Abandoned(db, begun);
-  // The whole file, as walks of every kq3log knew their log.
+  // The whole file, as walks of every kq3log knew their log (a followed log grows: no such hash).
   bool known = false;
-  if (sys::Status looked = db.Execute("SELECT id FROM walks WHERE sha256 = ?", {sha256}, [&known](const Row&) {
-        known = true;
-        return false;
-      });
-      !looked) {
-    return Abandoned(db, looked);
+  if (!follow) {
+    if (sys::Status looked = db.Execute("SELECT id FROM walks WHERE sha256 = ?", {sha256}, [&known](const Row&) {
+          known = true;
+          return false;
+        });
+        !looked) {
+      return Abandoned(db, looked);
+    }
   }
   if (known) {
     db.Rollback();
@@ -314,15 +390,18 @@ sys::Result<ImportResult> ImportLog(SurveyDb& db, const std::string& path, const
   if (statFailed) return Abandoned(db, sys::Status::Failure(path + ": " + statFailed.message()));
   auto firstNew = FirstNewByte(db, path, size, result.knownWalks);
   if (!firstNew) return Abandoned(db, firstNew);
-  if (!result.knownWalks.empty() && *firstNew >= size) {
+  if (!follow && !result.knownWalks.empty() && *firstNew >= size) {
     db.Rollback();
     result.status = ImportStatus::AlreadyThere;
     return result;
   }
-  // The walk's own key is known only once its piece has been read; until the commit it holds a
+  auto header = ReadHeader(path);
+  if (!header) return Abandoned(db, header);
+  // The walk's own key is known only once its piece has been read; until then it holds a
   // stand-in no other walk can have.
   int64_t walkId = -1;
-  const std::string standIn = sha256 + "@" + std::to_string(*firstNew);
+  const std::string standIn = (follow ? "following " + path : sha256) + "@" + std::to_string(*firstNew) + "@" +
+                              std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
   sys::Status added = db.Execute(
       "INSERT INTO walks (sha256, source, unit, serial, firmware, records) VALUES (?, ?, ?, ?, ?, ?) RETURNING id",
       {standIn, path, unit, std::string(), std::string(), int64_t{0}}, [&walkId](const Row& row) {
@@ -332,13 +411,60 @@ sys::Result<ImportResult> ImportLog(SurveyDb& db, const std::string& path, const
   if (!added) return Abandoned(db, added);
   if (walkId < 0) return Abandoned(db, sys::Status::Failure("the new walk got no number"));
 
-  // The log is read on this thread while another writes its rows.
-  RowPipe rows(db);
-  ImportSink sink(rows, walkId, *firstNew);
-  result.outcome = kq3log::WalkLog(path, sink, settings);
-  if (sys::Status written = rows.Finish(); !written) return Abandoned(db, written);
+  PieceHasher piece;
+  if (!piece.Ready()) return Abandoned(db, sys::Status::Failure("SHA-256 is not available"));
+  piece.Add(reinterpret_cast<const uint8_t*>(header->data()), header->size());
+  ImportSink sink(walkId, *firstNew, piece);
+  auto rows = std::make_unique<RowPipe>(db);  // the log is read on this thread while it writes
+  sink.WriteTo(rows.get());
+  kq3log::WalkSettings walking = settings;
+
+  // A followed log is committed every few seconds, each time as far as it was read: the walk's
+  // piece grows, and an import started after a failure goes on from the last commit.
+  sys::Status failed;
+  volatile std::sig_atomic_t stop = 0;
+  uint64_t committedRecords = 0;
+  auto nextCommit = std::chrono::steady_clock::now();
+  auto commitNow = [&]() -> sys::Status {
+    if (sys::Status written = rows->Finish(); !written) return written;
+    if (sink.Records() > committedRecords) {
+      if (sys::Status updated = UpdateWalk(db, sink, piece.Hashes(), *firstNew, result.outcome, unit, walkId); !updated) {
+        return updated;
+      }
+      if (sys::Status merged = MergeAccessPoints(db, sink, walkId); !merged) return merged;
+      if (sys::Status committed = db.Commit(); !committed) return committed;
+      committedRecords = sink.Records();
+      // Later commits only add to this walk: the turn that guards the search for what is new is
+      // not needed again, so units following into one server do not wait for each other.
+      if (sys::Status begun = db.Begin(false); !begun) return begun;
+    }
+    rows = std::make_unique<RowPipe>(db);
+    sink.WriteTo(rows.get());
+    return {};
+  };
+  // Until it holds a whole start window, a piece is not committed: a log's first bytes (a time
+  // stamp, the board's identity) can be another unit's as well, and a piece that short could be
+  // taken for the other unit's.
+  auto commitWhenDue = [&] {
+    if (!failed || std::chrono::steady_clock::now() < nextCommit || piece.Length() < START_WINDOW) return;
+    failed = commitNow();
+    nextCommit = std::chrono::steady_clock::now() + std::chrono::seconds(follow->commitSeconds);
+    if (!failed) stop = 1;
+  };
+  if (follow) {
+    walking.follow = true;
+    walking.stop = &stop;
+    sink.AfterEachRecord(commitWhenDue);
+    walking.caughtUp = [&] {
+      commitWhenDue();
+      if (sink.LogReplaced() || (follow->stop != nullptr && *follow->stop != 0)) stop = 1;
+    };
+  }
+  result.outcome = kq3log::WalkLog(path, sink, walking);
+  if (!failed) return Abandoned(db, failed);
+  if (sys::Status written = rows->Finish(); !written) return Abandoned(db, written);
   if (sys::Status flushed = db.Flush(); !flushed) return Abandoned(db, flushed);
-  if (result.outcome.NothingRead()) {
+  if (result.outcome.NothingRead() && committedRecords == 0) {
     db.Rollback();
     result.status = ImportStatus::NothingRead;
     return result;
@@ -349,53 +475,34 @@ sys::Result<ImportResult> ImportLog(SurveyDb& db, const std::string& path, const
     result.status = ImportStatus::AlreadyThere;
     return result;
   }
-  // A log of its header alone is a walk of nothing, as it always was.
-  const uint64_t pieceEnd = std::max(sink.End(), *firstNew);
-  auto piece = HashPiece(path, *firstNew, pieceEnd);
-  if (!piece) return Abandoned(db, piece);
-  bool pieceKnown = false;
-  if (sys::Status looked = db.Execute("SELECT id FROM walks WHERE sha256 = ?", {piece->sha256}, [&](const Row&) {
-        pieceKnown = true;
-        return false;
-      });
-      !looked) {
-    return Abandoned(db, looked);
+  const PieceHashes hashes = piece.Hashes();
+  if (!follow) {
+    bool pieceKnown = false;
+    if (sys::Status looked = db.Execute("SELECT id FROM walks WHERE sha256 = ?", {hashes.sha256}, [&](const Row&) {
+          pieceKnown = true;
+          return false;
+        });
+        !looked) {
+      return Abandoned(db, looked);
+    }
+    if (pieceKnown) {
+      // The new bytes are a log imported on its own before, by a kq3log that kept no pieces.
+      db.Rollback();
+      result.status = ImportStatus::AlreadyThere;
+      result.knownWalks.push_back(hashes.sha256.substr(0, 16));
+      return result;
+    }
   }
-  if (pieceKnown) {
-    // The new bytes are a log imported on its own before, by a kq3log that kept no pieces.
-    db.Rollback();
-    result.status = ImportStatus::AlreadyThere;
-    result.knownWalks.push_back(piece->sha256.substr(0, 16));
-    return result;
-  }
-  const auto& damage = result.outcome.damage;
-  // The identity the log holds comes first; --unit names a unit whose log holds none.
-  const std::string unitName = !sink.Serial().empty() ? sink.Serial() : unit;
-  const std::vector<Value> walk = {piece->sha256,
-                                   piece->startSha256,
-                                   static_cast<int64_t>(pieceEnd - *firstNew),
-                                   unitName,
-                                   sink.Serial(),
-                                   sink.Firmware(),
-                                   OptionalTime(sink.FirstTime()),
-                                   OptionalTime(sink.LastTime()),
-                                   static_cast<int64_t>(sink.Records()),
-                                   damage ? Value(static_cast<int64_t>(damage->offset)) : Value(std::monostate{}),
-                                   damage ? Value(damage->reason) : Value(std::monostate{}),
-                                   walkId};
-  if (sys::Status updated = db.Execute("UPDATE walks SET sha256 = ?, start_sha256 = ?, length = ?, unit = ?, serial = ?,"
-                                       " firmware = ?, first_time = ?, last_time = ?, records = ?, damaged_at = ?,"
-                                       " damage = ? WHERE id = ?",
-                                       walk);
-      !updated) {
+  if (sys::Status updated = UpdateWalk(db, sink, hashes, *firstNew, result.outcome, unit, walkId); !updated) {
     return Abandoned(db, updated);
   }
   if (sys::Status merged = MergeAccessPoints(db, sink, walkId); !merged) return Abandoned(db, merged);
   if (sys::Status committed = db.Commit(); !committed) return Abandoned(db, committed);
   result.counts = sink.Counts();
   result.counts.accessPoints = sink.AccessPoints().size();
-  result.key = piece->sha256.substr(0, 16);
+  result.key = hashes.sha256.substr(0, 16);
   result.status = ImportStatus::Imported;
+  result.logReplaced = sink.LogReplaced();
   return result;
 }
 

@@ -5,6 +5,7 @@
 // nothing (log_pieces.h). A damaged log is imported up to the damage, which its walk row records.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,12 +38,22 @@ struct ImportResult {
   std::vector<std::string> knownWalks;  // the walks that hold the log's bytes already
   ImportCounts counts;
   kq3log::WalkOutcome outcome;  // what became of the log: damage, read errors
+  bool logReplaced = false;     // a followed log was cleared and begun anew: import it again
+};
+
+// How a log still being written is imported (kq3log db import --follow): read on at its end,
+// committed at least every `commitSeconds`, until `*stop` is set (SIGINT, SIGTERM) or the log is
+// cleared.
+struct FollowSettings {
+  int commitSeconds = 2;
+  const volatile std::sig_atomic_t* stop = nullptr;
 };
 
 // Imports what of the log (whose SHA-256 is `sha256`) the database does not hold yet as one new
 // walk; `unit` names the unit when the log does not (no serial number in it). Fails with the
 // database's reason when the database refused the walk (nothing of it is kept).
 sys::Result<ImportResult> ImportLog(SurveyDb& db, const std::string& path, const std::string& sha256,
-                                    const kq3log::WalkSettings& settings, const std::string& unit = "");
+                                    const kq3log::WalkSettings& settings, const std::string& unit = "",
+                                    const FollowSettings* follow = nullptr);
 
 }  // namespace kq3db
