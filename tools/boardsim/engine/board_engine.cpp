@@ -19,7 +19,7 @@ SimMillis PeriodOf(double seconds) { return seconds > 0 ? FromSeconds(seconds) :
 }  // namespace
 
 BoardEngine::BoardEngine(const Scenario& scenario, EngineSettings settings, ReplaySettings replay)
-    : scene_(scenario),
+    : scene_(scenario, settings.seed),
       random_(settings.seed),
       traffic_(scene_, random_),
       spectrum_(scene_, random_),
