@@ -179,7 +179,8 @@ void BM_MapOf100kObservations(benchmark::State& state) {
     // A zigzag walk over 1 km x 600 m, a level falling off from one corner.
     const double east = 1000 * t, north = 600 * (0.5 + 0.5 * std::sin(t * 40));
     const kq3db::Row row = {int64_t{1}, int64_t{i}, std::string("02A0B1C2D3E4"), static_cast<int64_t>(-40 - std::lround(east / 20 + north / 30)),
-                             int64_t{6}, 40.0 + north / kq3db::METRES_PER_DEGREE_LATITUDE, -74.0 + east / 85395.0};
+                             int64_t{6}, 40.0 + north / kq3db::METRES_PER_DEGREE_LATITUDE, -74.0 + east / 85395.0,
+                             int64_t{6}};
     (void)db->Append(kq3db::BulkTable::Observations, row.data());
   }
   (void)db->Commit();

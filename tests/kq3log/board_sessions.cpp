@@ -38,10 +38,13 @@ PcapSession WritePcapSession(const std::filesystem::path& pcap, const std::files
   return session;
 }
 
-std::string WriteDemoWalk(const std::filesystem::path& scenario, const std::filesystem::path& log, int seconds) {
+std::string WriteDemoWalk(const std::filesystem::path& scenario, const std::filesystem::path& log, int seconds,
+                          std::uint64_t seed) {
   const boardsim::ScenarioLoad load = boardsim::LoadScenarioFile(scenario.string());
   if (!load.scenario) return load.error;
-  boardsim::BoardEngine engine(*load.scenario, boardsim::EngineSettings{});
+  boardsim::EngineSettings settings;
+  settings.seed = seed;
+  boardsim::BoardEngine engine(*load.scenario, settings);
   const boardsim::HostMessage scanAll{3, {static_cast<uint8_t>(boardsim::BoardMode::ScanAll)}};
   engine.OnHostMessage(scanAll, 0);
   SessionLog out(log);

@@ -289,7 +289,8 @@ TEST_F(DbImport, EachSessionOfALogIsImportedOnceWhateverFileHoldsIt) {
   EXPECT_EQ(walks[1]["first_time"], "2026-06-15T10:30:00Z");
   EXPECT_EQ(walks[1]["observations"], 40);
   EXPECT_NEAR(walks[1]["south"].get<double>(), 52.10, 1e-9);
-  EXPECT_NEAR(walks[1]["north"].get<double>(), 52.10019, 1e-9);
+  // The last frame was heard half a second after the last fix, the walk going on north.
+  EXPECT_NEAR(walks[1]["north"].get<double>(), 52.100195, 1e-9);
   EXPECT_NEAR(walks[1]["west"].get<double>(), 5.12, 1e-9);
 }
 

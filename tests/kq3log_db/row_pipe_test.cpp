@@ -12,7 +12,7 @@ using kq3db::BulkTable;
 using kq3db::Row;
 
 kq3db::Row Observation(int64_t i, kq3db::Value address) {
-  return {int64_t{1}, i, std::move(address), int64_t{-50}, int64_t{6}, std::monostate{}, std::monostate{}};
+  return {int64_t{1}, i, std::move(address), int64_t{-50}, int64_t{6}, std::monostate{}, std::monostate{}, int64_t{6}};
 }
 
 TEST(RowPipe, EveryRowArrivesInOrder) {

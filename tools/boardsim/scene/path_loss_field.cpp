@@ -20,9 +20,11 @@ PathLossField::PathLossField(const Placement& placement, const MacAddress& mac, 
   for (std::uint8_t b : mac) stream = (stream ^ b) * 0x100000001B3ull;
   SimRandom random(stream);
   for (Wave& w : waves_) {
-    // Wave numbers around 1 / correlation length give a field that changes over about that distance.
+    // Waves of random direction with a wave number k near 1.6 / L have a correlation J0(k r) that
+    // falls to about 1/e at r = L, the distance asked for; no wave is so long that it would tilt
+    // the whole area like a slope.
     const double direction = random.Uniform(0, 2 * std::numbers::pi);
-    const double k = std::abs(random.Gaussian(1.0)) / placement.shadowingMetres;
+    const double k = random.Uniform(1.2, 2.0) / placement.shadowingMetres;
     w = {k * std::cos(direction), k * std::sin(direction), random.Uniform(0, 2 * std::numbers::pi)};
   }
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "ap_positions.h"
 #include "content_hash.h"
 #include "coverage_map.h"
 #include "log_walk.h"
@@ -27,6 +28,7 @@ const char DB_USAGE[] =
     "  or:  kq3log db map --db DB (--address MAC|--ssid SSID|--channel N) [FILTER] --output FILE.png|FILE.geojson|-\n"
     "                     [--format png|geojson] [--cell METRES]\n"
     "  or:  kq3log db map --db DB [--address MAC|--ssid SSID|--channel N] [FILTER] --output FILE.kml\n"
+    "  or:  kq3log db locate --db DB [FILTER] [--format text|csv|json]   (where each access point stands)\n"
     "  FILTER: [--walk KEY]... [--unit NAME] [--since TIME] [--until TIME] [--bbox SOUTH,WEST,NORTH,EAST]\n"
     "          [--address MAC|--ssid SSID|--channel N]; TIME: 2026-06-15[T09:30[:00]][Z], UTC\n";
 
@@ -73,9 +75,9 @@ std::string MacTextOf(const std::string& text) {
 
 // The command line after "db"; an error text when it is wrong.
 std::string ParseDbLine(const std::vector<std::string>& args, DbLine& line) {
-  if (args.empty()) return "needs import, query or map";
+  if (args.empty()) return "needs import, query, map or locate";
   line.action = args[0];
-  if (line.action != "import" && line.action != "query" && line.action != "map") {
+  if (line.action != "import" && line.action != "query" && line.action != "map" && line.action != "locate") {
     return "unknown action \"" + line.action + "\"";
   }
   for (size_t i = 1; i < args.size(); ++i) {
@@ -155,6 +157,7 @@ std::string ParseDbLine(const std::vector<std::string>& args, DbLine& line) {
     if (q != "aps" && q != "walks" && q != "rogues") return "unknown question \"" + q + "\" (aps, walks, rogues)";
     if (q == "rogues" && line.auth.empty()) return "query rogues needs --auth auth.lst";
   }
+  if (line.action == "locate" && !line.words.empty()) return "locate takes no words but options";
   if (line.action == "map") {
     if (!line.words.empty()) return "map takes no file but --output";
     if (line.output.empty()) return "map needs --output FILE.png, FILE.geojson or FILE.kml";
@@ -298,6 +301,16 @@ int RunQuery(SurveyDb& db, const DbLine& line, const std::set<std::string>& auth
   return 0;
 }
 
+int RunLocate(SurveyDb& db, const DbLine& line, std::FILE* out, std::FILE* diagnostics) {
+  const auto located = LocateAccessPoints(db, line.filter);
+  if (!located) {
+    std::fprintf(diagnostics, "kq3log: %s\n", located.Reason().c_str());
+    return EXIT_DATABASE;
+  }
+  WriteTable(LocatedTable(*located), line.format, out);
+  return 0;
+}
+
 int RunMap(SurveyDb& db, const DbLine& line, std::FILE* out, std::FILE* diagnostics) {
   MapSettings settings;
   settings.filter = line.filter;
@@ -345,6 +358,7 @@ int RunDb(const std::vector<std::string>& args, std::FILE* out, std::FILE* diagn
   }
   if (line.action == "import") return RunImport(**db, line, out, diagnostics, progress);
   if (line.action == "query") return RunQuery(**db, line, authorized, out, diagnostics);
+  if (line.action == "locate") return RunLocate(**db, line, out, diagnostics);
   return RunMap(**db, line, out, diagnostics);
 }
 

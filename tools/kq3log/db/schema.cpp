@@ -71,7 +71,8 @@ constexpr const char* TABLES[] = {
     " level {I} NOT NULL,"
     " channel {I} NOT NULL,"
     " latitude {R},"
-    " longitude {R})",
+    " longitude {R},"
+    " tuned {I})",
     "CREATE TABLE IF NOT EXISTS band_sweeps ("
     " walk_id {I} NOT NULL,"
     " time {I},"
@@ -90,6 +91,7 @@ constexpr LaterColumnText LATER_COLUMNS[] = {
     {"walks", "unit", "TEXT NOT NULL DEFAULT ''"},
     {"walks", "start_sha256", "TEXT"},
     {"walks", "length", "{I}"},
+    {"observations", "tuned", "{I}"},
 };
 
 constexpr const char* INDEXES[] = {

@@ -111,8 +111,8 @@ const char* BulkTableName(BulkTable table) {
 const std::vector<const char*>& BulkColumns(BulkTable table) {
   static const std::vector<const char*> FIXES = {"walk_id", "time", "gps_time", "status", "latitude", "longitude",
                                                  "height"};
-  static const std::vector<const char*> OBSERVATIONS = {"walk_id", "time",     "address",  "level",
-                                                        "channel", "latitude", "longitude"};
+  static const std::vector<const char*> OBSERVATIONS = {"walk_id",  "time",      "address", "level", "channel",
+                                                        "latitude", "longitude", "tuned"};
   static const std::vector<const char*> SWEEPS = {"walk_id", "time", "peak_mhz", "peak_dbm", "samples"};
   switch (table) {
     case BulkTable::Fixes: return FIXES;

@@ -116,7 +116,7 @@ class ImportSink : public kq3log::RecordSink {
         case lr::MSG_FIRMWARE_VERSION: firmware_ = lr::DecodeText(record.Body()); break;
         case lr::MSG_SERIAL_NUMBER: serial_ = lr::DecodeText(record.Body()); break;
         case lr::MSG_GPS_RECORD:
-          if (context.Position() != nullptr) fixTime_ = now;
+          NoteFix(context, now);
           break;
         default: break;
       }
@@ -169,7 +169,7 @@ class ImportSink : public kq3log::RecordSink {
       ++counts_.offTheGlobe;
       return;
     }
-    if (context.Position() != nullptr) fixTime_ = now;
+    NoteFix(context, now);
     fix_[0] = walkId_;
     fix_[1] = OptionalTime(now);
     fix_[2] = HasGpsDate(*fix) ? Value(GpsEpochSeconds(*fix)) : Value(std::monostate{});
@@ -213,8 +213,12 @@ class ImportSink : public kq3log::RecordSink {
     observation_[2] = MacTextOf(*frame->transmitter);
     observation_[3] = static_cast<int64_t>(capture->rssiDbm);
     observation_[4] = static_cast<int64_t>(channel);
-    observation_[5] = at ? Value(at->latitude) : Value(std::monostate{});
-    observation_[6] = at ? Value(at->longitude) : Value(std::monostate{});
+    double latitude = 0, longitude = 0;
+    if (at) WhereAt(*at, now, latitude, longitude);
+    observation_[5] = at ? Value(latitude) : Value(std::monostate{});
+    observation_[6] = at ? Value(longitude) : Value(std::monostate{});
+    // The channel the board listened on: a frame heard off its own channel is heard weaker.
+    observation_[7] = static_cast<int64_t>(context.Channel());
     Append(BulkTable::Observations, observation_);
     ++counts_.observations;
     // An access point announces its network from its own address (as kq3log's map exports count them).
@@ -268,7 +272,42 @@ class ImportSink : public kq3log::RecordSink {
   ImportCounts counts_;
   std::map<lr::MacAddress, WalkAp> aps_;
   std::string firmware_, serial_;
+  // A fix with a position: its time, and the motion since the one before (degrees a second).
+  void NoteFix(const lr::LogContext& context, const std::optional<int64_t>& now) {
+    const lr::GpsFix* fix = context.Position();
+    if (fix == nullptr || !OnTheGlobe(fix->latitude, fix->longitude)) return;
+    moving_ = false;
+    if (now && fixTime_ && *now > *fixTime_ && *now - *fixTime_ <= MOTION_SECONDS) {
+      const double seconds = static_cast<double>(*now - *fixTime_);
+      latitudePerSecond_ = (fix->latitude - fixLatitude_) / seconds;
+      longitudePerSecond_ = (fix->longitude - fixLongitude_) / seconds;
+      moving_ = std::fabs(longitudePerSecond_) < 1.0;  // not across the antimeridian
+    }
+    fixTime_ = now;
+    fixLatitude_ = fix->latitude;
+    fixLongitude_ = fix->longitude;
+  }
+
+  // Where the unit was when it heard a frame: the latest fix carried on along the motion since the
+  // fix before. The log's clock counts whole seconds, so a frame in the fix's own second came on
+  // average half a second after it; a unit driving at 10 m/s would otherwise put every frame
+  // 5 m behind where it was heard.
+  void WhereAt(const lr::GpsFix& fix, const std::optional<int64_t>& now, double& latitude, double& longitude) const {
+    latitude = fix.latitude;
+    longitude = fix.longitude;
+    if (!moving_ || !now || !fixTime_ || fix.latitude != fixLatitude_ || fix.longitude != fixLongitude_) return;
+    const double after = std::min(static_cast<double>(*now - *fixTime_) + 0.5, static_cast<double>(MOTION_SECONDS));
+    latitude = std::clamp(fix.latitude + latitudePerSecond_ * after, -90.0, 90.0);
+    longitude = std::clamp(fix.longitude + longitudePerSecond_ * after, -180.0, 180.0);
+  }
+
+  // Fixes farther apart than this tell nothing of the motion between them.
+  static constexpr int64_t MOTION_SECONDS = 2;
+
   std::optional<int64_t> firstTime_, lastTime_, fixTime_;
+  double fixLatitude_ = 0, fixLongitude_ = 0;
+  double latitudePerSecond_ = 0, longitudePerSecond_ = 0;
+  bool moving_ = false;
 };
 
 // Folds this walk's view of an access point into the survey's: the earliest first sighting, the
