@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -158,6 +160,27 @@ TEST(Locate, ThePositionsComeOutOfTheCommandLine) {
     EXPECT_NEAR(row["latitude"].get<double>(), 40.716, 0.01);
     EXPECT_GE(row["places"].get<int>(), 3);
   }
+  // On the maps, with --locate: a pin and its ellipse in each form.
+  const fs::path geojson = folder.Path() / "cafe.geojson", kml = folder.Path() / "cafe.kml",
+                 png = folder.Path() / "cafe.png";
+  for (const fs::path& map : {geojson, kml, png}) {
+    const auto drawn = dbtest::Kq3log({"db", "map", "--db", db, "--ssid", "CAFE-FREE", "--locate", "--output", map.string()});
+    EXPECT_EQ(drawn.exitCode, 0) << map << ": " << drawn.err;
+  }
+  std::map<std::string, int> kinds;
+  const auto features = nlohmann::json::parse(std::ifstream(geojson));
+  for (const auto& feature : features["features"]) {
+    if (feature["properties"].contains("kind")) ++kinds[feature["properties"]["kind"].get<std::string>()];
+  }
+  EXPECT_EQ(kinds["estimated position"], 1);
+  EXPECT_EQ(kinds["95 % error ellipse"], 1);
+  std::stringstream kmlText;
+  kmlText << std::ifstream(kml).rdbuf();
+  const std::string kmlBody = kmlText.str();
+  EXPECT_NE(kmlBody.find("<name>CAFE-FREE (estimated)</name>"), std::string::npos);
+  EXPECT_NE(kmlBody.find("95 % error ellipse"), std::string::npos);
+  fs::copy_file(png, fs::path(KQ3_BINARY_DIR) / "survey-locate.png", fs::copy_options::overwrite_existing);
+
   // Filters hold here as elsewhere: one network's access point alone.
   const auto one = nlohmann::json::parse(
       dbtest::Kq3log({"db", "locate", "--db", db, "--ssid", "CAFE-FREE", "--format", "json"}).out);

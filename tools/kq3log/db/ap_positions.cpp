@@ -42,7 +42,10 @@ struct LocalFrame {
 
 sys::Result<std::vector<LocatedAccessPoint>> LocateAccessPoints(SurveyDb& db, const SurveyFilter& filter) {
   std::vector<Value> params;
-  const std::string sql = SIGHTINGS + ObservationConditions(filter, params) + " ORDER BY o.address";
+  // In one order on both engines, so that both give the same fit to the last digit.
+  const std::string sql = SIGHTINGS + ObservationConditions(filter, params) +
+                          " ORDER BY o.address, CASE WHEN o.time IS NULL THEN 1 ELSE 0 END, o.time, o.latitude,"
+                          " o.longitude, o.level";
   std::vector<LocatedAccessPoint> located;
   LocatedAccessPoint current;
   LocalFrame frame;

@@ -36,7 +36,37 @@ bool EndsWith(const std::string& text, const std::string& end) {
   return true;
 }
 
-sys::Status WriteGeoJson(const CoverageGrid& grid, const std::string& title, const std::string& path) {
+// The located access points as GeoJSON features: a point and its ellipse, each said what it is.
+void WriteLocatedFeatures(std::FILE* out, const std::vector<LocatedAccessPoint>& located, bool& first) {
+  constexpr int ELLIPSE_POINTS = 48;
+  for (const LocatedAccessPoint& ap : located) {
+    const ApEstimate& e = ap.estimate;
+    nlohmann::json properties = {{"kind", "estimated position"}, {"address", ap.address}, {"ssid", ap.ssid},
+                                 {"observations", e.observations}, {"places", e.places}, {"exponent", e.exponent},
+                                 {"centroid", {ap.centroidLongitude, ap.centroidLatitude}}};
+    if (std::isfinite(e.majorM)) {
+      properties["error_major_m"] = e.majorM;
+      properties["error_minor_m"] = e.minorM;
+      properties["error_bearing_deg"] = e.majorBearingDeg;
+    }
+    const nlohmann::json point = {{"type", "Feature"}, {"properties", properties},
+                                  {"geometry", {{"type", "Point"}, {"coordinates", {ap.longitude, ap.latitude}}}}};
+    std::fprintf(out, "%s\n%s", first ? "" : ",",
+                 point.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    first = false;
+    const auto outline = EllipseOutline(ap, ELLIPSE_POINTS);
+    if (outline.empty()) continue;
+    nlohmann::json ring = nlohmann::json::array();
+    for (const auto& [latitude, longitude] : outline) ring.push_back({longitude, latitude});
+    const nlohmann::json ellipse = {{"type", "Feature"},
+                                    {"properties", {{"kind", "95 % error ellipse"}, {"address", ap.address}}},
+                                    {"geometry", {{"type", "Polygon"}, {"coordinates", {ring}}}}};
+    std::fprintf(out, ",\n%s", ellipse.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+  }
+}
+
+sys::Status WriteGeoJson(const CoverageGrid& grid, const std::string& title, const std::string& path,
+                         const std::vector<LocatedAccessPoint>& located) {
   kq3log::OutputFile output(path);
   if (sys::Status opened = output.Open(); !opened) return opened;
   std::FILE* out = output.Stream();
@@ -58,6 +88,7 @@ sys::Status WriteGeoJson(const CoverageGrid& grid, const std::string& title, con
       first = false;
     }
   }
+  WriteLocatedFeatures(out, located, first);
   std::fputs("\n]}\n", out);
   return output.Commit();
 }
@@ -76,7 +107,8 @@ constexpr char BEST_PLACES_AFTER[] =
     " FROM access_points a JOIN ranked b ON b.address = a.address AND b.place = 1";
 
 // How many pins were written, or why none could be.
-sys::Result<uint64_t> WritePins(SurveyDb& db, const SurveyFilter& filter, const std::string& path) {
+sys::Result<uint64_t> WritePins(SurveyDb& db, const SurveyFilter& filter, const std::string& path,
+                                const std::vector<LocatedAccessPoint>& located) {
   const MapSelection& selection = filter.selection;
   kq3log::OutputFile output(path);
   if (sys::Status opened = output.Open(); !opened) return sys::Failure(opened.Reason());
@@ -117,7 +149,24 @@ sys::Result<uint64_t> WritePins(SurveyDb& db, const SurveyFilter& filter, const 
   if (!read) return sys::Failure(read.Reason());
   // An empty map is no map, as for the heat maps: nothing is written and the user is told.
   if (pins == 0) return sys::Failure("no access point of " + SelectionText(selection) + " was heard with a position");
-  std::fputs("</Folder>\n</Document>\n</kml>\n", out);
+  std::fputs("</Folder>\n", out);
+  if (!located.empty()) {
+    std::fputs("<Folder>\n<name>Where each access point stands (estimated, with its 95 % error ellipse)</name>\n", out);
+    for (const LocatedAccessPoint& ap : located) {
+      const std::string name = kq3log::EscapeForXml(ap.ssid.empty() ? ap.address : ap.ssid);
+      std::fprintf(out,
+                   "<Placemark>\n<name>%s (estimated)</name>\n<description>%s  %.1f x %.1f m</description>\n"
+                   "<Point><coordinates>%.7f,%.7f,0</coordinates></Point>\n</Placemark>\n",
+                   name.c_str(), ap.address.c_str(), ap.estimate.majorM, ap.estimate.minorM, ap.longitude, ap.latitude);
+      const auto outline = EllipseOutline(ap, 48);
+      if (outline.empty()) continue;
+      std::fprintf(out, "<Placemark>\n<name>%s: 95 %% error ellipse</name>\n<LineString><coordinates>", name.c_str());
+      for (const auto& [latitude, longitude] : outline) std::fprintf(out, "%.7f,%.7f,0 ", longitude, latitude);
+      std::fputs("</coordinates></LineString>\n</Placemark>\n", out);
+    }
+    std::fputs("</Folder>\n", out);
+  }
+  std::fputs("</Document>\n</kml>\n", out);
   if (sys::Status written = output.Commit(); !written) return sys::Failure(written.Reason());
   return pins;
 }
@@ -205,8 +254,14 @@ sys::Result<std::unique_ptr<CoverageGrid>> BuildCoverage(SurveyDb& db, const Map
 
 sys::Result<std::string> WriteMap(SurveyDb& db, const MapSettings& settings, const std::string& path) {
   const MapForm form = settings.form != MapForm::Unknown ? settings.form : MapFormOf(path);
+  std::vector<LocatedAccessPoint> located;
+  if (settings.locate) {
+    auto positions = LocateAccessPoints(db, settings.filter);
+    if (!positions) return sys::Failure(positions.Reason());
+    located = *std::move(positions);
+  }
   if (form == MapForm::Kml) {
-    auto pins = WritePins(db, settings.filter, path);
+    auto pins = WritePins(db, settings.filter, path, located);
     if (!pins) return sys::Failure(pins.Reason());
     return std::to_string(*pins) + " access points where they were heard best";
   }
@@ -214,7 +269,8 @@ sys::Result<std::string> WriteMap(SurveyDb& db, const MapSettings& settings, con
   if (!grid) return sys::Failure(grid.Reason());
   const std::string title = SelectionText(settings.filter.selection);
   if ((*grid)->Observations() == 0) return sys::Failure("nothing heard with a position for " + title);
-  sys::Status written = form == MapForm::Png ? WriteCoveragePng(**grid, title, path) : WriteGeoJson(**grid, title, path);
+  sys::Status written = form == MapForm::Png ? WriteCoveragePng(**grid, title, path, located)
+                                              : WriteGeoJson(**grid, title, path, located);
   if (!written) return sys::Failure(written.Reason());
   char text[160];
   std::snprintf(text, sizeof text, "%" PRIu64 " observations of %s on %d x %d cells of %.1f m",

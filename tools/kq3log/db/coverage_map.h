@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "ap_positions.h"
 #include "coverage_grid.h"
 #include "survey_filter.h"
 #include "survey_db.h"
@@ -23,6 +24,7 @@ struct MapSettings {
   SurveyFilter filter;
   double cellMetres = 0;  // 0: chosen from the walked area
   MapForm form = MapForm::Unknown;  // Unknown: from the path's extension
+  bool locate = false;  // add where each access point stands, a pin and its 95 % ellipse
 };
 
 // Reads the selection's positioned observations from the database into a grid and interpolates
@@ -35,6 +37,7 @@ sys::Result<std::unique_ptr<CoverageGrid>> BuildCoverage(SurveyDb& db, const Map
 sys::Result<std::string> WriteMap(SurveyDb& db, const MapSettings& settings, const std::string& path);
 
 // The heat map as a picture.
-sys::Status WriteCoveragePng(const CoverageGrid& grid, const std::string& title, const std::string& path);
+sys::Status WriteCoveragePng(const CoverageGrid& grid, const std::string& title, const std::string& path,
+                             const std::vector<LocatedAccessPoint>& located = {});
 
 }  // namespace kq3db

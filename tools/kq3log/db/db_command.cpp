@@ -26,7 +26,7 @@ const char DB_USAGE[] =
     "  or:  kq3log db query aps|walks --db DB [FILTER] [--format text|csv|json]\n"
     "  or:  kq3log db query rogues --auth auth.lst --db DB [FILTER] [--format text|csv|json]\n"
     "  or:  kq3log db map --db DB (--address MAC|--ssid SSID|--channel N) [FILTER] --output FILE.png|FILE.geojson|-\n"
-    "                     [--format png|geojson] [--cell METRES]\n"
+    "                     [--format png|geojson] [--cell METRES] [--locate]\n"
     "  or:  kq3log db map --db DB [--address MAC|--ssid SSID|--channel N] [FILTER] --output FILE.kml\n"
     "  or:  kq3log db locate --db DB [FILTER] [--format text|csv|json]   (where each access point stands)\n"
     "  FILTER: [--walk KEY]... [--unit NAME] [--since TIME] [--until TIME] [--bbox SOUTH,WEST,NORTH,EAST]\n"
@@ -55,6 +55,7 @@ struct DbLine {
   int timeoutSeconds = 30;
   std::string unit;  // imports: the unit of logs that do not name theirs
   bool follow = false;
+  bool locate = false;  // map: where each access point stands
 };
 
 int Usage(std::FILE* diagnostics, const std::string& what) {
@@ -142,6 +143,8 @@ std::string ParseDbLine(const std::vector<std::string>& args, DbLine& line) {
       line.timeoutSeconds = static_cast<int>(seconds);
     } else if (a == "--follow") {
       line.follow = true;
+    } else if (a == "--locate") {
+      line.locate = true;
     } else if (a.size() > 1 && a[0] == '-') {
       return "unknown option \"" + a + "\"";
     } else {
@@ -316,6 +319,7 @@ int RunMap(SurveyDb& db, const DbLine& line, std::FILE* out, std::FILE* diagnost
   settings.filter = line.filter;
   settings.cellMetres = line.cellMetres;
   settings.form = line.mapForm;
+  settings.locate = line.locate;
   const auto summary = WriteMap(db, settings, line.output);
   if (!summary) {
     std::fprintf(diagnostics, "kq3log: %s\n", summary.Reason().c_str());

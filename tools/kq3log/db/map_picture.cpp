@@ -20,6 +20,8 @@ constexpr int LEGEND_STEP_DB = 10;
 constexpr double LEVEL_ROUNDING_DB = 5.0;
 constexpr double SMALLEST_SPAN_DB = 10.0;
 constexpr int DOT_MIN_CELL_PIXELS = 4;
+constexpr int ELLIPSE_POINTS = 64;
+constexpr gdi::Color LOCATED{130, 0, 150};
 constexpr gdi::Color BLANK{242, 242, 238};
 constexpr gdi::Color GRID{222, 222, 216};
 constexpr gdi::Color WALKED{40, 40, 40};
@@ -47,7 +49,8 @@ gdi::Color RampColor(double t) {
 
 }  // namespace
 
-sys::Status WriteCoveragePng(const CoverageGrid& grid, const std::string& title, const std::string& path) {
+sys::Status WriteCoveragePng(const CoverageGrid& grid, const std::string& title, const std::string& path,
+                             const std::vector<LocatedAccessPoint>& located) {
   kq3map::MapCanvas canvas(WIDTH, HEIGHT, MAP);
   double weakest = std::floor(grid.WeakestObserved() / LEVEL_ROUNDING_DB) * LEVEL_ROUNDING_DB;
   double strongest = std::ceil(grid.StrongestObserved() / LEVEL_ROUNDING_DB) * LEVEL_ROUNDING_DB;
@@ -74,6 +77,13 @@ sys::Status WriteCoveragePng(const CoverageGrid& grid, const std::string& title,
         dc.FillSolidRect({cx - 1, cy - 1, cx + 1, cy + 1}, WALKED);
       }
     }
+  }
+  // Where each access point stands: its 95 % ellipse, and a pin with its name.
+  for (const LocatedAccessPoint& ap : located) {
+    std::vector<gdi::Point> outline;
+    for (const auto& [latitude, longitude] : EllipseOutline(ap, ELLIPSE_POINTS)) outline.push_back(projection.At(latitude, longitude));
+    canvas.Outline(outline, LOCATED);
+    canvas.Pin(projection.At(ap.latitude, ap.longitude), LOCATED, ap.ssid.empty() ? ap.address : ap.ssid);
   }
   canvas.Frame();
   canvas.DegreeTicks(projection);

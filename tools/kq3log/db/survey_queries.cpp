@@ -1,5 +1,10 @@
 #include "survey_queries.h"
 
+#include <cmath>
+#include <map>
+
+#include "ap_positions.h"
+
 namespace kq3db {
 
 namespace {
@@ -90,7 +95,29 @@ sys::Result<ResultTable> QueryAccessPoints(SurveyDb& db, const SurveyFilter& fil
   if (filter.Narrows() || filter.selection.kind != MapSelection::Kind::All) {
     sql += HEARD_IN + ObservationConditions(filter, params) + ")";
   }
-  return Collect(db, sql + " ORDER BY a.address", params, std::move(table));
+  auto collected = Collect(db, sql + " ORDER BY a.address", params, std::move(table));
+  if (!collected) return collected;
+  // Where each stands, for those that can be placed (db locate tells more).
+  auto located = LocateAccessPoints(db, filter);
+  if (!located) return sys::Failure(located.Reason());
+  std::map<std::string, const LocatedAccessPoint*> byAddress;
+  for (const LocatedAccessPoint& ap : *located) byAddress[ap.address] = &ap;
+  collected->columns.insert(collected->columns.end(), {{"located_latitude", ColumnKind::Coordinate},
+                                                       {"located_longitude", ColumnKind::Coordinate},
+                                                       {"located_error_m", ColumnKind::Metres}});
+  for (Row& row : collected->rows) {
+    const auto* address = std::get_if<std::string>(&row[0]);
+    const auto at = address ? byAddress.find(*address) : byAddress.end();
+    if (at == byAddress.end()) {
+      row.insert(row.end(), 3, std::monostate{});
+      continue;
+    }
+    const ApEstimate& e = at->second->estimate;
+    row.push_back(at->second->latitude);
+    row.push_back(at->second->longitude);
+    row.push_back(std::isfinite(e.majorM) ? Value(e.majorM) : Value(std::monostate{}));
+  }
+  return collected;
 }
 
 sys::Result<ResultTable> QueryRogues(SurveyDb& db, const std::set<std::string>& authorized,
