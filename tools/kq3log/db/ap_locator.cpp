@@ -163,7 +163,7 @@ std::optional<ApEstimate> LocateAccessPoint(const std::vector<Sighting>& sightin
   double spread = 0;
   for (const Place& p : places) spread = std::max(spread, std::hypot(p.east - estimate.centroidEast, p.north - estimate.centroidNorth));
   std::vector<std::pair<double, double>> starts = {{estimate.centroidEast, estimate.centroidNorth}, {strongest.east, strongest.north}};
-  constexpr int AROUND = 6;
+  constexpr int AROUND = 4;
   for (int k = 0; k < AROUND; ++k) {
     const double angle = 2 * PI * k / AROUND;
     const double r = std::max(spread / 3, 10.0);

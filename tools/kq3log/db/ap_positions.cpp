@@ -1,6 +1,9 @@
 #include "ap_positions.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace kq3db {
 
@@ -8,6 +11,8 @@ namespace {
 
 constexpr double PI = 3.14159265358979323846;
 constexpr double METRES_PER_DEGREE = 111320.0;
+// Fits run side by side on this many threads at most; each gives the same answer on any.
+constexpr size_t FIT_THREADS = 4;
 
 // The observations with a position of the access points, one address after the other: those
 // heard with the receiver on the access point's own channel, since off it a frame comes in weaker
@@ -46,20 +51,21 @@ sys::Result<std::vector<LocatedAccessPoint>> LocateAccessPoints(SurveyDb& db, co
   const std::string sql = SIGHTINGS + ObservationConditions(filter, params) +
                           " ORDER BY o.address, CASE WHEN o.time IS NULL THEN 1 ELSE 0 END, o.time, o.latitude,"
                           " o.longitude, o.level";
-  std::vector<LocatedAccessPoint> located;
+  // Each access point's sightings are read first; the fits, one per access point and independent
+  // of each other, then run on a few threads.
+  struct Heard {
+    LocatedAccessPoint ap;
+    LocalFrame frame;
+    std::vector<Sighting> sightings;
+    bool placed = false;
+  };
+  std::vector<Heard> heard;
   LocatedAccessPoint current;
   LocalFrame frame;
   std::vector<Sighting> sightings;
   auto finish = [&] {
     if (sightings.empty()) return;
-    if (const auto estimate = LocateAccessPoint(sightings)) {
-      current.estimate = *estimate;
-      current.latitude = frame.Latitude(estimate->north);
-      current.longitude = frame.Longitude(estimate->east);
-      current.centroidLatitude = frame.Latitude(estimate->centroidNorth);
-      current.centroidLongitude = frame.Longitude(estimate->centroidEast);
-      located.push_back(current);
-    }
+    heard.push_back({current, frame, std::move(sightings), false});
     sightings.clear();
   };
   sys::Status read = db.Execute(sql, params, [&](const Row& row) {
@@ -78,6 +84,29 @@ sys::Result<std::vector<LocatedAccessPoint>> LocateAccessPoints(SurveyDb& db, co
   });
   if (!read) return sys::Failure(read.Reason());
   finish();
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < heard.size(); i = next++) {
+      Heard& h = heard[i];
+      const auto estimate = LocateAccessPoint(h.sightings);
+      if (!estimate) continue;
+      h.ap.estimate = *estimate;
+      h.ap.latitude = h.frame.Latitude(estimate->north);
+      h.ap.longitude = h.frame.Longitude(estimate->east);
+      h.ap.centroidLatitude = h.frame.Latitude(estimate->centroidNorth);
+      h.ap.centroidLongitude = h.frame.Longitude(estimate->centroidEast);
+      h.placed = true;
+    }
+  };
+  const size_t threads = std::min<size_t>(FIT_THREADS, std::max<size_t>(1, heard.size() / 8));
+  std::vector<std::thread> workers;
+  for (size_t t = 1; t < threads; ++t) workers.emplace_back(work);
+  work();
+  for (std::thread& w : workers) w.join();
+  std::vector<LocatedAccessPoint> located;
+  for (Heard& h : heard) {
+    if (h.placed) located.push_back(std::move(h.ap));
+  }
   return located;
 }
 
