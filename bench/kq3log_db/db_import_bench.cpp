@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "commands.h"
-#include "content_hash.h"
+#include "log_pieces.h"
 #include "coverage_map.h"
 #include "db_test_support.h"
 #include "postgres_server.h"

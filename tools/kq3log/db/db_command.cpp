@@ -8,8 +8,8 @@
 #include <set>
 
 #include "ap_positions.h"
-#include "content_hash.h"
 #include "coverage_map.h"
+#include "log_pieces.h"
 #include "log_walk.h"
 #include "output_file.h"
 #include "result_table.h"
@@ -74,19 +74,20 @@ std::string MacTextOf(const std::string& text) {
   return digits.size() == 12 ? digits : "";
 }
 
-// The command line after "db"; an error text when it is wrong.
-std::string ParseDbLine(const std::vector<std::string>& args, DbLine& line) {
-  if (args.empty()) return "needs import, query, map or locate";
+// The command line after "db", or what is wrong with it.
+sys::Result<DbLine> ParseDbLine(const std::vector<std::string>& args) {
+  DbLine line;
+  if (args.empty()) return sys::Failure("needs import, query, map or locate");
   line.action = args[0];
   if (line.action != "import" && line.action != "query" && line.action != "map" && line.action != "locate") {
-    return "unknown action \"" + line.action + "\"";
+    return sys::Failure("unknown action \"" + line.action + "\"");
   }
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool takesValue = a == "--db" || a == "--auth" || a == "--format" || a == "--output" || a == "--address" ||
                             a == "--ssid" || a == "--channel" || a == "--cell" || a == "--timeout" ||
                             a == "--unit" || a == "--walk" || a == "--since" || a == "--until" || a == "--bbox";
-    if (takesValue && i + 1 >= args.size()) return a + " needs a value";
+    if (takesValue && i + 1 >= args.size()) return sys::Failure(a + " needs a value");
     if (a == "--db") {
       line.db = args[++i];
     } else if (a == "--auth") {
@@ -95,82 +96,82 @@ std::string ParseDbLine(const std::vector<std::string>& args, DbLine& line) {
       const std::string form = args[++i];
       line.mapForm = form == "png" ? MapForm::Png : form == "geojson" ? MapForm::GeoJson : form == "kml" ? MapForm::Kml
                                                                                                         : MapForm::Unknown;
-      if (line.mapForm == MapForm::Unknown) return "--format of a map takes png, geojson or kml";
+      if (line.mapForm == MapForm::Unknown) return sys::Failure("--format of a map takes png, geojson or kml");
     } else if (a == "--format") {
-      if (!ParseOutputFormat(args[++i], line.format)) return "--format takes text, csv or json";
+      if (!ParseOutputFormat(args[++i], line.format)) return sys::Failure("--format takes text, csv or json");
     } else if (a == "--walk") {
       const std::string key = args[++i];
       if (key.empty() || key.size() > 64 || key.find_first_not_of("0123456789abcdef") != std::string::npos) {
-        return "--walk takes a walk's key (its first hexadecimal digits, as `db query walks` shows them)";
+        return sys::Failure("--walk takes a walk's key (its first hexadecimal digits, as `db query walks` shows them)");
       }
       line.filter.walks.push_back(key);
     } else if (a == "--since" || a == "--until") {
       auto time = ParseUtcTime(args[++i]);
-      if (!time) return a + ": " + time.Reason();
+      if (!time) return sys::Failure(a + ": " + time.Reason());
       (a == "--since" ? line.filter.since : line.filter.until) = *time;
     } else if (a == "--bbox") {
       auto box = ParseBox(args[++i]);
-      if (!box) return box.Reason();
+      if (!box) return sys::Failure(box.Reason());
       line.filter.box = *box;
     } else if (a == "--output") {
       line.output = args[++i];
     } else if (a == "--address" || a == "--ssid" || a == "--channel") {
-      if (line.filter.selection.kind != MapSelection::Kind::All) return "name one of --address, --ssid or --channel";
+      if (line.filter.selection.kind != MapSelection::Kind::All) return sys::Failure("name one of --address, --ssid or --channel");
       const std::string value = args[++i];
       if (a == "--address") {
         line.filter.selection = {MapSelection::Kind::Address, MacTextOf(value), 0};
-        if (line.filter.selection.text.empty()) return "--address takes a MAC address such as 02:A0:B1:C2:D3:E4";
+        if (line.filter.selection.text.empty()) return sys::Failure("--address takes a MAC address such as 02:A0:B1:C2:D3:E4");
       } else if (a == "--ssid") {
         line.filter.selection = {MapSelection::Kind::Ssid, value, 0};
       } else {
         char* end = nullptr;
         const long channel = std::strtol(value.c_str(), &end, 10);
-        if (end == value.c_str() || *end != '\0' || channel < 1 || channel > 14) return "--channel takes 1 to 14";
+        if (end == value.c_str() || *end != '\0' || channel < 1 || channel > 14) return sys::Failure("--channel takes 1 to 14");
         line.filter.selection = {MapSelection::Kind::Channel, "", static_cast<int>(channel)};
       }
     } else if (a == "--cell") {
       char* end = nullptr;
       line.cellMetres = std::strtod(args[++i].c_str(), &end);
-      if (*end != '\0' || !(line.cellMetres >= 0.5 && line.cellMetres <= 10000)) return "--cell takes 0.5 to 10000 metres";
+      if (*end != '\0' || !(line.cellMetres >= 0.5 && line.cellMetres <= 10000)) return sys::Failure("--cell takes 0.5 to 10000 metres");
     } else if (a == "--unit") {
       line.unit = args[++i];
-      if (line.unit.empty()) return "--unit takes a name";
+      if (line.unit.empty()) return sys::Failure("--unit takes a name");
       line.filter.unit = line.unit;
     } else if (a == "--timeout") {
       char* end = nullptr;
       const long seconds = std::strtol(args[++i].c_str(), &end, 10);
-      if (*end != '\0' || seconds < 2 || seconds > SLOWEST_TIMEOUT_SECONDS) return "--timeout takes 2 to 86400 seconds";
+      if (*end != '\0' || seconds < 2 || seconds > SLOWEST_TIMEOUT_SECONDS) return sys::Failure("--timeout takes 2 to 86400 seconds");
       line.timeoutSeconds = static_cast<int>(seconds);
     } else if (a == "--follow") {
       line.follow = true;
     } else if (a == "--locate") {
       line.locate = true;
     } else if (a.size() > 1 && a[0] == '-') {
-      return "unknown option \"" + a + "\"";
+      return sys::Failure("unknown option \"" + a + "\"");
     } else {
       line.words.push_back(a);
     }
   }
-  if (line.db.empty()) return line.action + " needs --db survey.sqlite or --db postgresql://...";
-  if (line.action == "import" && line.words.empty()) return "import needs one or more logs";
-  if (line.follow && (line.action != "import" || line.words.size() != 1)) return "--follow imports one log";
+  if (line.db.empty()) return sys::Failure(line.action + " needs --db survey.sqlite or --db postgresql://...");
+  if (line.action == "import" && line.words.empty()) return sys::Failure("import needs one or more logs");
+  if (line.follow && (line.action != "import" || line.words.size() != 1)) return sys::Failure("--follow imports one log");
   if (line.action == "query") {
-    if (line.words.size() != 1) return "query needs one of aps, walks, rogues";
+    if (line.words.size() != 1) return sys::Failure("query needs one of aps, walks, rogues");
     const std::string& q = line.words[0];
-    if (q != "aps" && q != "walks" && q != "rogues") return "unknown question \"" + q + "\" (aps, walks, rogues)";
-    if (q == "rogues" && line.auth.empty()) return "query rogues needs --auth auth.lst";
+    if (q != "aps" && q != "walks" && q != "rogues") return sys::Failure("unknown question \"" + q + "\" (aps, walks, rogues)");
+    if (q == "rogues" && line.auth.empty()) return sys::Failure("query rogues needs --auth auth.lst");
   }
-  if (line.action == "locate" && !line.words.empty()) return "locate takes no words but options";
+  if (line.action == "locate" && !line.words.empty()) return sys::Failure("locate takes no words but options");
   if (line.action == "map") {
-    if (!line.words.empty()) return "map takes no file but --output";
-    if (line.output.empty()) return "map needs --output FILE.png, FILE.geojson or FILE.kml";
+    if (!line.words.empty()) return sys::Failure("map takes no file but --output");
+    if (line.output.empty()) return sys::Failure("map needs --output FILE.png, FILE.geojson or FILE.kml");
     const MapForm form = line.mapForm != MapForm::Unknown ? line.mapForm : MapFormOf(line.output);
-    if (form == MapForm::Unknown) return "map writes FILE.png, FILE.geojson or FILE.kml (or - with --format)";
+    if (form == MapForm::Unknown) return sys::Failure("map writes FILE.png, FILE.geojson or FILE.kml (or - with --format)");
     if (form != MapForm::Kml && line.filter.selection.kind == MapSelection::Kind::All) {
-      return "a heat map needs --address, --ssid or --channel";
+      return sys::Failure("a heat map needs --address, --ssid or --channel");
     }
   }
-  return "";
+  return line;
 }
 
 // How long a follower waits before it tries a database that failed again.
@@ -344,8 +345,9 @@ int RunDb(const std::vector<std::string>& args, std::FILE* out, std::FILE* diagn
       return 0;
     }
   }
-  DbLine line;
-  if (const std::string error = ParseDbLine(args, line); !error.empty()) return Usage(diagnostics, error);
+  auto parsed = ParseDbLine(args);
+  if (!parsed) return Usage(diagnostics, parsed.Reason());
+  const DbLine& line = *parsed;
   // The list is read before the database is touched: one mistake, one line.
   std::set<std::string> authorized;
   if (line.action == "query" && !line.auth.empty() && !ReadAuthorizedList(line.auth, authorized, diagnostics)) {

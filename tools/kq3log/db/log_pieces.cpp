@@ -73,6 +73,21 @@ sys::Result<std::string> HashRange(std::FILE* file, uint64_t begin, uint64_t end
 
 }  // namespace
 
+sys::Result<std::string> FileSha256(const std::string& path) {
+  std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
+  if (!file) return sys::Failure(path + ": " + std::strerror(errno));
+  const Context context = Sha256Context();
+  if (!context) return sys::Failure("SHA-256 is not available");
+  std::vector<unsigned char> chunk(CHUNK);
+  for (;;) {
+    const size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get());
+    if (got > 0) EVP_DigestUpdate(context.get(), chunk.data(), got);
+    if (got < chunk.size()) break;
+  }
+  if (std::ferror(file.get())) return sys::Failure(path + ": " + std::strerror(errno));
+  return HexDigest(context.get());
+}
+
 struct PieceHasher::EvpContext {
   EVP_MD_CTX* context;
 };

@@ -19,6 +19,10 @@ namespace kq3db {
 inline constexpr uint64_t LOG_HEADER_BYTES = 6;
 inline constexpr uint64_t START_WINDOW = 4096;
 
+// The SHA-256 of a whole file, 64 lower-case hexadecimal digits, or why it cannot be read; any
+// size of file takes the same memory. (A log imported whole is known by it: its one piece.)
+sys::Result<std::string> FileSha256(const std::string& path);
+
 struct PieceHashes {
   std::string sha256;       // of the header and bytes [begin, end)
   std::string startSha256;  // of the header and the first START_WINDOW bytes (or all, if fewer)
