@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <random>
 
-#include "ap_positions.h"
-#include "coverage_map.h"
-#include "survey_db.h"
+#include "kq3log/db/ap_positions.h"
+#include "kq3log/db/coverage_map.h"
+#include "kq3log/db/survey_db.h"
 
 namespace {
 

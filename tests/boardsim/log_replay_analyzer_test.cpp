@@ -9,10 +9,10 @@
 #include <filesystem>
 
 #include "analyzer_loop.h"
-#include "engine/board_engine.h"
-#include "engine/log_replay_board.h"
+#include "boardsim/engine/board_engine.h"
+#include "boardsim/engine/log_replay_board.h"
+#include "boardsim/replay/pcap_replay.h"
 #include "record/capture_log.h"
-#include "replay/pcap_replay.h"
 
 namespace boardsim {
 namespace {
@@ -25,8 +25,9 @@ struct Counters {
 };
 
 Counters CountersOf(const model::ReceiverState& s) {
-  return {s.beaconFrames.load(), s.managementFrames.load(), s.controlFrames.load(), s.dataFrames.load(),
-          s.channelFramesSum.load(), static_cast<int>(s.tunedChannel.load())};
+  const model::Measurements& m = s.Measured();
+  return {m.beaconFrames.load(), m.managementFrames.load(), m.controlFrames.load(), m.dataFrames.load(),
+          m.channelFramesSum.load(), static_cast<int>(m.tunedChannel.load())};
 }
 
 std::ostream& operator<<(std::ostream& out, const Counters& c) {
@@ -57,29 +58,24 @@ class ReplayedLog : public ::testing::TestWithParam<const char*> {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
-  ~ReplayedLog() override {
-    record::g_pCaptureLog = nullptr;
-    std::filesystem::remove_all(dir_);
-  }
+  ~ReplayedLog() override { std::filesystem::remove_all(dir_); }
 
   // The capture replayed into an analyzer that logs everything it hears.
   Session Original(const std::filesystem::path& logFile) {
     PcapLoad load = LoadPcapReplay(std::string(KQ3_TESTDATA_DIR) + "/pcap/" + GetParam() + ".pcap", 1);
-    EXPECT_TRUE(load.replay) << load.error;
-    if (!load.replay) return {};
+    EXPECT_TRUE(load) << load.Reason();
+    if (!load) return {};
     ReplaySettings replay;
-    replay.frames = std::move(load.replay->frames);
+    replay.frames = std::move(load->frames);
     replay.fast = true;
     Scenario quiet;
     quiet.lineNoise = {0, 0};
     BoardEngine engine(quiet, EngineSettings{1, 1781000000}, std::move(replay));
-    AnalyzerLoop loop(engine);
     record::CaptureLog log(1);
-    record::g_pCaptureLog = &log;
-    loop.State().logEnabled = 1;
+    AnalyzerLoop loop(engine, &log);
+    loop.State().Switches().logEnabled = 1;
     loop.State().RequestFirmwareVersion();
     RunLogging(loop, &log, logFile, [&] { return engine.ReplayFinished(); });
-    record::g_pCaptureLog = nullptr;
     return {loop.TableInOrder(), CountersOf(loop.State())};
   }
 
@@ -93,8 +89,9 @@ TEST_P(ReplayedLog, FillsTheTableAsTheOriginalSessionDid) {
   // are counted.
   ASSERT_GT(original.counters.sum, 0u) << "the original analyzer heard nothing";
 
-  std::string error;
-  std::unique_ptr<LogReplay> log = LogReplay::Open(file.string(), error);
+  auto open = LogReplay::Open(file.string());
+  const std::string error = open.Reason();
+  std::unique_ptr<LogReplay> log = open ? std::move(*open) : nullptr;
   ASSERT_TRUE(log) << error;
   std::vector<std::string> notices;
   LogReplayBoard board(std::move(log), {"3.61", "VB0001", false, false},

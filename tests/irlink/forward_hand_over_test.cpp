@@ -6,7 +6,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "forward_report.h"
+#include "companion/forward_report.h"
 #include "irlink/forward_hand_over.h"
 #include "link_fixture.h"
 #include "model_fixture.h"
@@ -71,7 +71,7 @@ TEST_F(ForwardHandOver, GpsReportReachesTheCompanionWithTheStrongestAccessPoint)
   AddAccessPoint("00A0F8123456", "lab", -47);
   ASSERT_TRUE(companion.StartListening());
   link.StartLink();
-  state->tesselEnabled = 1;
+  state->Switches().tesselEnabled = 1;
 
   Dispatch(model::BOARD_GPS, GpsReport());
   ASSERT_EQ(window.Count(model::WM_APP_FORWARD), 1);

@@ -12,10 +12,10 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "ap_positions.h"
+#include "kq3log/db/ap_positions.h"
 #include "board_sessions.h"
 #include "db_test_support.h"
-#include "scene/scenario_loader.h"
+#include "boardsim/scene/scenario_loader.h"
 
 namespace {
 
@@ -31,10 +31,10 @@ struct Truth {
 // The scene's own positions of its access points, by the database's MAC text.
 std::map<std::string, Truth> TruthOf(const fs::path& scenario) {
   const boardsim::ScenarioLoad load = boardsim::LoadScenarioFile(scenario.string());
-  EXPECT_TRUE(load.scenario) << load.error;
+  EXPECT_TRUE(load) << load.Reason();
   std::map<std::string, Truth> truth;
-  if (!load.scenario) return truth;
-  for (const boardsim::AccessPoint& ap : load.scenario->accessPoints) {
+  if (!load) return truth;
+  for (const boardsim::AccessPoint& ap : load->accessPoints) {
     if (!ap.position) continue;
     char text[13];
     std::snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X", ap.mac[0], ap.mac[1], ap.mac[2], ap.mac[3], ap.mac[4],

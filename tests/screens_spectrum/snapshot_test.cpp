@@ -18,6 +18,7 @@
 #include "screens/spectrum.h"
 #include "screens/spectrum_snapshot.h"
 #include "spectrum_fixture.h"
+#include "support/ui_targets.h"
 #include "ui/screen_classes.h"
 #include "ui/screen_numbers.h"
 
@@ -207,13 +208,13 @@ TEST_F(SnapshotTest, ACounterThatCannotBeWrittenStaysAndTheNextSnapshotTakesTheS
 
 TEST_F(SnapshotTest, WithoutGpsTheFileEndsWithTheClockAndTheMarkerNumber) {
   ASSERT_TRUE(sys::Clock::Instance().SetLocalStart({2004, 7, 4, 9, 5, 3}));
-  state.markerNumber = 12;
+  state.Switches().markerNumber = 12;
   std::vector<std::int16_t> sweep(273, -80 * kDbm);
   sweep[100] = -44 * kDbm;
   StoreBandSweep(sweep);
   spectrum->ToggleTracePeakHold(1);
   spectrum->ToggleTraceVisible(3);
-  spectrum->OnLButtonDown(0, {25, 217});  // PEAK SEARCH
+  spectrum->OnLButtonDown(0, kq3test::PEAK_SEARCH_TAP);
   Canvas canvas;
   Draw(*spectrum, canvas);
   Snapshot();
@@ -241,7 +242,6 @@ TEST_F(SnapshotTest, WithoutGpsTheFileEndsWithTheClockAndTheMarkerNumber) {
 }
 
 TEST_F(SnapshotTest, WithGpsTheFileEndsWithTheReceiversStamp) {
-  gps::GpsState& gps = *gps::g_pGps;
   gps.statusCode = 7;
   gps.month = 7;
   gps.day = 4;

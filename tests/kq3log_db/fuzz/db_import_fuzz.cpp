@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "survey_db.h"
-#include "walk_import.h"
+#include "kq3log/db/survey_db.h"
+#include "kq3log/db/walk_import.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "scene/path_loss_field.h"
+#include "boardsim/scene/path_loss_field.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "sim/sim_random.h"
+#include "boardsim/sim/sim_random.h"
 
 namespace boardsim {
 

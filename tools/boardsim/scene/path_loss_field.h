@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "scene/scenario.h"
+#include "boardsim/scene/scenario.h"
 
 namespace boardsim {
 

@@ -1,10 +1,12 @@
-#include "scene/radio_scene.h"
+#include "boardsim/scene/radio_scene.h"
+
+#include "air/channel_plan.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "scene/gps_track.h"
+#include "boardsim/scene/gps_track.h"
 
 namespace boardsim {
 namespace {
@@ -57,9 +59,9 @@ RadioScene::RadioScene(const Scenario& scenario, std::uint64_t seed) : scenario_
   }
 }
 
-bool RadioScene::ApplyEvents(SimMillis now) {
+bool RadioScene::ApplyEvents(boardkit::SimMillis now) {
   bool lowBattery = false;
-  while (nextEvent_ < events_.size() && FromSeconds(events_[nextEvent_].atS) <= now) {
+  while (nextEvent_ < events_.size() && boardkit::FromSeconds(events_[nextEvent_].atS) <= now) {
     const ScenarioEvent& ev = events_[nextEvent_++];
     if (ev.kind == EventKind::LowBattery) {
       lowBattery = true;
@@ -83,20 +85,20 @@ bool RadioScene::IsOnAir(const Transmitter& t) const {
   return false;
 }
 
-double RadioScene::LevelAt(const Transmitter& t, SimMillis now) const {
+double RadioScene::LevelAt(const Transmitter& t, boardkit::SimMillis now) const {
   const Drift& d = t.radio->drift;
   double level = t.radio->levelDbm;
   if (t.field >= 0) {
-    const GpsFix at = GpsFixAt(*scenario_.gps, 0, now);
+    const boardkit::GpsFix at = GpsFixAt(*scenario_.gps, 0, now);
     level = fields_[static_cast<std::size_t>(t.field)].LevelAt(at.latitudeDeg, at.longitudeDeg, t.at1mDbm);
   }
-  return level + d.depthDb * std::sin(2.0 * std::numbers::pi * ToSeconds(now) / d.periodS + t.phase);
+  return level + d.depthDb * std::sin(2.0 * std::numbers::pi * boardkit::ToSeconds(now) / d.periodS + t.phase);
 }
 
 std::optional<double> RadioScene::AdjacentLossDb(int ownChannel, int channel) {
   // By distance in MHz, not in channel numbers: channel 14 sits 12 MHz above 13, so only 12 and
   // 13 hear it, and weakly.
-  const double apart = std::abs(ChannelCentreMhz(ownChannel) - ChannelCentreMhz(channel));
+  const double apart = std::abs(air::ChannelCentreMhz(ownChannel) - air::ChannelCentreMhz(channel));
   if (apart < 1.0) return 0.0;
   if (apart <= 5.0) return -10.0;
   if (apart <= 12.0) return -24.0;
@@ -110,7 +112,7 @@ double RadioScene::DecodeShare(int ownChannel, int channel) {
   return *loss > -20.0 ? 0.5 : 0.15;
 }
 
-std::optional<double> RadioScene::HeardLevel(const Transmitter& t, int channel, SimMillis now) const {
+std::optional<double> RadioScene::HeardLevel(const Transmitter& t, int channel, boardkit::SimMillis now) const {
   if (!IsOnAir(t)) return std::nullopt;
   const std::optional<double> loss = AdjacentLossDb(t.channel, channel);
   if (!loss) return std::nullopt;
@@ -119,7 +121,7 @@ std::optional<double> RadioScene::HeardLevel(const Transmitter& t, int channel, 
   return level;
 }
 
-RateCounters RadioScene::ExpectedRateCounters(int channel, SimMillis now) const {
+boardkit::RateCounters RadioScene::ExpectedRateCounters(int channel, boardkit::SimMillis now) const {
   std::array<double, 4> bytesPerSecond{};
   for (const Transmitter& t : transmitters_) {
     if (!HeardLevel(t, channel, now)) continue;
@@ -132,7 +134,7 @@ RateCounters RadioScene::ExpectedRateCounters(int channel, SimMillis now) const 
     }
     if (t.IsAccessPoint()) bytesPerSecond[0] += decoded * BeaconBytesPerSecond(*t.accessPoint);
   }
-  RateCounters counters{};
+  boardkit::RateCounters counters{};
   for (std::size_t i = 0; i < counters.size(); ++i) {
     counters[i] = static_cast<std::uint32_t>(std::lround(bytesPerSecond[i] * COUNTER_WINDOW_S * COUNTER_SCALE));
   }

@@ -1,4 +1,4 @@
-#include "answer_deadline.h"
+#include "kq3log/db/answer_deadline.h"
 
 #include <sys/socket.h>
 

@@ -1,4 +1,4 @@
-#include "ap_locator.h"
+#include "kq3log/db/ap_locator.h"
 
 #include <ceres/ceres.h>
 

@@ -1,4 +1,4 @@
-#include "ap_positions.h"
+#include "kq3log/db/ap_positions.h"
 
 #include <algorithm>
 #include <atomic>

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "ap_locator.h"
+#include "kq3log/db/ap_locator.h"
 #include "platform/sys/result.h"
-#include "result_table.h"
-#include "survey_db.h"
-#include "survey_filter.h"
+#include "kq3log/db/result_table.h"
+#include "kq3log/db/survey_db.h"
+#include "kq3log/db/survey_filter.h"
 
 namespace kq3db {
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "ap_positions.h"
-#include "coverage_grid.h"
-#include "survey_filter.h"
-#include "survey_db.h"
+#include "kq3log/db/ap_positions.h"
+#include "kq3log/db/coverage_grid.h"
+#include "kq3log/db/survey_filter.h"
+#include "kq3log/db/survey_db.h"
 
 namespace kq3db {
 

@@ -1,4 +1,4 @@
-#include "db_command.h"
+#include "kq3log/db/db_command.h"
 
 #include <chrono>
 #include <cinttypes>
@@ -7,16 +7,17 @@
 #include <optional>
 #include <set>
 
-#include "ap_positions.h"
-#include "coverage_map.h"
-#include "log_pieces.h"
-#include "log_walk.h"
-#include "output_file.h"
-#include "result_table.h"
-#include "screens/mac_list_file.h"
-#include "survey_db.h"
-#include "survey_queries.h"
-#include "walk_import.h"
+#include "air/channel_plan.h"
+#include "kq3log/db/ap_positions.h"
+#include "kq3log/db/coverage_map.h"
+#include "kq3log/db/log_pieces.h"
+#include "kq3log/log_walk.h"
+#include "kq3log/output_file.h"
+#include "kq3log/db/result_table.h"
+#include "model/mac_list_file.h"
+#include "kq3log/db/survey_db.h"
+#include "kq3log/db/survey_queries.h"
+#include "kq3log/db/walk_import.h"
 
 namespace kq3db {
 
@@ -126,7 +127,9 @@ sys::Result<DbLine> ParseDbLine(const std::vector<std::string>& args) {
       } else {
         char* end = nullptr;
         const long channel = std::strtol(value.c_str(), &end, 10);
-        if (end == value.c_str() || *end != '\0' || channel < 1 || channel > 14) return sys::Failure("--channel takes 1 to 14");
+        if (end == value.c_str() || *end != '\0' || channel < air::FIRST_CHANNEL || channel > air::LAST_CHANNEL) {
+          return sys::Failure("--channel takes 1 to 14");
+        }
         line.filter.selection = {MapSelection::Kind::Channel, "", static_cast<int>(channel)};
       }
     } else if (a == "--cell") {
@@ -282,7 +285,7 @@ int RunImport(SurveyDb& db, const DbLine& line, std::FILE* out, std::FILE* diagn
 // The analyzer's own list file; a folder or a file that cannot be opened is no list.
 bool ReadAuthorizedList(const std::string& path, std::set<std::string>& authorized, std::FILE* diagnostics) {
   std::error_code error;
-  const auto entries = std::filesystem::is_directory(path, error) ? std::nullopt : screens::ReadListFile(path);
+  const auto entries = std::filesystem::is_directory(path, error) ? std::nullopt : model::ReadListFile(path);
   if (!entries) {
     std::fprintf(diagnostics, "kq3log: %s: cannot read the authorized list\n", path.c_str());
     return false;

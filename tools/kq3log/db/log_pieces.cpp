@@ -1,4 +1,4 @@
-#include "log_pieces.h"
+#include "kq3log/db/log_pieces.h"
 
 #include <openssl/evp.h>
 

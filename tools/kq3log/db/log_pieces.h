@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/sys/result.h"
-#include "survey_db.h"
+#include "kq3log/db/survey_db.h"
 
 namespace kq3db {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "coverage_map.h"
-#include "map_canvas.h"
+#include "kq3log/db/coverage_map.h"
+#include "kq3log/picture/map_canvas.h"
 
 namespace kq3db {
 

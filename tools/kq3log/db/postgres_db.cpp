@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "answer_deadline.h"
-#include "schema.h"
-#include "survey_db.h"
+#include "kq3log/db/answer_deadline.h"
+#include "kq3log/db/schema.h"
+#include "kq3log/db/survey_db.h"
 
 namespace kq3db {
 

@@ -1,9 +1,9 @@
-#include "survey_filter.h"
+#include "kq3log/db/survey_filter.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "log_time.h"
+#include "logreader/log_time.h"
 
 namespace kq3db {
 

@@ -1,9 +1,9 @@
-#include "survey_queries.h"
+#include "kq3log/db/survey_queries.h"
 
 #include <cmath>
 #include <map>
 
-#include "ap_positions.h"
+#include "kq3log/db/ap_positions.h"
 
 namespace kq3db {
 

@@ -5,9 +5,9 @@
 #include <set>
 #include <string>
 
-#include "result_table.h"
-#include "survey_db.h"
-#include "survey_filter.h"
+#include "kq3log/db/result_table.h"
+#include "kq3log/db/survey_db.h"
+#include "kq3log/db/survey_filter.h"
 
 namespace kq3db {
 

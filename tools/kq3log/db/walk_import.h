@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "log_walk.h"
-#include "survey_db.h"
+#include "kq3log/db/survey_db.h"
+#include "kq3log/log_walk.h"
 
 namespace kq3db {
 

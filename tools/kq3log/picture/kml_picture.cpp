@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "kml_contents.h"
-#include "map_canvas.h"
+#include "kq3log/picture/kml_contents.h"
+#include "kq3log/picture/map_canvas.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "map_canvas.h"
+#include "kq3log/picture/map_canvas.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "output_file.h"
+#include "kq3log/output_file.h"
 #include "platform/png/png_file.h"
 
 namespace kq3map {
