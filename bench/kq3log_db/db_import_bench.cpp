@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "kq3log/commands.h"
-#include "kq3log/db/log_pieces.h"
-#include "kq3log/db/coverage_map.h"
 #include "db_test_support.h"
-#include "postgres_server.h"
+#include "kq3log/commands.h"
+#include "kq3log/db/coverage_map.h"
+#include "kq3log/db/log_pieces.h"
 #include "kq3log/db/walk_import.h"
+#include "postgres_server.h"
 
 namespace {
 

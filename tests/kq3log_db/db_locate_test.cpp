@@ -12,10 +12,10 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "kq3log/db/ap_positions.h"
 #include "board_sessions.h"
-#include "db_test_support.h"
 #include "boardsim/scene/scenario_loader.h"
+#include "db_test_support.h"
+#include "kq3log/db/ap_positions.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "kq3log/db/ap_locator.h"
-#include "platform/sys/result.h"
 #include "kq3log/db/result_table.h"
 #include "kq3log/db/survey_db.h"
 #include "kq3log/db/survey_filter.h"
+#include "platform/sys/result.h"
 
 namespace kq3db {
 

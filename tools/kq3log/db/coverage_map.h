@@ -8,8 +8,8 @@
 
 #include "kq3log/db/ap_positions.h"
 #include "kq3log/db/coverage_grid.h"
-#include "kq3log/db/survey_filter.h"
 #include "kq3log/db/survey_db.h"
+#include "kq3log/db/survey_filter.h"
 
 namespace kq3db {
 

@@ -11,13 +11,13 @@
 #include "kq3log/db/ap_positions.h"
 #include "kq3log/db/coverage_map.h"
 #include "kq3log/db/log_pieces.h"
-#include "kq3log/log_walk.h"
-#include "kq3log/output_file.h"
 #include "kq3log/db/result_table.h"
-#include "model/mac_list_file.h"
 #include "kq3log/db/survey_db.h"
 #include "kq3log/db/survey_queries.h"
 #include "kq3log/db/walk_import.h"
+#include "kq3log/log_walk.h"
+#include "kq3log/output_file.h"
+#include "model/mac_list_file.h"
 
 namespace kq3db {
 

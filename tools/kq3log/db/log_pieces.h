@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sys/result.h"
 #include "kq3log/db/survey_db.h"
+#include "platform/sys/result.h"
 
 namespace kq3db {
 

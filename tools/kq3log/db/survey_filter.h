@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "kq3log/db/survey_db.h"
 #include "kq3log/picture/map_canvas.h"
 #include "platform/sys/result.h"
-#include "kq3log/db/survey_db.h"
 
 namespace kq3db {
 

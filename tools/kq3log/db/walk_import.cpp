@@ -11,16 +11,16 @@
 #include <map>
 #include <optional>
 
+#include "kq3log/db/log_pieces.h"
+#include "kq3log/db/row_pipe.h"
+#include "kq3log/sighting_table.h"
+#include "kq3log/text_escape.h"
 #include "logreader/board_records.h"
 #include "logreader/capture_record.h"
 #include "logreader/dot11_summary.h"
 #include "logreader/gps_fix.h"
-#include "kq3log/db/log_pieces.h"
-#include "record/capture_log.h"
 #include "logreader/record_types.h"
-#include "kq3log/db/row_pipe.h"
-#include "kq3log/sighting_table.h"
-#include "kq3log/text_escape.h"
+#include "record/capture_log.h"
 
 namespace kq3db {
 
