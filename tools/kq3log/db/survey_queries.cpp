@@ -166,8 +166,9 @@ sys::Result<TableCounts> CountRows(SurveyDb& db) {
                                                      {"SELECT COUNT(*) FROM access_points", &counts.accessPoints},
                                                      {"SELECT COUNT(*) FROM observations", &counts.observations},
                                                      {"SELECT COUNT(*) FROM band_sweeps", &counts.bandSweeps}};
-  for (const auto& [sql, count] : tables) {
-    sys::Status read = db.Execute(sql, {}, [count](const Row& row) {
+  for (const auto& table : tables) {
+    int64_t* count = table.second;  // named: clang 14 captures no structured binding
+    sys::Status read = db.Execute(table.first, {}, [count](const Row& row) {
       if (const auto* n = std::get_if<int64_t>(&row[0])) *count = *n;
       return false;
     });
