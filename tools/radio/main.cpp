@@ -14,6 +14,7 @@
 #include "line/board_program.h"
 #include "radio_identity.h"
 #include "radio_options.h"
+#include "tuning/monitor_interface.h"
 #include "tuning/nl80211_tuner.h"
 
 namespace {
@@ -47,16 +48,26 @@ int main(int argc, char** argv) {
   boardsim::PrepareBoardProcess();
 
   const bool live = !o.interface.empty();
+  // A managed Wi-Fi interface is listened to through a monitor interface made on its radio.
+  std::unique_ptr<MonitorInterface> monitor;
+  std::string captured = o.interface;
+  if (live && IsManagedWirelessInterface(o.interface)) {
+    sys::Result<std::unique_ptr<MonitorInterface>> made = MonitorInterface::Make(o.interface);
+    if (!made) return Fail(made.Reason());
+    monitor = std::move(*made);
+    captured = monitor->Name();
+    Say("capturing " + captured + ", a monitor interface on " + o.interface + "'s radio (removed at the end)");
+  }
   const RadioIdentity identity = live ? InterfaceIdentity(o.interface) : CaptureIdentity(o.pcapPath);
-  std::unique_ptr<Nl80211Tuner> tuner = live ? std::make_unique<Nl80211Tuner>(o.interface) : nullptr;
+  std::unique_ptr<Nl80211Tuner> tuner = live ? std::make_unique<Nl80211Tuner>(captured) : nullptr;
   RadioBoard board({identity.firmwareVersion, identity.serialNumber, o.unpaced}, tuner.get(),
-                   [](const std::string& why) { Say("warning: " + why + "; capturing on the channel it is on"); });
+                   [](const std::string& line) { Say("warning: " + line); });
 
   // The radio is opened before the line, so that a radio that cannot be had leaves nothing behind.
   std::string error;
   std::unique_ptr<boardsim::BoardSource> source;
   if (live) {
-    source = LiveCaptureSource::Open(o.interface, board, Say, error);
+    source = LiveCaptureSource::Open(captured, board, Say, error);
   } else {
     source = CaptureFileSource::Open(o.pcapPath, o.fast, board, Say, error);
   }
