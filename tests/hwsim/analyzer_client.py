@@ -259,6 +259,31 @@ def rfmon(an, aps):
         f"monitor interfaces on wlan6's phy: {sorted(made)}, hopping through {sorted(hops)}")
     wrong = compare_stations(st, aps)
     say(not wrong, "rfmon-stations", "; ".join(wrong) if wrong else f"all {len(aps)} access points as configured")
+    if made:
+        regulatory_change(next(iter(made)))
+
+
+def regulatory_change(dev):
+    """The domain changes under a running scan (as when a country is learnt): each channel it
+    disables is refused once, in the kernel's words, and left out from then on."""
+    subprocess.run(["iw", "reg", "set", "US"], check=True)
+    end = time.monotonic() + 5
+    while "country US" not in subprocess.run(["iw", "reg", "get"], capture_output=True, text=True).stdout:
+        if time.monotonic() > end:
+            break
+        time.sleep(0.1)
+    changed = time.monotonic()
+    hops_before, hops_after = set(), set()
+    while time.monotonic() - changed < 9:  # two rounds of hops
+        (hops_before if time.monotonic() - changed < 4.5 else hops_after).add(iw_channel(dev))
+        time.sleep(0.1)
+    hops_after.discard(None)
+    err = open(os.path.join(WORK, f"kq3-radio-{RUN}.err")).read()
+    refusals = [line for line in err.splitlines() if "cannot set" in line]
+    want = [f"kq3-radio: warning: cannot set {dev} to channel {c}: Channel is disabled; channel {c} is left out from now on"
+            for c in (12, 13, 14)]
+    say(refusals == want and hops_after and max(hops_after) <= 11, "regulatory-change",
+        f"kq3-radio said {refusals}; {dev} then hopped through {sorted(hops_after)}")
 
 
 def regulatory_us(an, aps):

@@ -100,14 +100,15 @@ else
 fi
 echo "GUEST: the survey took $(since "$t") s"
 
-# -- a managed interface that kq3-radio puts in monitor mode itself (libpcap's rfmon) ---------------
+# -- a managed interface that kq3-radio makes a monitor interface for itself, and a regulatory ------
+# -- domain that changes under its scan (analyzer_client.py sets US there) -------------------------
 t=$(uptime_s)
 start_pair rfmon wlan6
 client rfmon /tmp/control-rfmon
 stop_pair
 echo "GUEST: the rfmon run took $(since "$t") s"
 
-# -- a regulatory domain without channels 12 to 14, and an access point that stops ------------------
+# -- a regulatory domain without channels 12 to 14 from the start, and an access point that stops ---
 t=$(uptime_s)
 iw reg set US
 for i in $(seq 50); do iw reg get | grep -q 'country US' && break; sleep 0.1; done

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   }
   const RadioIdentity identity = live ? InterfaceIdentity(o.interface) : CaptureIdentity(o.pcapPath);
   std::unique_ptr<Nl80211Tuner> tuner = live ? std::make_unique<Nl80211Tuner>(captured) : nullptr;
-  RadioBoard board({identity.firmwareVersion, identity.serialNumber, o.unpaced}, tuner.get(),
+  RadioBoard board({identity.firmwareVersion, identity.serialNumber, !o.paced}, tuner.get(),
                    [](const std::string& line) { Say("warning: " + line); });
 
   // The radio is opened before the line, so that a radio that cannot be had leaves nothing behind.
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   std::vector<boardsim::BoardSource*> sources = extra->Sources();
   sources.insert(sources.begin(), source.get());
 
-  const int rc = boardsim::RunBoardOnLine(PROGRAM, {o.linkPath, o.hostLogPath, o.unpaced, 1.0}, board, sources);
+  const int rc = boardsim::RunBoardOnLine(PROGRAM, {o.linkPath, o.hostLogPath, !o.paced, 1.0}, board, sources);
   const RadioCounts& c = board.Counts();
   Say(std::to_string(c.heard) + " frames heard, " + std::to_string(c.sent) + " sent; not sent: " +
       std::to_string(c.notListening) + " in modes without captures, " + std::to_string(c.otherChannel) +

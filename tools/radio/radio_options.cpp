@@ -10,12 +10,14 @@ std::string RadioUsageText() {
          "                     (needs CAP_NET_RAW and CAP_NET_ADMIN)\n"
          "  --pcap FILE|-      a capture file (802.11 with radiotap, or plain), or a pcap stream on\n"
          "                     standard input: tcpdump -i mon0 -w - | kq3-radio --pcap -\n"
-         "  --fast             a capture file without its pauses, as fast as the line takes it\n"
+         "  --fast             a capture file without its pauses, as fast as the analyzer takes it\n"
          "  --gpsd [HOST:PORT] GPS fixes from gpsd (default localhost:2947)\n"
          "  --sweep FILE|-     spectrum sweeps (hackrf_sweep or rtl_power lines) from a file or standard input\n"
          "  --sweep-command \"CMD\"  run a sweep program and read its output, e.g.\n"
          "                     --sweep-command \"hackrf_sweep -f 2400:2500 -w 500000\"\n"
-         "  --unpaced          do not hold the output to 38400 baud\n"
+         "  --paced            hold the output to the board's 38400 baud: what the original line would\n"
+         "                     have carried, the rest dropped and counted (default: every frame goes out)\n"
+         "  --unpaced          every frame heard goes out, as fast as the analyzer reads (the default)\n"
          "  --link PATH        also make PATH a symbolic link to the device\n"
          "  --host-log FILE    record every host message as a JSON line\n"
          "  --help             this text\n"
@@ -30,6 +32,7 @@ RadioCommandLine ParseRadioCommandLine(const std::vector<std::string_view>& args
     result.error = std::move(message);
     return result;
   };
+  bool unpaced = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     auto value = [&](std::string& into) {
@@ -44,7 +47,11 @@ RadioCommandLine ParseRadioCommandLine(const std::vector<std::string_view>& args
       result.action = RadioAction::Version;
       return result;
     } else if (arg == "--unpaced") {
-      o.unpaced = true;
+      if (o.paced) return fail("give --paced or --unpaced, not both");
+      unpaced = true;
+    } else if (arg == "--paced") {
+      if (unpaced) return fail("give --paced or --unpaced, not both");
+      o.paced = true;
     } else if (arg == "--fast") {
       o.fast = true;
     } else if (arg == "--link") {

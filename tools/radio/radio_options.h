@@ -14,7 +14,9 @@ namespace radio {
 struct RadioOptions {
   std::string linkPath;     // --link: a symbolic link to the pseudo-terminal's device
   std::string hostLogPath;  // --host-log: JSON lines of every host message
-  bool unpaced = false;     // --unpaced: no 38400-baud budget, as fast as the reader takes bytes
+  // --paced: held to the board's 38400-baud budget, what the original line would have carried;
+  // without it (or with --unpaced) every frame heard goes out, as fast as the reader takes bytes.
+  bool paced = false;
   std::string interface;    // --interface: capture this monitor interface live
   std::string pcapPath;     // --pcap: a capture file, or "-" for a stream on standard input
   bool fast = false;        // --fast: a capture file without its pauses
