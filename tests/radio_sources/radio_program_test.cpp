@@ -17,6 +17,7 @@
 #include "radio_sources/gpsd_fixture.h"
 #include "radio_sources/sweep_fixture.h"
 #include "support/analyzer_process.h"
+#include "support/polling.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void PrintTo(const LogCase& c, std::ostream* os) { *os << c.log; }
 
 class RadioGpsEndToEnd : public testing::TestWithParam<LogCase> {};
 
-TEST_P(RadioGpsEndToEnd, TheAnalyzerShowsGpsdsPositionsAndKeepsTheLastWhenGpsdDies) {
+TEST_P(RadioGpsEndToEnd, TheAnalyzerShowsGpsdsPositionsAndNoFixWhenGpsdDies) {
   const LogCase& c = GetParam();
   std::map<std::string, radiotest::ExpectedFix> expected;
   for (const radiotest::ExpectedFix& f : radiotest::ChkFixes(radiotest::GpsLog(std::string(c.log) + ".chk"))) {
@@ -130,16 +131,23 @@ TEST_P(RadioGpsEndToEnd, TheAnalyzerShowsGpsdsPositionsAndKeepsTheLastWhenGpsdDi
   const std::array<int, 3> green = {0, 96, 0};
   EXPECT_EQ(StatusLineColour(analyzer, folder.Path() / "menu.png"), green);
 
-  // gpsd killed: kq3-radio says so, tries again, and sends nothing more; the analyzer keeps the last fix.
+  // gpsd killed: kq3-radio says so and tries again; the analyzer shows the last fix as no fix
+  // (acquiring satellites, in the colours of no fix), and nothing more arrives.
+  const json lastFix = State(analyzer)["gps"];
   gpsd.Kill(SIGKILL);
   ASSERT_TRUE(WaitFor([&] { return analyzer.Stderr().find("gpsd at " + address + ": gone (") != std::string::npos; }))
       << analyzer.Stderr();
-  const json atLoss = State(analyzer)["gps"];
+  const json atLoss = kq3test::StateWhen(analyzer, [](const json& s) { return s["gps"]["statusCode"] == 3; });
+  ASSERT_FALSE(atLoss.is_null()) << "the GPS line still shows a current fix";
+  EXPECT_EQ(atLoss["gps"]["latitude"], lastFix["latitude"]);
+  EXPECT_EQ(atLoss["gps"]["longitude"], lastFix["longitude"]);
+  const std::array<int, 3> darkRed = {192, 0, 0};
+  EXPECT_EQ(StatusLineColour(analyzer, folder.Path() / "menu-no-fix.png"), darkRed);
   ASSERT_TRUE(WaitFor([&] {
     return analyzer.Stderr().find("gpsd at " + address + ": Connection refused; trying again every 3 s") != std::string::npos;
   })) << analyzer.Stderr();
   const json later = State(analyzer);
-  EXPECT_EQ(later["gps"], atLoss);
+  EXPECT_EQ(later["gps"], atLoss["gps"]);
   EXPECT_EQ(ShownGps(later["gps"]).time, last);
   EXPECT_TRUE(Handshaken(analyzer)) << "the board is still there";
   EXPECT_EQ(analyzer.Quit(), 0);
