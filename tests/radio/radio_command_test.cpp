@@ -103,7 +103,7 @@ TEST(RadioProgram, TheAnalyzerRunsOnTheRadioItStarted) {
   });
   ASSERT_FALSE(state.is_null()) << "the radio's serial number never came";
   EXPECT_EQ(state["receiver"]["firmwareVersion"], "kq3-radio pcap");
-  EXPECT_EQ(state["receiver"]["serialNumber"], "ssid-logger_beacons.pcap");
+  EXPECT_EQ(state["receiver"]["serialNumber"], "ssid-logge");  // the name, cut to fit the main menu
   EXPECT_EQ(analyzer.Quit(), 0);
 }
 

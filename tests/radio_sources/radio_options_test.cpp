@@ -43,6 +43,15 @@ TEST(RadioOptions, SweepsAndTheBatteryFolder) {
   EXPECT_EQ(RadioUsageText().find("--power-supply-root"), std::string::npos) << "a test option, not for users";
 }
 
+// A GPS receiver or a sweeper is a board of its own, without a Wi-Fi radio.
+TEST(RadioOptions, GpsOrSweepsAloneMakeABoard) {
+  for (const std::vector<std::string_view>& args :
+       {std::vector<std::string_view>{"--gpsd"}, {"--sweep", "a.csv"}, {"--sweep-command", "hackrf_sweep"}}) {
+    const RadioCommandLine cl = Parse(args);
+    EXPECT_EQ(cl.action, RadioAction::Run) << cl.error;
+  }
+}
+
 // Every frame heard reaches the analyzer unless the original line's budget is asked for.
 TEST(RadioOptions, LiveSourcesAreUnpacedUnlessPacedIsAsked) {
   EXPECT_FALSE(Parse({"--interface", "mon0"}).options.paced);
@@ -65,6 +74,9 @@ TEST(RadioOptions, RefusesWhatCannotWork) {
       {{"--pcap", "x.pcap", "--gpsd", "gpsbox:99999"}, "--gpsd: \"gpsbox:99999\": the port must be a number from 1 to 65535"},
       {{"--pcap", "x.pcap", "--power-supply-root"}, "--power-supply-root needs a folder"},
       {{"--pcap", "-", "--paced", "--unpaced"}, "give --paced or --unpaced, not both"},
+      {{}, "give a radio (--interface IFACE or --pcap FILE|-), or --gpsd or a sweep source"},
+      {{"--link", "/tmp/b"}, "give a radio (--interface IFACE or --pcap FILE|-), or --gpsd or a sweep source"},
+      {{"--interface", "mon0", "--pcap", "x.pcap"}, "give one radio: --interface IFACE or --pcap FILE|-"},
       {{"--interface", "mon0", "--unpaced", "--paced"}, "give --paced or --unpaced, not both"},
   };
   for (const Case& c : cases) {

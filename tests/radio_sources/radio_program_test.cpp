@@ -142,6 +142,7 @@ TEST_P(RadioGpsEndToEnd, TheAnalyzerShowsGpsdsPositionsAndNoFixWhenGpsdDies) {
   EXPECT_EQ(atLoss["gps"]["latitude"], lastFix["latitude"]);
   EXPECT_EQ(atLoss["gps"]["longitude"], lastFix["longitude"]);
   const std::array<int, 3> darkRed = {192, 0, 0};
+  EXPECT_TRUE(analyzer.Idle());  // the record's repaint is done
   EXPECT_EQ(StatusLineColour(analyzer, folder.Path() / "menu-no-fix.png"), darkRed);
   ASSERT_TRUE(WaitFor([&] {
     return analyzer.Stderr().find("gpsd at " + address + ": Connection refused; trying again every 3 s") != std::string::npos;
@@ -169,12 +170,13 @@ std::vector<double> BandSweepDbm(const json& state) {
   return out;
 }
 
-// The same sweeps from a file and from a program's output.
+// The same sweeps from a file and from a program's output, beside a capture, and a sweeper alone
+// (a user with an SDR and no Wi-Fi radio).
 class RadioSweepEndToEnd : public testing::TestWithParam<std::string> {};
 
 TEST_P(RadioSweepEndToEnd, TheSpectrumScreenGetsTheSweepsPeak) {
   TempFolder folder;
-  AnalyzerProcess analyzer(folder.Path() / "root", {"--radio", "--pcap " + CAPTURE + " " + GetParam()});
+  AnalyzerProcess analyzer(folder.Path() / "root", {"--radio", GetParam()});
   ASSERT_TRUE(analyzer.Started());
   ASSERT_TRUE(WaitFor([&] { return Handshaken(analyzer); })) << analyzer.Stderr();
   Tap(analyzer, SPLASH_X, SPLASH_Y);
@@ -194,9 +196,31 @@ TEST_P(RadioSweepEndToEnd, TheSpectrumScreenGetsTheSweepsPeak) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, RadioSweepEndToEnd,
-                         testing::Values("--sweep " + radiotest::SweepFile("hackrf_sweep.csv"),
-                                         "--sweep-command 'cat " + radiotest::SweepFile("hackrf_sweep.csv") + "'"),
-                         [](const auto& test) { return test.index == 0 ? "file" : "program"; });
+                         testing::Values("--pcap " + CAPTURE + " --sweep " + radiotest::SweepFile("hackrf_sweep.csv"),
+                                         "--pcap " + CAPTURE + " --sweep-command 'cat " +
+                                             radiotest::SweepFile("hackrf_sweep.csv") + "'",
+                                         "--sweep " + radiotest::SweepFile("hackrf_sweep.csv")),
+                         [](const auto& test) {
+                           return test.index == 0 ? "file" : test.index == 1 ? "program" : "sweeper_alone";
+                         });
+
+// A user with a GPS receiver and no Wi-Fi radio: the board of gpsd alone.
+TEST(RadioGpsAloneEndToEnd, TheGpsLineComesWithoutAFramesSource) {
+  radiotest::GpsdDaemon gpsd;
+  ASSERT_TRUE(gpsd.Started());
+  TempFolder folder;
+  AnalyzerProcess analyzer(folder.Path() / "root", {"--radio", "--gpsd localhost:" + std::to_string(gpsd.Port())});
+  ASSERT_TRUE(analyzer.Started());
+  ASSERT_TRUE(WaitFor([&] { return Handshaken(analyzer); })) << analyzer.Stderr();
+  EXPECT_EQ(State(analyzer)["receiver"]["firmwareVersion"], "kq3-radio");
+  EXPECT_EQ(State(analyzer)["receiver"]["serialNumber"], "no radio");
+  ASSERT_TRUE(gpsd.Feed(radiotest::GpsLog("bu353s4.log")));
+  ASSERT_TRUE(WaitFor([&] {
+    const json gps = State(analyzer)["gps"];
+    return gps["present"] == true && gps["statusCode"] == 7;
+  })) << analyzer.Stderr();
+  EXPECT_EQ(analyzer.Quit(), 0);
+}
 
 TEST(RadioChannelSweepEndToEnd, TheChannelScreenGetsItsChannelsPartOfTheSweep) {
   TempFolder folder;

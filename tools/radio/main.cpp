@@ -58,7 +58,10 @@ int main(int argc, char** argv) {
     captured = monitor->Name();
     Say("capturing " + captured + ", a monitor interface on " + o.interface + "'s radio (removed at the end)");
   }
-  const RadioIdentity identity = live ? InterfaceIdentity(o.interface) : CaptureIdentity(o.pcapPath);
+  const bool frames = live || !o.pcapPath.empty();
+  const RadioIdentity identity = live     ? InterfaceIdentity(o.interface)
+                                 : frames ? CaptureIdentity(o.pcapPath)
+                                          : NoRadioIdentity();
   std::unique_ptr<Nl80211Tuner> tuner = live ? std::make_unique<Nl80211Tuner>(captured) : nullptr;
   RadioBoard board({identity.firmwareVersion, identity.serialNumber, !o.paced}, tuner.get(),
                    [](const std::string& line) { Say("warning: " + line); });
@@ -68,14 +71,14 @@ int main(int argc, char** argv) {
   std::unique_ptr<boardsim::BoardSource> source;
   if (live) {
     source = LiveCaptureSource::Open(captured, board, Say, error);
-  } else {
+  } else if (frames) {
     source = CaptureFileSource::Open(o.pcapPath, o.fast, board, Say, error);
   }
-  if (!source) return Fail(error);
+  if (frames && !source) return Fail(error);
   const std::unique_ptr<ExtraSources> extra = ExtraSources::Open(o, board, Say, error);
   if (!extra) return Fail(error);
   std::vector<boardsim::BoardSource*> sources = extra->Sources();
-  sources.insert(sources.begin(), source.get());
+  if (source) sources.insert(sources.begin(), source.get());
 
   const int rc = boardsim::RunBoardOnLine(PROGRAM, {o.linkPath, o.hostLogPath, !o.paced, 1.0}, board, sources);
   const RadioCounts& c = board.Counts();

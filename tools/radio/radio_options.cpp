@@ -4,6 +4,7 @@ namespace radio {
 
 std::string RadioUsageText() {
   return "Usage: kq3-radio (--interface IFACE | --pcap FILE|-) [options]\n"
+         "       kq3-radio (--gpsd [HOST:PORT] | --sweep FILE|- | --sweep-command \"CMD\") [options]\n"
          "A receiver board made of a Wi-Fi radio, on a pseudo-terminal; prints the device's path as its\n"
          "first line.\n"
          "  --interface IFACE  capture a monitor-mode interface live and tune it to the board's channels\n"
@@ -79,8 +80,11 @@ RadioCommandLine ParseRadioCommandLine(const std::vector<std::string_view>& args
       return fail("unknown option '" + std::string(arg) + "'");
     }
   }
-  if (o.interface.empty() == o.pcapPath.empty()) {
-    return fail("give one radio: --interface IFACE or --pcap FILE|-");
+  const bool otherSource = o.gpsd || !o.sweepPath.empty() || !o.sweepCommand.empty();
+  if (!o.interface.empty() && !o.pcapPath.empty()) return fail("give one radio: --interface IFACE or --pcap FILE|-");
+  // A board of a GPS receiver or a spectrum sweeper alone has no frames to send.
+  if (o.interface.empty() && o.pcapPath.empty() && !otherSource) {
+    return fail("give a radio (--interface IFACE or --pcap FILE|-), or --gpsd or a sweep source");
   }
   if (!o.sweepPath.empty() && !o.sweepCommand.empty()) return fail("give one sweep source: --sweep or --sweep-command");
   if (o.sweepPath == "-" && o.pcapPath == "-") return fail("--sweep - and --pcap - cannot both read standard input");
