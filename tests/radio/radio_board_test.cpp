@@ -261,6 +261,51 @@ TEST(RadioBoardTuning, ARadioThatComesBackIsTunedAgain) {
   EXPECT_TRUE(b.warnings.empty());
 }
 
+// A frame of a plain 802.11 capture (no radiotap): no frequency, no level. A beacon carries the
+// elements given, after its fixed fields.
+struct PlainFrame {
+  std::vector<std::uint8_t> mpdu;
+  boardsim::CapturedPacket packet;
+  explicit PlainFrame(std::vector<std::uint8_t> elements, std::uint8_t frameControl = 0x80) {
+    mpdu.assign(36, 0);
+    mpdu[0] = frameControl;
+    mpdu.insert(mpdu.end(), elements.begin(), elements.end());
+    packet.plcpSignal = 0x0A;
+    packet.mpdu = mpdu.data();
+    packet.mpduSize = mpdu.size();
+  }
+};
+
+// Without radiotap a beacon's own DS Parameter Set or HT Operation places it, and the frames after
+// it go where it went: a 5 GHz network is out of the band, never on channel 1.
+TEST(RadioBoardPlainFrames, ArePlacedByTheChannelTheirNetworkAnnounces) {
+  Board b;
+  b.Host(kSetMode, {4}, 0);
+  b.Advance(0);
+  const std::uint8_t DS = 3, HT_OPERATION = 61;
+  auto htOperation = [&](std::uint8_t primary) {
+    std::vector<std::uint8_t> element(24, 0);
+    element[0] = HT_OPERATION, element[1] = 22, element[2] = primary;
+    return element;
+  };
+  PlainFrame onSix({DS, 1, 6}), on36(htOperation(36)), on11(htOperation(11)), data({}, 0x08);
+  std::vector<std::pair<int, int>> typed;
+  auto hear = [&](const PlainFrame& f, boardsim::SimMillis now) {
+    b.board.OnPacket(f.packet, now);
+    for (const BoardMessage& m : b.Advance(now)) {
+      if (m.type == 11 || m.type == 18) typed.emplace_back(m.type, m.payload[0]);
+    }
+  };
+  hear(onSix, 10);
+  hear(data, 20);
+  hear(on36, 30);
+  hear(data, 40);
+  hear(on11, 50);
+  hear(data, 60);
+  EXPECT_EQ(typed, (std::vector<std::pair<int, int>>{{11, 6}, {18, 6}, {18, 6}, {11, 11}, {18, 11}, {18, 11}}));
+  EXPECT_EQ(b.board.Counts().outOfBand, 2u);
+}
+
 // A 38400-baud line carries a few dozen beacons a second; the rest is dropped and counted.
 TEST(RadioBoardLine, WhatDoesNotFitIsDroppedAndCountedUnlessUnpaced) {
   for (const bool unpaced : {false, true}) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "board/announced_channel.h"
 #include "dot11/plcp.h"
 #include "messages/capture_message.h"
 #include "messages/channel_messages.h"
@@ -224,12 +225,24 @@ void RadioBoard::UtilizationHop(SimMillis now) {
 
 void RadioBoard::OnPacket(const boardsim::CapturedPacket& packet, SimMillis now) {
   ++counts_.heard;
-  if (packet.frequencyMhz && boardsim::IsAbove24GHz(*packet.frequencyMhz)) {
+  std::optional<int> named = packet.channel;
+  bool aboveBand = packet.frequencyMhz && boardsim::IsAbove24GHz(*packet.frequencyMhz);
+  if (!packet.frequencyMhz && !named) {
+    // Plain 802.11: a beacon or probe response says where its network is; any other frame is
+    // taken to be where the last one was.
+    if (const std::optional<air::Channel> announced = AnnouncedChannel(packet.mpdu, packet.mpduSize)) {
+      aboveBand = announced->band != air::Band::GHz2_4;
+      if (!aboveBand) named = announced->number;
+    } else {
+      aboveBand = lastArrivalAboveBand_;
+    }
+  }
+  if (!packet.frequencyMhz) lastArrivalAboveBand_ = aboveBand;
+  if (aboveBand) {
     ++counts_.outOfBand;
     return;
   }
-  // A frame that names no channel (plain 802.11 traffic) is taken to be where the last one was.
-  int arrival = packet.channel.value_or(lastArrival_ != 0 ? lastArrival_ : (listening_ != 0 ? listening_ : Channel()));
+  int arrival = named.value_or(lastArrival_ != 0 ? lastArrival_ : (listening_ != 0 ? listening_ : Channel()));
   lastArrival_ = arrival;
 
   const std::size_t mpduBytes = std::min(packet.mpduSize, MAX_MPDU_BYTES);

@@ -132,6 +132,7 @@ class RadioBoard : public boardsim::BoardBehaviour {
   int listening_ = 0;     // the channel the radio is tuned to; 0 before the first tuning
   int reported_ = 0;      // the channel the host was last told; 0 before the first report
   int lastArrival_ = 0;   // the channel of the latest frame heard
+  bool lastArrivalAboveBand_ = false;  // plain 802.11: the latest network announced was on 5 GHz
   int hopChannel_ = boardsim::LAST_CHANNEL;
   bool hopped_ = false;   // utilization: a dwell has begun whose counters are due at the next hop
   std::array<Airtime, boardsim::LAST_CHANNEL + 1> airtime_{};
