@@ -178,6 +178,13 @@ TEST(RadioProgram, AStreamThatStartsLateIsHeard) {
   EXPECT_EQ(analyzer.Quit(), 0);
 }
 
+// "At once": within a second; a sanitized program takes several times as long to tear down.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr int AT_ONCE_MS = 5000;
+#else
+constexpr int AT_ONCE_MS = 1000;
+#endif
+
 // The radio fails while a control client waits for an answer that the user-interface thread,
 // not running yet, would give: the analyzer ends all the same, at once, with the radio's line.
 TEST(RadioProgram, ARadioThatFailsEndsTheAnalyzerAtOnceWhateverItsClientsWaitFor) {
@@ -193,8 +200,9 @@ TEST(RadioProgram, ARadioThatFailsEndsTheAnalyzerAtOnceWhateverItsClientsWaitFor
   const auto failed = std::chrono::steady_clock::now();
   ASSERT_TRUE(input.Write(std::string(64, 'x')));  // no capture's header
   input.Close();
-  EXPECT_EQ(analyzer.WaitForExit(1000), 2) << analyzer.Stderr();
-  EXPECT_LT(SecondsSince(failed), 1.0);
+  EXPECT_EQ(analyzer.WaitForExit(AT_ONCE_MS), 2) << analyzer.Stderr();
+  EXPECT_LT(SecondsSince(failed), AT_ONCE_MS / 1000.0);
+  RecordProperty("seconds_to_exit", std::to_string(SecondsSince(failed)));
   EXPECT_NE(analyzer.Stderr().find("kq3-radio: "), std::string::npos) << analyzer.Stderr();
 }
 
