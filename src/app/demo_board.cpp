@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -137,6 +138,11 @@ std::string DemoBoard::Start(const BoardCommand& command, const std::function<bo
   // The arguments go to the program as they are, one word each: no shell sees them.
   std::vector<std::string> args = {program.string()};
   args.insert(args.end(), command.args.begin(), command.args.end());
+  // A radio that goes away takes its line with it and comes back on a new one; the analyzer
+  // opens the board again by a link of its own, which names the line whichever it is.
+  if (command.program == "kq3-radio") {
+    if (const std::string link = MakeLinkFolder(); !link.empty()) args.insert(args.end(), {"--link", link});
+  }
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -163,7 +169,7 @@ std::string DemoBoard::Start(const BoardCommand& command, const std::function<bo
   }
   output_ = out[0];
   errors_ = err[0];
-  devicePath_ = ReadFirstLine(output_, pid_, [this, &stopRequested] {
+  const std::string printed = ReadFirstLine(output_, pid_, [this, &stopRequested] {
     stoppedWhileStarting_ = stopRequested && stopRequested();
     return stoppedWhileStarting_;
   });
@@ -171,6 +177,7 @@ std::string DemoBoard::Start(const BoardCommand& command, const std::function<bo
     Stop();
     return {};
   }
+  devicePath_ = printed.empty() || linkFolder_.empty() ? printed : (std::filesystem::path(linkFolder_) / "line").string();
   if (devicePath_.empty()) {
     // A board that gave up at start said why on its standard error, then ended; its line is ours.
     EndProcess();
@@ -190,6 +197,19 @@ void DemoBoard::Stop() {
   if (errors_ >= 0) close(errors_);
   output_ = -1;
   errors_ = -1;
+  if (!linkFolder_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(linkFolder_, ignored);  // the board removes its link; this is what is left
+    linkFolder_.clear();
+  }
+}
+
+std::string DemoBoard::MakeLinkFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::string folder = std::string(runtime != nullptr && *runtime != '\0' ? runtime : "/tmp") + "/kq3-radio-XXXXXX";
+  if (mkdtemp(folder.data()) == nullptr) return {};  // owner-only
+  linkFolder_ = folder;
+  return folder + "/line";
 }
 
 void DemoBoard::EndProcess() {

@@ -37,6 +37,8 @@ class DemoBoard {
   std::string Start(const BoardCommand& command, const std::function<bool()>& stopRequested = {});
   bool StoppedWhileStarting() const { return stoppedWhileStarting_; }
 
+  // The board's line: for a radio a link in a folder of its own, which follows the radio's line
+  // when the radio goes and comes back; else the device the board named.
   const std::string& DevicePath() const { return devicePath_; }
 
   // Ends the board (it also ends by itself when this process dies).
@@ -44,6 +46,8 @@ class DemoBoard {
 
  private:
   void EndProcess();
+  // A new owner-only folder for the radio's link; the link's path, or empty when none can be made.
+  std::string MakeLinkFolder();
 
   pid_t pid_ = -1;
   std::string devicePath_;
@@ -51,6 +55,7 @@ class DemoBoard {
   int errors_ = -1;          // the board's standard error
   std::thread forwarder_;    // copies what the board says later to our standard error
   bool stoppedWhileStarting_ = false;
+  std::string linkFolder_;   // the radio's link's folder, removed at Stop
 };
 
 }  // namespace app

@@ -198,24 +198,30 @@ def beacons(an):
 
 
 def interface_away_and_back(an):
-    """mon0 deleted while capturing, then made again on the same radio."""
+    """mon0 deleted while capturing, then made again on the same radio: the board's line goes
+    with it (the analyzer's boardConnected turns false) and comes back."""
     subprocess.run(["iw", "dev", "mon0", "del"], check=True)
     gone_at = time.monotonic()
-    while not radio_said("mon0 is gone") and time.monotonic() - gone_at < 5:
+    st = an.state()
+    while (not radio_said("mon0 is gone") or st["receiver"]["boardConnected"]) and time.monotonic() - gone_at < 10:
         time.sleep(0.1)
-    said = radio_said("mon0 is gone")
-    time.sleep(0.5)
+        st = an.state()
+    said, connected, noticed = radio_said("mon0 is gone"), st["receiver"]["boardConnected"], time.monotonic() - gone_at
     first = beacons(an)
     time.sleep(2.0)
     quiet = beacons(an) - first
-    say(said and quiet == 0, "interface-gone",
-        f"kq3-radio said so: {said}; beacons counted in the 2 s after: {quiet}")
+    say(said and not connected and quiet == 0, "interface-gone",
+        f"kq3-radio said so: {said}; the analyzer's boardConnected {connected} after {noticed:.1f} s; "
+        f"beacons counted in the 2 s after: {quiet}")
     subprocess.run(["iw", "dev", "wlan5", "interface", "add", "mon0", "type", "monitor"], check=True)
     subprocess.run(["ip", "link", "set", "mon0", "up"], check=True)
     back_at = time.monotonic()
-    while not radio_said("mon0 is back") and time.monotonic() - back_at < 10:
+    st = an.state()
+    while not (radio_said("mon0 is back") and st["receiver"]["boardConnected"]) and time.monotonic() - back_at < 15:
         time.sleep(0.1)
-    reopened = time.monotonic() - back_at
+        st = an.state()
+    reconnected = time.monotonic() - back_at
+    time.sleep(1.0)  # the analyzer asks for its mode and channel again
     first = beacons(an)
     tuned = set()
     end = time.monotonic() + 4
@@ -224,9 +230,10 @@ def interface_away_and_back(an):
         time.sleep(0.1)
     heard = beacons(an) - first
     st = an.state()
-    ok = radio_said("mon0 is back") and heard >= 10 and tuned == {11} and st["receiver"]["tunedChannel"] == 11
-    say(ok, "interface-back", f"kq3-radio said so {reopened:.1f} s after; then {heard} beacons in 4 s, "
-        f"mon0 on {sorted(c for c in tuned if c)}, analyzer on {st['receiver']['tunedChannel']}")
+    ok = (radio_said("mon0 is back") and st["receiver"]["boardConnected"] and heard >= 10 and tuned == {11}
+          and st["receiver"]["tunedChannel"] == 11)
+    say(ok, "interface-back", f"kq3-radio said so and the analyzer had its board again {reconnected:.1f} s after; "
+        f"then {heard} beacons in 4 s, mon0 on {sorted(c for c in tuned if c)}, analyzer on {st['receiver']['tunedChannel']}")
 
 
 def survey(an, aps):

@@ -1,9 +1,12 @@
 // kq3-radio: a receiver board made of the radio a Linux user has. It opens its radio (a monitor
 // interface, or a capture file or stream), and only then a pseudo-terminal, prints the device's
 // path as the first line on stdout, and speaks the board's protocol on it until told to stop.
+#include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/extra_sources.h"
@@ -12,6 +15,7 @@
 #include "capture/live_capture_source.h"
 #include "kq3_version.h"
 #include "line/board_program.h"
+#include "line/board_runner.h"
 #include "radio_identity.h"
 #include "radio_options.h"
 #include "tuning/monitor_interface.h"
@@ -80,7 +84,21 @@ int main(int argc, char** argv) {
   std::vector<boardsim::BoardSource*> sources = extra->Sources();
   if (source) sources.insert(sources.begin(), source.get());
 
-  const int rc = boardsim::RunBoardOnLine(PROGRAM, {o.linkPath, o.hostLogPath, !o.paced, 1.0}, board, sources);
+  int rc = 0;
+  for (;;) {
+    rc = boardsim::RunBoardOnLine(PROGRAM, {o.linkPath, o.hostLogPath, !o.paced, 1.0}, board, sources);
+    if (rc != boardsim::LINE_RELEASED) break;
+    // The radio went away and took the line with it; the capture alone looks for it meanwhile.
+    while (!board.WantsLine() && !boardsim::StopRequested()) {
+      const int waitMs = source->WaitMs(boardsim::RunClockSeconds());
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(waitMs, 1, 500)));
+      source->ReadReady(boardsim::RunClockSeconds());
+    }
+    if (boardsim::StopRequested()) {
+      rc = 0;
+      break;
+    }
+  }
   const RadioCounts& c = board.Counts();
   Say(std::to_string(c.heard) + " frames heard, " + std::to_string(c.sent) + " sent; not sent: " +
       std::to_string(c.notListening) + " in modes without captures, " + std::to_string(c.otherChannel) +

@@ -77,10 +77,12 @@ class RadioBoard : public boardsim::BoardBehaviour {
   // A packet the radio heard at `now` (the same clock as Advance's).
   void OnPacket(const boardsim::CapturedPacket& packet, SimMillis now);
 
-  // The radio went away (its interface is gone) and came back: meanwhile nothing is tuned, and
-  // once back it is tuned again to where the mode has it.
+  // The radio went away (its interface is gone) and came back: meanwhile nothing is tuned and
+  // there is no line, and once back it is tuned again to where the mode has it.
   void RadioGone();
   void RadioBack();
+  // The line is given up while the radio is gone: the host sees its board go, and come back.
+  bool WantsLine() const override { return !radioGone_; }
 
   // A board message from another source (a GPS record, a sweep), sent with the next Advance.
   void Queue(BoardMessage message) { pending_.push_back(std::move(message)); }

@@ -148,8 +148,8 @@ void LiveCaptureSource::ReadReady(double nowSeconds) {
   fd_ = -1;
   board_.RadioGone();
   nextCheck_ = nowSeconds + CHECK_INTERVAL_SECONDS;
-  // The line stays up, without frames, until an interface of the same name is there again.
-  if (notice_) notice_(interface_ + " is gone: the capture stopped (" + why + "); waiting for it to come back");
+  // The board gives its line up until an interface of the same name is there again.
+  if (notice_) notice_(interface_ + " is gone: the capture stopped (" + why + "); no line until it is back");
 }
 
 void LiveCaptureSource::TryReopen(double nowSeconds) {
@@ -161,7 +161,7 @@ void LiveCaptureSource::TryReopen(double nowSeconds) {
   fd_ = pcap_get_selectable_fd(pcap_);
   ifindex_ = if_nametoindex(interface_.c_str());
   board_.RadioBack();
-  if (notice_) notice_(interface_ + " is back: capturing again");
+  if (notice_) notice_(interface_ + " is back: capturing again, on a new line");
 }
 
 }  // namespace radio

@@ -4,7 +4,8 @@
 // exist, a user without the capabilities to capture, and an interface that does not deliver
 // 802.11 with radiotap each give one line and no capture at all. An interface that goes away while
 // capturing (deleted, unplugged) is said once; the source then looks for it twice a second and,
-// once one of the same name is there again, captures it again, each way telling the board.
+// once one of the same name is there again, captures it again, each way telling the board (which
+// gives its line up meanwhile).
 #pragma once
 
 #include <functional>
