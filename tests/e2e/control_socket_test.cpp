@@ -2,6 +2,7 @@
 // when its program is, and requests too big for the analyzer cut before they reach it.
 #include "support/analyzer_process.h"
 #include "support/pseudo_terminal.h"
+#include "support/ui_targets.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,9 @@ using kq3test::TempFolder;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-constexpr int kSplashX = 120, kSplashY = 135;
-constexpr int kSecurityX = 75, kSecurityY = 205;
-constexpr int kAuthEntry = 1000;
+using kq3test::CONTROL_AUTH_ENTRY;
+using kq3test::SECURITY_PICTURE_TAP;
+using kq3test::SPLASH_TAP;
 constexpr std::size_t kEditBoxHolds = 30000;
 
 // One request on a connection of its own, as a new client would send it; null when nobody answers.
@@ -102,12 +103,12 @@ TEST_F(ControlSocket, TextBeyondWhatTheBoxHoldsIsCutBeforeItIsTyped) {
   AnalyzerProcess analyzer(folder_.Path() / "root", {"--port", board_.DevicePath()});
   ASSERT_TRUE(analyzer.Started());
   ASSERT_TRUE(analyzer.Idle(8000));
-  for (const auto& [x, y] : {std::pair{kSplashX, kSplashY}, std::pair{kSecurityX, kSecurityY}}) {
-    ASSERT_EQ(analyzer.Ask({{"cmd", "tap"}, {"x", x}, {"y", y}})["ok"], true);
+  for (const gdi::Point tap : {SPLASH_TAP, SECURITY_PICTURE_TAP}) {
+    ASSERT_EQ(analyzer.Ask({{"cmd", "tap"}, {"x", tap.x}, {"y", tap.y}})["ok"], true);
     ASSERT_TRUE(analyzer.Idle(8000));
   }
   ASSERT_EQ(analyzer.Ask({{"cmd", "state"}})["view"], "Security");
-  ASSERT_EQ(analyzer.Ask({{"cmd", "control"}, {"id", kAuthEntry}})["ok"], true);
+  ASSERT_EQ(analyzer.Ask({{"cmd", "control"}, {"id", CONTROL_AUTH_ENTRY}})["ok"], true);
 
   const std::string huge(900 * 1000, 'A');
   const json typed = analyzer.Ask({{"cmd", "text"}, {"text", huge}});
@@ -118,7 +119,7 @@ TEST_F(ControlSocket, TextBeyondWhatTheBoxHoldsIsCutBeforeItIsTyped) {
   std::size_t held = 0;
   bool found = false;
   for (const json& c : controls["controls"]) {
-    if (c["id"] != kAuthEntry) continue;
+    if (c["id"] != CONTROL_AUTH_ENTRY) continue;
     found = true;
     held = c["text"].get<std::string>().size();
   }

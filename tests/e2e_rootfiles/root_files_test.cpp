@@ -6,6 +6,7 @@
 // The requests that a hung program would never answer go over a connection of the test's own with
 // a deadline, so such a program fails the test instead of hanging it.
 #include "support/analyzer_process.h"
+#include "support/ui_targets.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +29,9 @@ using kq3test::AnalyzerProcess;
 using kq3test::TempFolder;
 using nlohmann::json;
 
-constexpr int kSplashX = 120, kSplashY = 135;
-constexpr int kSecurityX = 75, kSecurityY = 205;
-constexpr int kRetrieveLists = 1013;
+using kq3test::CONTROL_RETRIEVE_LISTS;
+using kq3test::SECURITY_PICTURE_TAP;
+using kq3test::SPLASH_TAP;
 // Generous: a program that quits promptly takes a small part of it even on a loaded machine.
 constexpr int kQuitDeadlineMs = 2000;
 constexpr int kAnswerDeadlineMs = 10000;
@@ -143,12 +144,12 @@ TEST_F(RootFiles, ListFilesLinkedToAnEndlessDeviceReadAsNoFilesAndQuitEndsAtOnce
   ASSERT_EQ(analyzer.WaitForDialogs(1, kAnswerDeadlineMs).size(), 1u);
   Do(analyzer, {{"cmd", "answer"}, {"button", "OK"}});
 
-  Do(analyzer, {{"cmd", "tap"}, {"x", kSplashX}, {"y", kSplashY}});
-  Do(analyzer, {{"cmd", "tap"}, {"x", kSecurityX}, {"y", kSecurityY}});
+  Do(analyzer, {{"cmd", "tap"}, {"x", SPLASH_TAP.x}, {"y", SPLASH_TAP.y}});
+  Do(analyzer, {{"cmd", "tap"}, {"x", SECURITY_PICTURE_TAP.x}, {"y", SECURITY_PICTURE_TAP.y}});
   ASSERT_EQ(analyzer.Ask({{"cmd", "state"}})["view"], "Security");
 
   DeadlineClient client(analyzer.SocketPath());
-  const std::optional<json> retrieved = client.Ask({{"cmd", "control"}, {"id", kRetrieveLists}}, kAnswerDeadlineMs);
+  const std::optional<json> retrieved = client.Ask({{"cmd", "control"}, {"id", CONTROL_RETRIEVE_LISTS}}, kAnswerDeadlineMs);
   ASSERT_TRUE(retrieved.has_value()) << "Retrieve never came back";
   EXPECT_EQ((*retrieved)["ok"], true) << retrieved->dump();
   const std::optional<json> state = client.Ask({{"cmd", "state"}}, kAnswerDeadlineMs);

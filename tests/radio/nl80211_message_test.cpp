@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "air/channel_plan.h"
-#include "tuning/nl80211_tuner.h"
+#include "radio/tuning/nl80211_tuner.h"
 
 namespace radio {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/font.h"
-#include "radio_identity.h"
+#include "radio/radio_identity.h"
 #include "ui/screen_fonts.h"
 
 namespace radio {

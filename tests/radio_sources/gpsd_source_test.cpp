@@ -14,9 +14,9 @@
 #include <random>
 #include <set>
 
+#include "radio/sources/gpsd_source.h"
 #include "radio_sources/gpsd_daemon.h"
 #include "radio_sources/gpsd_fixture.h"
-#include "sources/gpsd_source.h"
 
 namespace radio {
 namespace {
@@ -33,7 +33,7 @@ struct Loop {
   explicit Loop(GpsdSource& s) : source(s) {}
 
   GpsdSource& source;
-  std::vector<boardsim::BoardMessage> messages;
+  std::vector<boardkit::BoardMessage> messages;
   int wakeups = 0;
 
   bool RunUntil(const std::function<bool()>& done, std::chrono::seconds deadline = DEADLINE) {
@@ -43,7 +43,7 @@ struct Loop {
       pollfd p{source.Fd(), source.Events(), 0};
       if (poll(&p, 1, 100) <= 0) continue;
       ++wakeups;
-      for (boardsim::BoardMessage& m : source.ReadReady()) messages.push_back(std::move(m));
+      for (boardkit::BoardMessage& m : source.ReadReady()) messages.push_back(std::move(m));
     }
     return true;
   }
@@ -88,7 +88,7 @@ TEST_P(RealGpsdTest, GivesThePositionsOfGpsdsOwnExpectedOutput) {
   })) << loop.messages.size() << " records; gpsd said: " << gpsd.Log();
 
   std::set<std::string> seen;
-  for (const boardsim::BoardMessage& m : loop.messages) {
+  for (const boardkit::BoardMessage& m : loop.messages) {
     const radiotest::ShownFix shown = radiotest::Show(m);
     ASSERT_TRUE(shown.decoded);
     const auto it = expected.find(shown.timeOfDay);
@@ -136,7 +136,7 @@ TEST(GpsdSource, GpsdKilledMidRunStopsTheRecordsAndIsTriedAgainCalmly) {
   ASSERT_GE(recordsAtLoss, 2u);
   const radiotest::ShownFix lastFix = radiotest::Show(loop.messages[recordsAtLoss - 2]);
   const radiotest::ShownFix noFix = radiotest::Show(loop.messages.back());
-  EXPECT_EQ(noFix.statusCode, static_cast<int>(boardsim::GpsFixCode::Acquiring));
+  EXPECT_EQ(noFix.statusCode, static_cast<int>(boardkit::GpsFixCode::Acquiring));
   EXPECT_EQ(noFix.latitude, lastFix.latitude);
   EXPECT_EQ(noFix.longitude, lastFix.longitude);
 
@@ -238,14 +238,14 @@ TEST(GpsdSource, RubbishFromAFakeGpsdGivesNothingAndHarmsNothing) {
   fake.Send(R"({"class":"TPV","mode":3,"time":"2026-01-21T07:33:33.000Z","lat":1.5,"lon":2.5})" "\n");
   ASSERT_TRUE(loop.RunUntil([&] { return loop.messages.size() == 3; }));
   // Between the two: the hang-up took the fix away.
-  EXPECT_EQ(radiotest::Show(loop.messages[1]).statusCode, static_cast<int>(boardsim::GpsFixCode::Acquiring));
+  EXPECT_EQ(radiotest::Show(loop.messages[1]).statusCode, static_cast<int>(boardkit::GpsFixCode::Acquiring));
   EXPECT_EQ(radiotest::Show(loop.messages[2]).timeOfDay, "07:33:33");
 
   // gpsd says the fix is lost: said once, until there is a fix again.
   for (int i = 0; i < 3; ++i) fake.Send(R"({"class":"TPV","mode":1,"time":"2026-01-21T07:33:34.000Z"})" "\n");
   ASSERT_TRUE(loop.RunUntil([&] { return loop.messages.size() == 4; }));
   const radiotest::ShownFix lost = radiotest::Show(loop.messages[3]);
-  EXPECT_EQ(lost.statusCode, static_cast<int>(boardsim::GpsFixCode::Acquiring));
+  EXPECT_EQ(lost.statusCode, static_cast<int>(boardkit::GpsFixCode::Acquiring));
   EXPECT_EQ(lost.latitude, "1.5000 N");
   fake.Send(R"({"class":"TPV","mode":3,"time":"2026-01-21T07:33:35.000Z","lat":1.5,"lon":2.5})" "\n");
   ASSERT_TRUE(loop.RunUntil([&] { return loop.messages.size() == 5; }));

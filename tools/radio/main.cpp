@@ -9,17 +9,17 @@
 #include <thread>
 #include <vector>
 
-#include "board/extra_sources.h"
-#include "board/radio_board.h"
-#include "capture/capture_file_source.h"
-#include "capture/live_capture_source.h"
+#include "boardkit/line/board_program.h"
+#include "boardkit/line/board_runner.h"
 #include "kq3_version.h"
-#include "line/board_program.h"
-#include "line/board_runner.h"
-#include "radio_identity.h"
-#include "radio_options.h"
-#include "tuning/monitor_interface.h"
-#include "tuning/nl80211_tuner.h"
+#include "radio/board/extra_sources.h"
+#include "radio/board/radio_board.h"
+#include "radio/capture/capture_file_source.h"
+#include "radio/capture/live_capture_source.h"
+#include "radio/radio_identity.h"
+#include "radio/radio_options.h"
+#include "radio/tuning/monitor_interface.h"
+#include "radio/tuning/nl80211_tuner.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   }
   if (cl.action == RadioAction::Fail) return Fail(cl.error + " (try --help)");
   const RadioOptions& o = cl.options;
-  boardsim::PrepareBoardProcess();
+  boardkit::PrepareBoardProcess();
 
   const bool live = !o.interface.empty();
   // A managed Wi-Fi interface is listened to through a monitor interface made on its radio.
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
 
   // The radio is opened before the line, so that a radio that cannot be had leaves nothing behind.
   std::string error;
-  std::unique_ptr<boardsim::BoardSource> source;
+  std::unique_ptr<boardkit::BoardSource> source;
   if (live) {
     source = LiveCaptureSource::Open(captured, board, Say, error);
   } else if (frames) {
@@ -81,20 +81,20 @@ int main(int argc, char** argv) {
   if (frames && !source) return Fail(error);
   const std::unique_ptr<ExtraSources> extra = ExtraSources::Open(o, board, Say, error);
   if (!extra) return Fail(error);
-  std::vector<boardsim::BoardSource*> sources = extra->Sources();
+  std::vector<boardkit::BoardSource*> sources = extra->Sources();
   if (source) sources.insert(sources.begin(), source.get());
 
   int rc = 0;
   for (;;) {
-    rc = boardsim::RunBoardOnLine(PROGRAM, {o.linkPath, o.hostLogPath, !o.paced, 1.0}, board, sources);
-    if (rc != boardsim::LINE_RELEASED) break;
+    rc = boardkit::RunBoardOnLine(PROGRAM, {o.linkPath, o.hostLogPath, !o.paced, 1.0}, board, sources);
+    if (rc != boardkit::LINE_RELEASED) break;
     // The radio went away and took the line with it; the capture alone looks for it meanwhile.
-    while (!board.WantsLine() && !boardsim::StopRequested()) {
-      const int waitMs = source->WaitMs(boardsim::RunClockSeconds());
+    while (!board.WantsLine() && !boardkit::StopRequested()) {
+      const int waitMs = source->WaitMs(boardkit::RunClockSeconds());
       std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(waitMs, 1, 500)));
-      source->ReadReady(boardsim::RunClockSeconds());
+      source->ReadReady(boardkit::RunClockSeconds());
     }
-    if (boardsim::StopRequested()) {
+    if (boardkit::StopRequested()) {
       rc = 0;
       break;
     }

@@ -6,20 +6,19 @@
 #include <string_view>
 #include <vector>
 
-#include "sources/battery_monitor.h"
-#include "sources/gpsd_source.h"
+#include "boardkit/line/board_command_line.h"
+#include "radio/sources/battery_monitor.h"
+#include "radio/sources/gpsd_source.h"
 
 namespace radio {
 
-struct RadioOptions {
-  std::string linkPath;     // --link: a symbolic link to the pseudo-terminal's device
-  std::string hostLogPath;  // --host-log: JSON lines of every host message
+// --link, --host-log, --unpaced and --fast (a capture file without its pauses) are the common ones.
+struct RadioOptions : boardkit::CommonBoardOptions {
   // --paced: held to the board's 38400-baud budget, what the original line would have carried;
   // without it (or with --unpaced) every frame heard goes out, as fast as the reader takes bytes.
   bool paced = false;
   std::string interface;    // --interface: capture this monitor interface live
   std::string pcapPath;     // --pcap: a capture file, or "-" for a stream on standard input
-  bool fast = false;        // --fast: a capture file without its pauses
   std::optional<GpsdAddress> gpsd;  // --gpsd [HOST:PORT]: fixes from gpsd
   std::string sweepPath;            // --sweep: sweep lines from a file, or "-" for standard input
   std::string sweepCommand;         // --sweep-command: sweep lines from this program's output
@@ -27,7 +26,7 @@ struct RadioOptions {
   std::string powerSupplyRoot = POWER_SUPPLY_ROOT;
 };
 
-enum class RadioAction { Run, Help, Version, Fail };
+using RadioAction = boardkit::ProgramAction;
 
 struct RadioCommandLine {
   RadioAction action = RadioAction::Run;

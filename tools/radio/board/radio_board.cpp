@@ -1,20 +1,22 @@
-#include "board/radio_board.h"
+#include "radio/board/radio_board.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "board/announced_channel.h"
-#include "dot11/plcp.h"
-#include "messages/capture_message.h"
-#include "messages/channel_messages.h"
-#include "messages/rate_counter_message.h"
+#include "air/board_mode.h"
+#include "air/channel_plan.h"
+#include "boardkit/dot11/plcp.h"
+#include "boardkit/messages/capture_message.h"
+#include "boardkit/messages/channel_messages.h"
+#include "boardkit/messages/rate_counter_message.h"
+#include "radio/board/announced_channel.h"
 
 namespace radio {
 namespace {
 
-using boardsim::BoardMessageType;
+using boardkit::BoardMessageType;
 
-constexpr std::size_t MAX_MPDU_BYTES = boardsim::CAPTURE_MAX_FRAME_BYTES - boardsim::PLCP_HEADER_BYTES;
+constexpr std::size_t MAX_MPDU_BYTES = boardkit::CAPTURE_MAX_FRAME_BYTES - boardkit::PLCP_HEADER_BYTES;
 // A frame without a measured level (a plain 802.11 capture) gets a middling one, as on the
 // virtual board.
 constexpr double UNKNOWN_LEVEL_DBM = -60.0;
@@ -34,7 +36,7 @@ int RateRow(std::uint8_t plcpSignal) {
 }
 
 bool PassesCaptures(BoardMode mode) {
-  return mode == BoardMode::OneChannel || mode == BoardMode::ScanAll || mode == BoardMode::Usage;
+  return mode == air::MODE_ONE_CHANNEL || mode == air::MODE_SCAN_ALL || mode == air::MODE_USAGE;
 }
 
 // "12, 13, 14": the channels of `set` from 1 to 14.
@@ -55,18 +57,18 @@ RadioBoard::RadioBoard(RadioSettings settings, ChannelTuner* tuner, std::functio
       warn_(std::move(warn)),
       commands_(settings_.firmwareVersion, settings_.serialNumber) {}
 
-void RadioBoard::OnHostMessage(const boardsim::HostMessage& message, SimMillis now) {
+void RadioBoard::OnHostMessage(const boardkit::HostMessage& message, SimMillis now) {
   switch (commands_.OnHostMessage(message, pending_)) {
-    case boardsim::HostCommand::Other:
-    case boardsim::HostCommand::HandshakeDone:
+    case boardkit::HostCommand::Other:
+    case boardkit::HostCommand::HandshakeDone:
       return;
-    case boardsim::HostCommand::SetMode:
+    case boardkit::HostCommand::SetMode:
       EnterMode(commands_.Mode(), now);
       return;
-    case boardsim::HostCommand::SetChannel:
+    case boardkit::HostCommand::SetChannel:
       // While hopping the channel waits for the next dwelling mode; otherwise the board tunes at
       // once and says so, which completes the host's channel change.
-      if (boardsim::IsHoppingMode(Mode())) return;
+      if (boardkit::IsHoppingMode(Mode())) return;
       Tune(Channel());
       Report(DwellReportChannel(), false);
       return;
@@ -74,15 +76,15 @@ void RadioBoard::OnHostMessage(const boardsim::HostMessage& message, SimMillis n
 }
 
 void RadioBoard::EnterMode(BoardMode mode, SimMillis now) {
-  schedule_ = boardsim::ModeSchedule::For(mode, now);
-  if (mode != BoardMode::Idle) measuring_ = true;
-  hopChannel_ = boardsim::LAST_CHANNEL;  // so that the first hop lands on channel 1
+  schedule_ = boardkit::ModeSchedule::For(mode, now);
+  if (mode != air::MODE_IDLE) measuring_ = true;
+  hopChannel_ = air::LAST_CHANNEL;  // so that the first hop lands on channel 1
   hopped_ = false;
-  if (mode == BoardMode::OneChannel || mode == BoardMode::ChannelSpectrum) {
+  if (mode == air::MODE_ONE_CHANNEL || mode == air::MODE_CHANNEL_SPECTRUM) {
     Tune(Channel());
     Report(DwellReportChannel(), false);
   }
-  for (int c = boardsim::FIRST_CHANNEL; c <= boardsim::LAST_CHANNEL; ++c) ResetAirtime(c, now);
+  for (int c = air::FIRST_CHANNEL; c <= air::LAST_CHANNEL; ++c) ResetAirtime(c, now);
 }
 
 // The radio is asked once, at its first tuning, which channels it may be set to; one that
@@ -140,9 +142,9 @@ void RadioBoard::Tune(int channel) {
 
 // The channel after `channel` in the hop through 1 to 14 that the radio may be set to.
 int RadioBoard::NextHop(int channel) const {
-  int next = boardsim::NextHopChannel(channel);
+  int next = boardkit::NextHopChannel(channel);
   if (!tuner_ || !allowedRead_ || allowed_.none()) return next;
-  while (!allowed_[static_cast<std::size_t>(next)]) next = boardsim::NextHopChannel(next);
+  while (!allowed_[static_cast<std::size_t>(next)]) next = boardkit::NextHopChannel(next);
   return next;
 }
 
@@ -152,7 +154,7 @@ void RadioBoard::RadioBack() {
   radioGone_ = false;
   listening_ = 0;  // a new interface starts wherever its driver put it
   const BoardMode mode = Mode();
-  if (mode == BoardMode::OneChannel || mode == BoardMode::ChannelSpectrum) {
+  if (mode == air::MODE_ONE_CHANNEL || mode == air::MODE_CHANNEL_SPECTRUM) {
     Tune(Channel());
     Report(DwellReportChannel(), false);
   }
@@ -165,7 +167,7 @@ int RadioBoard::DwellReportChannel() const {
 
 void RadioBoard::Report(int channel, bool hopping) {
   reported_ = channel;
-  pending_.push_back(boardsim::BuildChannelReport(static_cast<std::uint8_t>(channel), hopping));
+  pending_.push_back(boardkit::BuildChannelReport(static_cast<std::uint8_t>(channel), hopping));
 }
 
 bool RadioBoard::LineFull(SimMillis now) {
@@ -179,13 +181,13 @@ void RadioBoard::Advance(SimMillis now, std::vector<BoardMessage>& out) {
   for (BoardMessage& m : pending_) out.push_back(std::move(m));
   pending_.clear();
 
-  if (schedule_.request.Due(now)) out.push_back(boardsim::BuildCommandRequest(Mode()));
+  if (schedule_.request.Due(now)) out.push_back(boardkit::BuildCommandRequest(Mode()));
   if (schedule_.report.Due(now)) {
     reported_ = DwellReportChannel();
-    out.push_back(boardsim::BuildChannelReport(static_cast<std::uint8_t>(reported_), false));
+    out.push_back(boardkit::BuildChannelReport(static_cast<std::uint8_t>(reported_), false));
   }
   if (schedule_.hop.Due(now)) {
-    if (Mode() == BoardMode::Utilization) UtilizationHop(now);
+    if (Mode() == air::MODE_UTILIZATION) UtilizationHop(now);
     else Hop();
   }
   for (BoardMessage& m : pending_) out.push_back(std::move(m));
@@ -193,7 +195,7 @@ void RadioBoard::Advance(SimMillis now, std::vector<BoardMessage>& out) {
 }
 
 void RadioBoard::Hop() {
-  if (tuner_ && !allowedRead_ && !ReadAllowedChannels(boardsim::NextHopChannel(hopChannel_))) return;
+  if (tuner_ && !allowedRead_ && !ReadAllowedChannels(boardkit::NextHopChannel(hopChannel_))) return;
   hopChannel_ = NextHop(hopChannel_);
   Tune(hopChannel_);
   // A radio that stays where it is does not pretend to hop: its frames name their channel.
@@ -205,16 +207,16 @@ void RadioBoard::UtilizationHop(SimMillis now) {
   if (hopped_) {
     Airtime& heard = airtime_[hopChannel_];
     const SimMillis window = std::max<SimMillis>(1, now - heard.since);
-    boardsim::RateCounters counters{};
+    boardkit::RateCounters counters{};
     for (std::size_t r = 0; r < counters.size(); ++r) {
       const std::uint64_t perWindow = heard.tenBytes[r] * COUNTER_WINDOW_MS / static_cast<std::uint64_t>(window);
       counters[r] = static_cast<std::uint32_t>(std::min<std::uint64_t>(perWindow, std::numeric_limits<std::uint32_t>::max()));
     }
-    pending_.push_back(boardsim::BuildRateCounterMessage(counters));
+    pending_.push_back(boardkit::BuildRateCounterMessage(counters));
     ResetAirtime(hopChannel_, now);
   }
   hopped_ = true;
-  if (tuner_ && !allowedRead_) ReadAllowedChannels(boardsim::NextHopChannel(hopChannel_));
+  if (tuner_ && !allowedRead_) ReadAllowedChannels(boardkit::NextHopChannel(hopChannel_));
   hopChannel_ = NextHop(hopChannel_);
   Tune(hopChannel_);
   // A tuned radio hears the new channel from now on; one that stays put has heard every channel
@@ -223,10 +225,10 @@ void RadioBoard::UtilizationHop(SimMillis now) {
   Report(hopChannel_, true);
 }
 
-void RadioBoard::OnPacket(const boardsim::CapturedPacket& packet, SimMillis now) {
+void RadioBoard::OnPacket(const boardkit::CapturedPacket& packet, SimMillis now) {
   ++counts_.heard;
   std::optional<int> named = packet.channel;
-  bool aboveBand = packet.frequencyMhz && boardsim::IsAbove24GHz(*packet.frequencyMhz);
+  bool aboveBand = packet.frequencyMhz && boardkit::IsAbove24GHz(*packet.frequencyMhz);
   if (!packet.frequencyMhz && !named) {
     // Plain 802.11: a beacon or probe response says where its network is; any other frame is
     // taken to be where the last one was.
@@ -247,26 +249,26 @@ void RadioBoard::OnPacket(const boardsim::CapturedPacket& packet, SimMillis now)
 
   const std::size_t mpduBytes = std::min(packet.mpduSize, MAX_MPDU_BYTES);
   if (const int row = RateRow(packet.plcpSignal); row >= 0) {
-    airtime_[arrival].tenBytes[row] += 10 * (boardsim::PLCP_HEADER_BYTES + mpduBytes);
+    airtime_[arrival].tenBytes[row] += 10 * (boardkit::PLCP_HEADER_BYTES + mpduBytes);
   }
 
   if (!PassesCaptures(Mode())) {
     ++counts_.notListening;
     return;
   }
-  const bool hopping = boardsim::IsHoppingMode(Mode());
+  const bool hopping = boardkit::IsHoppingMode(Mode());
   if (tuner_ && arrival != listening_) {
     ++counts_.otherChannel;
     return;
   }
 
-  boardsim::CaptureHeader header;
+  boardkit::CaptureHeader header;
   header.channel = static_cast<std::uint8_t>(arrival);
-  header.rssiDbm = boardsim::ClampRssi(packet.levelDbm.value_or(UNKNOWN_LEVEL_DBM));
+  header.rssiDbm = boardkit::ClampRssi(packet.levelDbm.value_or(UNKNOWN_LEVEL_DBM));
   header.frameValid = packet.valid;
-  const boardsim::Bytes frame =
-      boardsim::WithPlcpHeader(packet.plcpSignal, boardsim::Bytes(packet.mpdu, packet.mpdu + mpduBytes));
-  boardsim::Bytes payload = boardsim::BuildCapturePayload(header, frame);
+  const boardkit::Bytes frame =
+      boardkit::WithPlcpHeader(packet.plcpSignal, boardkit::Bytes(packet.mpdu, packet.mpdu + mpduBytes));
+  boardkit::Bytes payload = boardkit::BuildCapturePayload(header, frame);
   if (!settings_.unpaced) {
     line_.Accrue(now);
     if (!line_.Spend(payload.size())) {
@@ -276,7 +278,7 @@ void RadioBoard::OnPacket(const boardsim::CapturedPacket& packet, SimMillis now)
   }
   if (!tuner_ && arrival != reported_) Report(arrival, hopping);
   const BoardMessageType type = hopping ? BoardMessageType::ScanCapture : BoardMessageType::Capture;
-  pending_.push_back(boardsim::MakeMessage(type, std::move(payload)));
+  pending_.push_back(boardkit::MakeMessage(type, std::move(payload)));
   ++counts_.sent;
 }
 

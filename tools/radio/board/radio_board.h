@@ -18,18 +18,19 @@
 #include <string>
 #include <vector>
 
+#include "air/board_mode.h"
 #include "air/channel_plan.h"
-#include "engine/board_behaviour.h"
-#include "engine/board_commands.h"
-#include "engine/board_timing.h"
+#include "boardkit/behaviour/board_behaviour.h"
+#include "boardkit/behaviour/board_commands.h"
+#include "boardkit/behaviour/board_timing.h"
+#include "boardkit/dot11/captured_packet.h"
 #include "platform/sys/result.h"
-#include "replay/captured_packet.h"
 
 namespace radio {
 
-using boardsim::BoardMessage;
-using boardsim::BoardMode;
-using boardsim::SimMillis;
+using boardkit::BoardMessage;
+using air::BoardMode;
+using boardkit::SimMillis;
 
 // The 2.4 GHz channels a radio may be set to, by channel number (bit 0 unused).
 using ChannelSet = std::bitset<air::CHANNEL_SLOTS>;
@@ -65,17 +66,17 @@ struct RadioCounts {
   std::uint64_t lineFull = 0;      // did not fit on the 38400-baud line
 };
 
-class RadioBoard : public boardsim::BoardBehaviour {
+class RadioBoard : public boardkit::BoardBehaviour {
  public:
   // `tuner` may be null (nothing to tune); `warn` gets each line said about tuning: the channels
   // not allowed (once), a channel refused (once each), a radio that cannot be tuned (once).
   RadioBoard(RadioSettings settings, ChannelTuner* tuner, std::function<void(const std::string&)> warn);
 
-  void OnHostMessage(const boardsim::HostMessage& message, SimMillis now) override;
+  void OnHostMessage(const boardkit::HostMessage& message, SimMillis now) override;
   void Advance(SimMillis now, std::vector<BoardMessage>& out) override;
 
   // A packet the radio heard at `now` (the same clock as Advance's).
-  void OnPacket(const boardsim::CapturedPacket& packet, SimMillis now);
+  void OnPacket(const boardkit::CapturedPacket& packet, SimMillis now);
 
   // The radio went away (its interface is gone) and came back: meanwhile nothing is tuned and
   // there is no line, and once back it is tuned again to where the mode has it.
@@ -124,9 +125,9 @@ class RadioBoard : public boardsim::BoardBehaviour {
   bool everTuned_ = false;    // a channel was set: a refusal from then on is the channel's alone
   bool radioGone_ = false;
   std::function<void(const std::string&)> warn_;
-  boardsim::BoardCommands commands_;
-  boardsim::ModeSchedule schedule_;
-  boardsim::LineBudget line_;
+  boardkit::BoardCommands commands_;
+  boardkit::ModeSchedule schedule_;
+  boardkit::LineBudget line_;
   std::vector<BoardMessage> pending_;
   RadioCounts counts_;
 
@@ -135,9 +136,9 @@ class RadioBoard : public boardsim::BoardBehaviour {
   int reported_ = 0;      // the channel the host was last told; 0 before the first report
   int lastArrival_ = 0;   // the channel of the latest frame heard
   bool lastArrivalAboveBand_ = false;  // plain 802.11: the latest network announced was on 5 GHz
-  int hopChannel_ = boardsim::LAST_CHANNEL;
+  int hopChannel_ = air::LAST_CHANNEL;
   bool hopped_ = false;   // utilization: a dwell has begun whose counters are due at the next hop
-  std::array<Airtime, boardsim::LAST_CHANNEL + 1> airtime_{};
+  std::array<Airtime, air::CHANNEL_SLOTS> airtime_{};
 };
 
 }  // namespace radio

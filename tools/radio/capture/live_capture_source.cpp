@@ -1,4 +1,4 @@
-#include "capture/live_capture_source.h"
+#include "radio/capture/live_capture_source.h"
 
 #include <net/if.h>
 #include <pcap/pcap.h>
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "replay/captured_packet.h"
+#include "boardkit/dot11/captured_packet.h"
 
 namespace radio {
 namespace {
@@ -19,13 +19,13 @@ constexpr int ARPHRD_IEEE80211_RADIOTAP = 803;
 
 struct Delivery {
   RadioBoard* board;
-  boardsim::SimMillis now;
+  boardkit::SimMillis now;
 };
 
 void OnPacket(u_char* user, const pcap_pkthdr* header, const u_char* data) {
   const auto* delivery = reinterpret_cast<const Delivery*>(user);
-  const std::optional<boardsim::CapturedPacket> heard =
-      boardsim::ReadCapturedPacket(boardsim::LINKTYPE_IEEE802_11_RADIOTAP, data, header->caplen, header->len);
+  const std::optional<boardkit::CapturedPacket> heard =
+      boardkit::ReadCapturedPacket(boardkit::LINKTYPE_IEEE802_11_RADIOTAP, data, header->caplen, header->len);
   if (heard) delivery->board->OnPacket(*heard, delivery->now);
 }
 
@@ -133,7 +133,7 @@ void LiveCaptureSource::ReadReady(double nowSeconds) {
     TryReopen(nowSeconds);
     return;
   }
-  Delivery delivery{&board_, static_cast<boardsim::SimMillis>(nowSeconds * 1000.0)};
+  Delivery delivery{&board_, static_cast<boardkit::SimMillis>(nowSeconds * 1000.0)};
   const int heard = pcap_dispatch(pcap_, PACKETS_PER_CALL, OnPacket, reinterpret_cast<u_char*>(&delivery));
   if (heard > 0) return;
   // A capture that does not block reports no error when its interface goes away (deleted,

@@ -1,4 +1,4 @@
-#include "sources/gpsd_source.h"
+#include "radio/sources/gpsd_source.h"
 
 #include <netdb.h>
 #include <poll.h>
@@ -79,8 +79,8 @@ int GpsdSource::Fd() const { return state_ == State::Waiting ? timer_ : socket_;
 
 short GpsdSource::Events() const { return state_ == State::Connecting ? POLLOUT : POLLIN; }
 
-std::vector<boardsim::BoardMessage> GpsdSource::ReadReady() {
-  std::vector<boardsim::BoardMessage> out;
+std::vector<boardkit::BoardMessage> GpsdSource::ReadReady() {
+  std::vector<boardkit::BoardMessage> out;
   switch (state_) {
     case State::Waiting: {
       std::uint64_t expirations = 0;
@@ -107,13 +107,13 @@ std::vector<boardsim::BoardMessage> GpsdSource::ReadReady() {
   return out;
 }
 
-void GpsdSource::SendNoFix(std::vector<boardsim::BoardMessage>& out) {
+void GpsdSource::SendNoFix(std::vector<boardkit::BoardMessage>& out) {
   fixLost_ = false;
   if (!lastFix_) return;
-  boardsim::GpsFix stale = *lastFix_;
-  stale.fixCode = boardsim::GpsFixCode::Acquiring;
+  boardkit::GpsFix stale = *lastFix_;
+  stale.fixCode = boardkit::GpsFixCode::Acquiring;
   stale.trackedSatellites = 0;
-  out.push_back(boardsim::BuildGpsRecordMessage(stale));
+  out.push_back(boardkit::BuildGpsRecordMessage(stale));
   lastFix_.reset();
 }
 
@@ -189,7 +189,7 @@ void GpsdSource::ConnectFinished() {
   if (notify_) notify_("gpsd at " + address_.Text() + ": connected");
 }
 
-void GpsdSource::Read(std::vector<boardsim::BoardMessage>& out) {
+void GpsdSource::Read(std::vector<boardkit::BoardMessage>& out) {
   char buffer[READ_CHUNK_BYTES];
   const ssize_t n = recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT);
   if (n == 0) {
@@ -204,8 +204,8 @@ void GpsdSource::Read(std::vector<boardsim::BoardMessage>& out) {
   splitter_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), lines);
   for (const std::string& line : lines) {
     const std::uint64_t noFixBefore = reader_.NoFixReports();
-    if (std::optional<boardsim::GpsFix> fix = reader_.Read(line)) {
-      out.push_back(boardsim::BuildGpsRecordMessage(*fix));
+    if (std::optional<boardkit::GpsFix> fix = reader_.Read(line)) {
+      out.push_back(boardkit::BuildGpsRecordMessage(*fix));
       lastFix_ = std::move(fix);
     } else if (reader_.NoFixReports() != noFixBefore) {
       SendNoFix(out);

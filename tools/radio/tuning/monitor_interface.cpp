@@ -1,4 +1,4 @@
-#include "tuning/monitor_interface.h"
+#include "radio/tuning/monitor_interface.h"
 
 #include <linux/nl80211.h>
 #include <net/if.h>
@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tuning/nl80211_socket.h"
+#include "radio/tuning/nl80211_socket.h"
 
 namespace radio {
 namespace {

@@ -1,4 +1,4 @@
-#include "tuning/nl80211_socket.h"
+#include "radio/tuning/nl80211_socket.h"
 
 #include <linux/netlink.h>
 #include <netlink/genl/ctrl.h>

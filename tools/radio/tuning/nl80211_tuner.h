@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "board/radio_board.h"
-#include "tuning/nl80211_socket.h"
+#include "radio/board/radio_board.h"
+#include "radio/tuning/nl80211_socket.h"
 
 struct nl_msg;
 struct nlattr;
