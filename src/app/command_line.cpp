@@ -99,9 +99,8 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args) {
       if (hasValue && !args[i + 1].starts_with("--")) o.demoScenario = value();
     } else if (arg == "--radio") {
       if (!hasValue) return fail("option --radio needs kq3-radio's arguments, e.g. --radio \"--interface mon0\"");
-      std::string error;
-      std::optional<std::vector<std::string>> words = SplitWords(value(), error);
-      if (!words) return fail("--radio: " + error);
+      sys::Result<std::vector<std::string>> words = SplitWords(value());
+      if (!words) return fail("--radio: " + words.Reason());
       o.radio = true;
       o.radioArgs = std::move(*words);
     } else if (arg == "--port" || arg == "--root" || arg == "--control" || arg == "--scale" ||
@@ -139,23 +138,23 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args) {
   return result;
 }
 
-std::string CheckPaths(const Options& o) {
+sys::Status CheckPaths(const Options& o) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const std::string root = o.root.empty() ? DefaultRoot() : o.root;
   fs::create_directories(root, ec);
   if (!fs::is_directory(root, ec) || access(root.c_str(), R_OK | W_OK | X_OK) != 0)
-    return "kq3: --root: cannot use '" + root + "' as the root folder";
+    return sys::Failure("kq3: --root: cannot use '" + root + "' as the root folder");
   if (!o.controlPath.empty() && !FolderExists(o.controlPath))
-    return "kq3: --control: the folder of '" + o.controlPath + "' does not exist";
+    return sys::Failure("kq3: --control: the folder of '" + o.controlPath + "' does not exist");
   if (o.audio.starts_with("wav:") && !FolderExists(o.audio.substr(4)))
-    return "kq3: --audio: the folder of '" + o.audio.substr(4) + "' does not exist";
+    return sys::Failure("kq3: --audio: the folder of '" + o.audio.substr(4) + "' does not exist");
   if (!o.demoScenario.empty() && access(o.demoScenario.c_str(), R_OK) != 0)
-    return "kq3: --demo: cannot read the scenario '" + o.demoScenario + "'";
+    return sys::Failure("kq3: --demo: cannot read the scenario '" + o.demoScenario + "'");
   return {};
 }
 
-std::optional<std::vector<std::string>> SplitWords(std::string_view text, std::string& error) {
+sys::Result<std::vector<std::string>> SplitWords(std::string_view text) {
   std::vector<std::string> words;
   std::string word;
   bool inWord = false;
@@ -166,10 +165,7 @@ std::optional<std::vector<std::string>> SplitWords(std::string_view text, std::s
       if (c == '\'') quote = 0;
       else word += c;
     } else if (c == '\\') {
-      if (i + 1 == text.size()) {
-        error = "a backslash at the end of the arguments";
-        return std::nullopt;
-      }
+      if (i + 1 == text.size()) return sys::Failure("a backslash at the end of the arguments");
       word += text[++i];
       inWord = true;
     } else if (quote == '"') {
@@ -187,10 +183,7 @@ std::optional<std::vector<std::string>> SplitWords(std::string_view text, std::s
       inWord = true;
     }
   }
-  if (quote != 0) {
-    error = std::string("an unterminated ") + quote + " in the arguments";
-    return std::nullopt;
-  }
+  if (quote != 0) return sys::Failure(std::string("an unterminated ") + quote + " in the arguments");
   if (inWord) words.push_back(std::move(word));
   return words;
 }

@@ -22,8 +22,9 @@ void ReceiveSink::OnBoardBack() {
   model::DispatchingSink::OnBoardBack();
 }
 
-ReceiveThread::ReceiveThread(boardlink::BoardLink& link, model::ReceiverState& state)
-    : sink_(link, state), loop_(link, sink_, state.decoderState, sys::Clock::Instance()) {}
+ReceiveThread::ReceiveThread(boardlink::BoardLink& link, model::ReceiverState& state,
+                             const model::DispatcherCollaborators& collaborators)
+    : sink_(link, state, collaborators), loop_(link, sink_, state.Link().decoderState, sys::Clock::Instance()) {}
 
 ReceiveThread::~ReceiveThread() { Stop(); }
 

@@ -6,8 +6,6 @@
 
 namespace boardlink {
 
-BoardLink* g_pBoardLink = nullptr;
-
 BoardLink::BoardLink(BoardLinkSettings settings) : settings_(std::move(settings)) {
   // A link without a port still takes messages, so the program runs on without the board; why
   // there is none has been reported.

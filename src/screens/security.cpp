@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <memory>
 
-#include "model/receiver_state.h"
+#include "model/mac_list_file.h"
+#include "model/receiver_access.h"
 #include "platform/res/resources.h"
 #include "platform/sys/file_root.h"
 #include "platform/window/edit_box.h"
 #include "platform/window/list_box.h"
 #include "platform/window/messages.h"
 #include "platform/window/view_factory.h"
-#include "screens/mac_list_file.h"
 #include "screens/navigation.h"
 #include "screens/security_form.h"
 #include "ui/colors.h"
@@ -20,6 +20,12 @@
 
 namespace screens {
 namespace {
+
+using model::AUTH_LIST_FILE;
+using model::ListEntries;
+using model::ReadListFile;
+using model::UNAUTH_LIST_FILE;
+using model::WriteListFile;
 
 const window::ViewClassRegistrar registrar(ui::SECURITY_CLASS, [] { return std::make_unique<Security>(); });
 const bool formRegistered = res::RegisterDialog(IDD_SECURITY_FORM, SecurityFormTemplate());
@@ -66,7 +72,10 @@ void RefillFrom(model::MacList& list, window::ListBox* box) {
   list.changed = 0;
 }
 
-std::filesystem::path HostPath(const char* devicePath) { return sys::FileRoot::Instance().Map(devicePath); }
+// Where a list file lies in the files root; no path without one, so nothing is read or written.
+std::filesystem::path HostPath(const ui::ScreenCollaborators& collaborators, const char* devicePath) {
+  return collaborators.files ? collaborators.files->Map(devicePath) : std::filesystem::path();
+}
 
 }  // namespace
 
@@ -80,7 +89,7 @@ window::ListBox* Security::UnauthListBox() const { return GetControl<window::Lis
 
 void Security::OnDraw(gdi::Dc& dc) {
   dc.FillSolidRect(GetClientRect(), ui::BLACK);
-  model::ReceiverState* state = model::g_pReceiverState;
+  const model::ReceiverReadings* state = Collaborators().readings;
   std::uint32_t authCount = 0;
   std::uint32_t unauthCount = 0;
   if (state) {
@@ -98,7 +107,7 @@ void Security::OnDraw(gdi::Dc& dc) {
 }
 
 void Security::RefillChangedLists() {
-  model::ReceiverState* state = model::g_pReceiverState;
+  model::ReceiverRequests* state = Collaborators().requests;
   if (!state) return;
   model::TableGuard guard(state->Table());
   RefillFrom(state->AuthList(guard), AuthListBox());
@@ -113,7 +122,7 @@ void Security::OnKeyUp(unsigned virtualKey, unsigned repeatCount, unsigned flags
 
 void Security::OnLButtonDown(unsigned flags, gdi::Point point) {
   // The INC box is not drawn here, yet its tap still counts the marker up.
-  ui::HandleIncTap(point);
+  ui::HandleIncTap(point, Collaborators());
   window::FormView::OnLButtonDown(flags, point);
 }
 
@@ -155,7 +164,7 @@ void Security::ReadEntryText() {
 void Security::OnAdd() {
   ReadEntryText();
   if (window::ListBox* box = AuthListBox()) box->AddString(entryText_);
-  if (model::g_pReceiverState) model::g_pReceiverState->AddAuthorized(EntryOf(entryText_).c_str());
+  if (model::ReceiverRequests* state = Collaborators().requests) state->AddAuthorized(EntryOf(entryText_).c_str());
   // The box is emptied for the next address: typing on after an Add would run two into one.
   if (window::EditBox* box = EntryBox()) {
     box->SetSel(0, -1);
@@ -170,7 +179,8 @@ void Security::OnDelete() {
   const int index = box->GetAnchorIndex();
   if (index < 0 || index >= box->GetCount()) return;
   box->DeleteString(index);
-  if (model::g_pReceiverState) model::g_pReceiverState->RemoveAuthorized(static_cast<std::uint32_t>(index));
+  if (model::ReceiverRequests* state = Collaborators().requests)
+    state->RemoveAuthorized(static_cast<std::uint32_t>(index));
   Invalidate(false);
 }
 
@@ -181,7 +191,7 @@ void Security::OnAuthorize() {
   if (index == window::LB_ERR) return;
   const std::string text = unauthorized->GetText(index);
   if (window::ListBox* authorized = AuthListBox()) authorized->AddString(text);
-  model::ReceiverState* state = model::g_pReceiverState;
+  model::ReceiverRequests* state = Collaborators().requests;
   if (state) state->AddAuthorized(EntryOf(text).c_str());
   unauthorized->DeleteString(index);
   if (state) state->RemoveUnauthorized(static_cast<std::uint32_t>(index));
@@ -190,13 +200,13 @@ void Security::OnAuthorize() {
 
 void Security::OnClearAuthorized() {
   if (window::ListBox* box = AuthListBox()) box->ResetContent();
-  if (model::g_pReceiverState) model::g_pReceiverState->ClearAuthorized();
+  if (model::ReceiverRequests* state = Collaborators().requests) state->ClearAuthorized();
   Invalidate(true);
 }
 
 void Security::OnClearUnauthorized() {
   if (window::ListBox* box = UnauthListBox()) box->ResetContent();
-  if (model::g_pReceiverState) model::g_pReceiverState->ClearUnauthorized();
+  if (model::ReceiverRequests* state = Collaborators().requests) state->ClearUnauthorized();
   Invalidate(true);
 }
 
@@ -204,7 +214,7 @@ void Security::OnGenerate() {
   Host().PlaySound(ui::Sound::Ping);
   window::ListBox* box = AuthListBox();
   if (box) box->ResetContent();
-  model::ReceiverState* state = model::g_pReceiverState;
+  model::ReceiverRequests* state = Collaborators().requests;
   if (!state) return;
   model::TableGuard guard(state->Table());
   model::MacList& authorized = state->AuthList(guard);
@@ -218,7 +228,7 @@ void Security::OnGenerate() {
 }
 
 void Security::OnSave() {
-  model::ReceiverState* state = model::g_pReceiverState;
+  const model::ReceiverReadings* state = Collaborators().readings;
   if (!state) return;
   ListEntries authorized;
   ListEntries unauthorized;
@@ -228,16 +238,16 @@ void Security::OnSave() {
     unauthorized = EntriesOf(state->UnauthList(guard));
   }
   // A file that cannot be written keeps what it held; the lists are not touched either way.
-  WriteListFile(HostPath(AUTH_LIST_FILE), authorized);
-  WriteListFile(HostPath(UNAUTH_LIST_FILE), unauthorized);
+  WriteListFile(HostPath(Collaborators(), AUTH_LIST_FILE), authorized);
+  WriteListFile(HostPath(Collaborators(), UNAUTH_LIST_FILE), unauthorized);
 }
 
 void Security::OnRetrieve() {
-  model::ReceiverState* state = model::g_pReceiverState;
+  model::ReceiverRequests* state = Collaborators().requests;
   if (!state) return;
   // The files are read before the lock is taken, so the receive thread never waits on them.
-  const std::optional<ListEntries> authorized = ReadListFile(HostPath(AUTH_LIST_FILE));
-  const std::optional<ListEntries> unauthorized = ReadListFile(HostPath(UNAUTH_LIST_FILE));
+  const std::optional<ListEntries> authorized = ReadListFile(HostPath(Collaborators(), AUTH_LIST_FILE));
+  const std::optional<ListEntries> unauthorized = ReadListFile(HostPath(Collaborators(), UNAUTH_LIST_FILE));
   {
     model::TableGuard guard(state->Table());
     if (authorized) ReplaceEntries(state->AuthList(guard), *authorized);

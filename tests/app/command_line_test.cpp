@@ -126,7 +126,7 @@ class CheckPathsTest : public ::testing::Test {
 TEST_F(CheckPathsTest, CreatesAMissingRootFolder) {
   app::Options o;
   o.root = (dir_ / "a" / "b").string();
-  EXPECT_EQ(app::CheckPaths(o), "");
+  EXPECT_EQ(app::CheckPaths(o).Reason(), "");
   EXPECT_TRUE(std::filesystem::is_directory(o.root));
 }
 
@@ -138,23 +138,23 @@ TEST_F(CheckPathsTest, NamesTheUnusablePath) {
 
   app::Options rootIsFile;
   rootIsFile.root = file.string();
-  EXPECT_NE(app::CheckPaths(rootIsFile).find("--root"), std::string::npos);
+  EXPECT_NE(app::CheckPaths(rootIsFile).Reason().find("--root"), std::string::npos);
 
   app::Options controlNowhere;
   controlNowhere.root = dir_.string();
   controlNowhere.controlPath = (dir_ / "missing" / "c.sock").string();
-  EXPECT_NE(app::CheckPaths(controlNowhere).find("--control"), std::string::npos);
+  EXPECT_NE(app::CheckPaths(controlNowhere).Reason().find("--control"), std::string::npos);
 
   app::Options wavNowhere;
   wavNowhere.root = dir_.string();
   wavNowhere.audio = "wav:" + (dir_ / "missing" / "o.wav").string();
-  EXPECT_NE(app::CheckPaths(wavNowhere).find("--audio"), std::string::npos);
+  EXPECT_NE(app::CheckPaths(wavNowhere).Reason().find("--audio"), std::string::npos);
 
   app::Options scenarioMissing;
   scenarioMissing.root = dir_.string();
   scenarioMissing.demo = true;
   scenarioMissing.demoScenario = (dir_ / "none.json").string();
-  EXPECT_NE(app::CheckPaths(scenarioMissing).find("--demo"), std::string::npos);
+  EXPECT_NE(app::CheckPaths(scenarioMissing).Reason().find("--demo"), std::string::npos);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ class SecurityTest : public survey_test::SurveyScreenTest {
   void SetUp() override {
     SurveyScreenTest::SetUp();
     security = &ShowScreen<screens::Security>(ui::SECURITY_CLASS, ui::SCREEN_SECURITY);
-    state.mainWindow = &alarm;
+    state.SetMainWindow(&alarm);
   }
 
   const Canvas& Repaint() {
@@ -259,7 +259,7 @@ TEST_F(SecurityTest, GenerateAuthorizesTheWholeTableInTableOrder) {
 }
 
 TEST_F(SecurityTest, AuthMovesTheEntryAndSilencesItsAlarm) {
-  state.securityEnabled = 1;
+  state.Switches().securityEnabled = 1;
   state.AddAuthorized("02A0B1C2D3E4");
   FrameFrom("06DEADBEEF01");
   FrameFrom("06DEADBEEF02");
@@ -280,7 +280,7 @@ TEST_F(SecurityTest, AuthMovesTheEntryAndSilencesItsAlarm) {
 }
 
 TEST_F(SecurityTest, ClearingTheUnauthorizedListArmsTheAlarmAgain) {
-  state.securityEnabled = 1;
+  state.Switches().securityEnabled = 1;
   FrameFrom("06DEADBEEF01");
   FrameFrom("06DEADBEEF01");
   EXPECT_EQ(alarm.alarms, 1);
@@ -306,7 +306,7 @@ TEST_F(SecurityTest, DownKeyIdlesTheBoardAndOpensTheMainMenu) {
 
 TEST_F(SecurityTest, IncTapCountsTheMarkerThoughTheBoxIsNotDrawn) {
   security->OnLButtonDown(window::MK_LBUTTON, {230, 250});
-  EXPECT_EQ(state.markerNumber, 1);
+  EXPECT_EQ(state.Switches().markerNumber, 1);
 }
 
 }  // namespace

@@ -79,41 +79,35 @@ bool DisplayNamed() {
 
 }  // namespace
 
-std::unique_ptr<SdlFrontend> SdlFrontend::Create(window::App& app, int scale, std::string& error) {
-  if (scale < 1 || scale > MAX_SCALE) {
-    error = "the window scale must be 1 to " + std::to_string(MAX_SCALE);
-    return nullptr;
-  }
+sys::Result<std::unique_ptr<SdlFrontend>> SdlFrontend::Create(window::App& app, int scale) {
+  if (scale < 1 || scale > MAX_SCALE)
+    return sys::Failure("the window scale must be 1 to " + std::to_string(MAX_SCALE));
   // Checked before SDL looks itself: its search of every window system would leave complaints of
   // its own on stderr, and end on a driver that draws into memory only.
-  if (!DisplayNamed()) {
-    error = "no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-    return nullptr;
-  }
+  if (!DisplayNamed())
+    return sys::Failure("no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
   // The window system's own framebuffer, not a texture through OpenGL: a 240 x 320 picture needs no
   // graphics driver, and the pixels reach the window exactly as drawn.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_SUBSYSTEMS) != 0) {
-    error = std::string("cannot open the window: ") + SDL_GetError();
-    return nullptr;
-  }
+  if (SDL_InitSubSystem(SDL_SUBSYSTEMS) != 0)
+    return sys::Failure(std::string("cannot open the window: ") + SDL_GetError());
   // With no window system to reach, SDL falls back on drivers that draw into memory only: the
   // program would run with a window nobody can see or use. That is what --headless is for.
   if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && IsWindowlessDriver(driver)) {
-    error = "no display to open the window on (SDL offers only its \"" + std::string(driver) +
-            "\" video driver; DISPLAY or WAYLAND_DISPLAY names a display)";
+    sys::Failure failure("no display to open the window on (SDL offers only its \"" + std::string(driver) +
+                         "\" video driver; DISPLAY or WAYLAND_DISPLAY names a display)");
     SDL_QuitSubSystem(SDL_SUBSYSTEMS);
-    return nullptr;
+    return failure;
   }
   const Uint32 wakeEventType = SDL_RegisterEvents(1);
   SDL_Window* sdlWindow = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                            window::DISPLAY_WIDTH * scale, window::DISPLAY_HEIGHT * scale,
                                            SDL_WINDOW_SHOWN);
   if (sdlWindow == nullptr || wakeEventType == static_cast<Uint32>(-1)) {
-    error = std::string("cannot open the window: ") + SDL_GetError();
+    sys::Failure failure(std::string("cannot open the window: ") + SDL_GetError());
     if (sdlWindow != nullptr) SDL_DestroyWindow(sdlWindow);
     SDL_QuitSubSystem(SDL_SUBSYSTEMS);
-    return nullptr;
+    return failure;
   }
   return std::unique_ptr<SdlFrontend>(new SdlFrontend(app, sdlWindow, scale, wakeEventType));
 }

@@ -1,5 +1,6 @@
 #include "boardkit/dot11/radiotap.h"
 
+#include <string>
 #include <vector>
 
 #include "platform/sys/byte_reader.h"
@@ -7,15 +8,10 @@
 namespace boardkit {
 namespace {
 
-constexpr int BIT_FLAGS = 1;
-constexpr int BIT_RATE = 2;
-constexpr int BIT_CHANNEL = 3;
-constexpr int BIT_ANTENNA_SIGNAL = 5;
-constexpr int BIT_TX_FLAGS = 15;
 constexpr int BIT_RADIOTAP_NAMESPACE = 29;
 constexpr int BIT_VENDOR_NAMESPACE = 30;
 constexpr int BIT_EXTENDED = 31;
-constexpr std::size_t FIXED_HEADER_BYTES = 8;
+constexpr std::size_t FIXED_HEADER_BYTES = 8;  // version, pad, length, the first present word
 constexpr std::size_t MAX_PRESENT_WORDS = 16;
 
 struct FieldShape {
@@ -60,26 +56,31 @@ std::size_t AlignUp(std::size_t offset, std::size_t align) { return (offset + al
 
 }  // namespace
 
-std::optional<RadiotapInfo> ParseRadiotap(const std::uint8_t* data, std::size_t size) {
-  const sys::ByteReader header(data, size);
-  if (!header.Covers(0, FIXED_HEADER_BYTES)) return std::nullopt;
-  const std::uint8_t version = header.U8(0);
-  const std::uint16_t length = header.U16Le(2);
-  if (version != 0 || length < FIXED_HEADER_BYTES || length > size) return std::nullopt;
+std::size_t RadiotapFieldSize(int field) {
+  return field >= 0 && field < KNOWN_FIELDS ? FIELD_SHAPES[field].size : 0;
+}
 
-  RadiotapInfo info;
-  info.headerLength = length;
-  const sys::ByteReader r(data, length);  // fields never reach into the frame
+sys::Result<std::size_t> WalkRadiotapFields(std::span<const std::uint8_t> header,
+                                            const std::function<void(int field, std::size_t offset)>& visit) {
+  const sys::ByteReader whole(header.data(), header.size());
+  if (!whole.Covers(0, FIXED_HEADER_BYTES))
+    return sys::Failure("radiotap header of " + std::to_string(header.size()) + " bytes");
+  if (whole.U8(0) != 0) return sys::Failure("radiotap version " + std::to_string(whole.U8(0)));
+  const std::size_t length = whole.U16Le(2);
+  if (length < FIXED_HEADER_BYTES || length > header.size())
+    return sys::Failure("radiotap length " + std::to_string(length) + " with " + std::to_string(header.size()) + " bytes");
+  const sys::ByteReader r(header.data(), length);  // fields never reach into the frame
 
   std::vector<std::uint32_t> words;
   std::size_t offset = 4;
   for (;;) {
-    if (!r.Covers(offset, 4)) return std::nullopt;
+    if (!r.Covers(offset, 4)) return sys::Failure("radiotap present words run past its length");
     const std::uint32_t word = r.U32Le(offset);
     words.push_back(word);
     offset += 4;
     if (!(word >> BIT_EXTENDED & 1)) break;
-    if (words.size() == MAX_PRESENT_WORDS) return std::nullopt;
+    if (words.size() == MAX_PRESENT_WORDS)
+      return sys::Failure("radiotap has more than " + std::to_string(MAX_PRESENT_WORDS) + " present words");
   }
 
   bool radiotapNamespace = true;
@@ -93,29 +94,11 @@ std::optional<RadiotapInfo> ParseRadiotap(const std::uint8_t* data, std::size_t 
       for (int bit = 0; bit < BIT_RADIOTAP_NAMESPACE; ++bit) {
         if (!(word >> bit & 1)) continue;
         // Bits beyond the first word of a namespace name fields 32 and up; none is defined.
-        if (!firstWordOfNamespace || bit >= KNOWN_FIELDS) return info;
+        if (!firstWordOfNamespace || bit >= KNOWN_FIELDS) return length;
         const FieldShape shape = FIELD_SHAPES[bit];
-        offset = AlignUp(offset, shape.align);
-        if (!r.Covers(offset, shape.size)) return info;
-        switch (bit) {
-          case BIT_FLAGS:
-            info.flags = r.U8(offset);
-            break;
-          case BIT_RATE:
-            info.rate500kbps = r.U8(offset);
-            break;
-          case BIT_CHANNEL:
-            info.frequencyMhz = r.U16Le(offset);
-            break;
-          case BIT_ANTENNA_SIGNAL:
-            if (!info.antennaSignalDbm) info.antennaSignalDbm = r.I8(offset);
-            break;
-          case BIT_TX_FLAGS:
-            info.transmitted = true;
-            break;
-          default:
-            break;
-        }
+        offset = AlignUp(offset, shape.align);  // aligned to the header's start
+        if (!r.Covers(offset, shape.size)) return length;
+        visit(bit, offset);
         offset += shape.size;
       }
     }
@@ -124,7 +107,7 @@ std::optional<RadiotapInfo> ParseRadiotap(const std::uint8_t* data, std::size_t 
     if (toVendor) {
       // The vendor namespace header: OUI, sub-namespace, and how many data bytes to skip.
       offset = AlignUp(offset, 2);
-      if (!r.Covers(offset + 4, 2)) return info;
+      if (!r.Covers(offset + 4, 2)) return length;
       skipVendorBytes = r.U16Le(offset + 4);
       offset += 6;
       radiotapNamespace = false;
@@ -136,6 +119,35 @@ std::optional<RadiotapInfo> ParseRadiotap(const std::uint8_t* data, std::size_t 
       firstWordOfNamespace = false;
     }
   }
+  return length;
+}
+
+std::optional<RadiotapInfo> ParseRadiotap(const std::uint8_t* data, std::size_t size) {
+  RadiotapInfo info;
+  const sys::ByteReader r(data, size);
+  const auto length = WalkRadiotapFields({data, size}, [&](int field, std::size_t offset) {
+    switch (field) {
+      case RADIOTAP_FLAGS:
+        info.flags = r.U8(offset);
+        break;
+      case RADIOTAP_RATE:
+        info.rate500kbps = r.U8(offset);
+        break;
+      case RADIOTAP_CHANNEL:
+        info.frequencyMhz = r.U16Le(offset);
+        break;
+      case RADIOTAP_ANTENNA_SIGNAL:
+        if (!info.antennaSignalDbm) info.antennaSignalDbm = r.I8(offset);
+        break;
+      case RADIOTAP_TX_FLAGS:
+        info.transmitted = true;
+        break;
+      default:
+        break;
+    }
+  });
+  if (!length) return std::nullopt;
+  info.headerLength = *length;
   return info;
 }
 

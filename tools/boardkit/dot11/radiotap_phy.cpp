@@ -1,86 +1,14 @@
 #include "boardkit/dot11/radiotap_phy.h"
 
-#include <array>
-
 #include "air/phy_rates.h"
+#include "boardkit/dot11/radiotap.h"
 
 namespace boardkit {
 
 namespace {
 
-constexpr std::size_t FIXED_BYTES = 8;  // version, pad, length, the first present word
-constexpr std::uint32_t PRESENT_EXTENDED = 1u << 31;
-
-enum Field : unsigned {
-  FIELD_RATE = 2,
-  FIELD_CHANNEL = 3,
-  FIELD_MCS = 19,
-  FIELD_VHT = 21,
-  FIELD_HE = 23,
-};
-
-struct FieldShape {
-  std::uint8_t align;
-  std::uint8_t size;
-};
-
-// Alignment and size of the fields of the first present word, bits 0 to 27.
-constexpr std::array<FieldShape, 28> FIELD_SHAPES = {{
-    {8, 8},   // 0 TSFT
-    {1, 1},   // 1 Flags
-    {1, 1},   // 2 Rate
-    {2, 4},   // 3 Channel
-    {2, 2},   // 4 FHSS
-    {1, 1},   // 5 dBm antenna signal
-    {1, 1},   // 6 dBm antenna noise
-    {2, 2},   // 7 Lock quality
-    {2, 2},   // 8 TX attenuation
-    {2, 2},   // 9 dB TX attenuation
-    {1, 1},   // 10 dBm TX power
-    {1, 1},   // 11 Antenna
-    {1, 1},   // 12 dB antenna signal
-    {1, 1},   // 13 dB antenna noise
-    {2, 2},   // 14 RX flags
-    {2, 2},   // 15 TX flags
-    {1, 1},   // 16 RTS retries
-    {1, 1},   // 17 data retries
-    {4, 8},   // 18 XChannel
-    {1, 3},   // 19 MCS
-    {4, 8},   // 20 A-MPDU status
-    {2, 12},  // 21 VHT
-    {8, 12},  // 22 timestamp
-    {2, 12},  // 23 HE
-    {2, 12},  // 24 HE-MU
-    {2, 6},   // 25 HE-MU other user
-    {1, 1},   // 26 zero-length PSDU
-    {2, 4},   // 27 L-SIG
-}};
-
 std::uint16_t U16(std::span<const std::uint8_t> b, std::size_t at) {
   return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
-}
-std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint32_t>(U16(b, at)) | static_cast<std::uint32_t>(U16(b, at + 2)) << 16;
-}
-
-// Where each wanted field's bytes begin in the header; absent when the header lacks it.
-struct FieldPlaces {
-  std::array<std::optional<std::size_t>, FIELD_SHAPES.size()> at;
-};
-
-FieldPlaces PlaceFields(std::span<const std::uint8_t> header, std::uint32_t present, std::size_t dataStart) {
-  FieldPlaces places;
-  std::size_t offset = dataStart;
-  for (unsigned bit = 0; bit < FIELD_SHAPES.size(); ++bit) {
-    if (!(present & (1u << bit))) continue;
-    const FieldShape shape = FIELD_SHAPES[bit];
-    offset = (offset + shape.align - 1) / shape.align * shape.align;  // aligned to the header's start
-    if (offset + shape.size > header.size()) break;
-    places.at[bit] = offset;
-    offset += shape.size;
-  }
-  // Bits 28 on (TLVs, namespaces, the next present word) have their bytes after all of these.
-  return places;
 }
 
 air::ChannelWidth VhtWidth(std::uint8_t code) {
@@ -170,33 +98,31 @@ std::optional<air::Phy> LegacyPhy(std::uint8_t rate500kbps, std::optional<std::u
 }  // namespace
 
 sys::Result<RadiotapAir> ReadRadiotapAir(std::span<const std::uint8_t> header) {
-  if (header.size() < FIXED_BYTES) return sys::Failure("radiotap header of " + std::to_string(header.size()) + " bytes");
-  if (header[0] != 0) return sys::Failure("radiotap version " + std::to_string(header[0]));
-  const std::size_t length = U16(header, 2);
-  if (length < FIXED_BYTES || length > header.size())
-    return sys::Failure("radiotap length " + std::to_string(length) + " with " + std::to_string(header.size()) + " bytes");
-  const std::span<const std::uint8_t> bytes = header.first(length);
+  // Where the fields read here begin; the first of each kind counts.
+  std::optional<std::size_t> rate, channel, mcs, vht, he;
+  const auto length = WalkRadiotapFields(header, [&](int field, std::size_t offset) {
+    std::optional<std::size_t>* place = field == RADIOTAP_RATE      ? &rate
+                                        : field == RADIOTAP_CHANNEL ? &channel
+                                        : field == RADIOTAP_MCS     ? &mcs
+                                        : field == RADIOTAP_VHT     ? &vht
+                                        : field == RADIOTAP_HE      ? &he
+                                                                    : nullptr;
+    if (place && !*place) *place = offset;
+  });
+  if (!length) return sys::Failure(length.Reason());
+  const std::span<const std::uint8_t> bytes = header.first(*length);
+  auto field = [&](std::size_t at, int kind) { return bytes.subspan(at, RadiotapFieldSize(kind)); };
 
-  // The fields begin after the last present word; every word but the last has bit 31 set.
-  const std::uint32_t present = U32(bytes, 4);
-  std::size_t dataStart = FIXED_BYTES;
-  for (std::uint32_t word = present; word & PRESENT_EXTENDED; dataStart += 4) {
-    if (dataStart + 4 > bytes.size()) return sys::Failure("radiotap present words run past its length");
-    word = U32(bytes, dataStart);
-  }
-
-  const FieldPlaces places = PlaceFields(bytes, present, dataStart);
   RadiotapAir air;
   std::optional<std::uint16_t> channelFlags;
-  if (const auto at = places.at[FIELD_CHANNEL]) {
-    air.frequencyMhz = U16(bytes, *at);
-    channelFlags = U16(bytes, *at + 2);
+  if (channel) {
+    air.frequencyMhz = U16(bytes, *channel);
+    channelFlags = U16(bytes, *channel + 2);
   }
-  auto field = [&](unsigned bit) { return bytes.subspan(*places.at[bit], FIELD_SHAPES[bit].size); };
-  if (places.at[FIELD_HE]) air.phy = HePhy(field(FIELD_HE));
-  if (!air.phy && places.at[FIELD_VHT]) air.phy = VhtPhy(field(FIELD_VHT));
-  if (!air.phy && places.at[FIELD_MCS]) air.phy = HtPhy(field(FIELD_MCS));
-  if (!air.phy && places.at[FIELD_RATE]) air.phy = LegacyPhy(bytes[*places.at[FIELD_RATE]], channelFlags);
+  if (he) air.phy = HePhy(field(*he, RADIOTAP_HE));
+  if (!air.phy && vht) air.phy = VhtPhy(field(*vht, RADIOTAP_VHT));
+  if (!air.phy && mcs) air.phy = HtPhy(field(*mcs, RADIOTAP_MCS));
+  if (!air.phy && rate) air.phy = LegacyPhy(bytes[*rate], channelFlags);
   return air;
 }
 

@@ -1,9 +1,6 @@
 // What a radiotap header says of the air a frame came over: the channel's frequency and the PHY
 // (class, MCS, streams, width, guard interval, rate), from its Channel, Rate, MCS, VHT and HE
 // fields, as the board that knows the whole air reports them with each capture.
-//
-// It walks the header on its own, knowing the size and alignment of every field up to the HE
-// ones, so it does not depend on which fields another reader chose to keep.
 #pragma once
 
 #include <cstddef>
