@@ -154,7 +154,12 @@ std::string DemoBoard::Start(const BoardCommand& command, const std::function<bo
   sigset_t nothingBlocked;
   sigemptyset(&nothingBlocked);
   posix_spawnattr_setsigmask(&attributes, &nothingBlocked);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  // In a process group of its own, so that a terminal's Ctrl-C reaches this program alone, which
+  // then stops the board itself after the receive thread: a board that vanished first would be
+  // reported gone. It still ends with this program, as every board program asks for a signal
+  // when its parent dies.
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
   const int spawned = posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);

@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     case app::Action::Run:
       break;
   }
-  const app::Options& options = parsed.options;
+  app::Options options = parsed.options;
   // A root folder made new for this run comes with the shipped click file, as a new unit does; one
   // that exists is taken as it is.
   const std::string root = options.root.empty() ? app::DefaultRoot() : options.root;

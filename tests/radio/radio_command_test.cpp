@@ -161,7 +161,7 @@ TEST(RadioProgram, AStreamThatStartsLateIsHeard) {
   StandardInput input;
   const auto hostLog = folder.Path() / "host.jsonl";
   kq3test::AnalyzerProcess analyzer(folder.Path() / "root", {"--radio", "--pcap - --host-log '" + hostLog.string() + "'"},
-                                    kq3test::RunAs::TestUser, {}, input.ReadEnd());
+                                    kq3test::RunAs::TestUser, {}, kq3test::ShownIn::Headless, input.ReadEnd());
   input.CloseReadEnd();
   ASSERT_TRUE(analyzer.Started());
   std::this_thread::sleep_for(std::chrono::seconds(10));
@@ -190,7 +190,7 @@ TEST(RadioProgram, ARadioThatFailsEndsTheAnalyzerAtOnceWhateverItsClientsWaitFor
   kq3test::TempFolder folder;
   StandardInput input;
   kq3test::AnalyzerProcess analyzer(folder.Path() / "root", {"--radio", "--pcap -"}, kq3test::RunAs::TestUser, {},
-                                    input.ReadEnd());
+                                    kq3test::ShownIn::Headless, input.ReadEnd());
   input.CloseReadEnd();
   ASSERT_TRUE(analyzer.Started());
   ASSERT_TRUE(analyzer.Send({{"cmd", "state"}}));
@@ -220,7 +220,7 @@ TEST_P(RadioProgramStop, EndsTheAnalyzerWithAClientConnected) {
   const std::string radio =
       GetParam().radioRunning ? "--pcap '" + PcapPath("ssid-logger_beacons").string() + "'" : std::string("--pcap -");
   kq3test::AnalyzerProcess analyzer(folder.Path() / "root", {"--radio", radio}, kq3test::RunAs::TestUser, {},
-                                    input.ReadEnd());
+                                    kq3test::ShownIn::Headless, input.ReadEnd());
   input.CloseReadEnd();
   ASSERT_TRUE(analyzer.Started());
   if (GetParam().radioRunning) {
