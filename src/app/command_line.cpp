@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "app/scenario_lookup.h"
 #include "kq3_version.h"
 
 namespace app {
@@ -133,12 +134,14 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args) {
       return fail("unknown option '" + std::string(arg) + "'");
     }
   }
+  // A run without a window is a test, a service or a remote session: it stays silent unless asked.
+  if (o.audio.empty()) o.audio = o.headless ? "none" : "sdl";
   if (o.demo && !o.port.empty()) return fail("--demo and --port cannot be used together");
   if (o.radio && (o.demo || !o.port.empty())) return fail("--radio goes with neither --demo nor --port");
   return result;
 }
 
-sys::Status CheckPaths(const Options& o) {
+sys::Status CheckPaths(Options& o) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const std::string root = o.root.empty() ? DefaultRoot() : o.root;
@@ -149,8 +152,11 @@ sys::Status CheckPaths(const Options& o) {
     return sys::Failure("kq3: --control: the folder of '" + o.controlPath + "' does not exist");
   if (o.audio.starts_with("wav:") && !FolderExists(o.audio.substr(4)))
     return sys::Failure("kq3: --audio: the folder of '" + o.audio.substr(4) + "' does not exist");
-  if (!o.demoScenario.empty() && access(o.demoScenario.c_str(), R_OK) != 0)
-    return sys::Failure("kq3: --demo: cannot read the scenario '" + o.demoScenario + "'");
+  if (!o.demoScenario.empty()) {
+    const sys::Result<std::filesystem::path> scenario = FindScenario(o.demoScenario, ScenarioFolders());
+    if (!scenario) return sys::Failure("kq3: --demo: " + scenario.Reason());
+    o.demoScenario = scenario->string();
+  }
   return {};
 }
 
@@ -205,7 +211,7 @@ std::string UsageText() {
          "  --scale N                window zoom, 1 to 8 (default 2)\n"
          "  --clock YYYY-MM-DDTHH:MM:SS  start the local clock at that time\n"
          "  --companion HOST:PORT    where the companion display listens\n"
-         "  --audio sdl|none|wav:FILE  sound output (default sdl)\n"
+         "  --audio sdl|none|wav:FILE  sound output (default sdl; none with --headless)\n"
          "  --help                   this text\n"
          "  --version                the program's version\n";
 }

@@ -108,7 +108,8 @@ class BoardLink {
 
  private:
   sys::Status Fail(const char* text);
-  // Opens and prepares portPath_; the failure's text, or null when the port is open.
+  // Opens and prepares portPath_; the failure's text, or null when the port is open. On failure
+  // failureWhere_ says which device and what it answered.
   const char* OpenPortPath();
   std::size_t TakePending(bool write);
 
@@ -117,6 +118,7 @@ class BoardLink {
   serial::Port port_;
   std::atomic<bool> portOpen_{false};    // port_.IsOpen(), for the threads that do not own the port
   serial::DeviceIdentity openedDevice_;  // what portPath_ led to when it was last opened
+  std::string failureWhere_;
 
   mutable sys::Mutex txLock_;  // guards txQueue_, and txEvent_'s state along with it
   TransmitQueue txQueue_;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "model/mac_list_file.h"
+#include "model/mac_text.h"
 #include "model/receiver_access.h"
 #include "platform/res/resources.h"
 #include "platform/sys/file_root.h"
@@ -33,6 +34,9 @@ const bool formRegistered = res::RegisterDialog(IDD_SECURITY_FORM, SecurityFormT
 constexpr gdi::Rect kAuthorizedCountRect{10, 40, 170, 55};
 constexpr gdi::Rect kUnauthorizedCountRect{10, 120, 170, 135};
 constexpr gdi::Rect kMainLabelRect{113, 257, 163, 267};
+// The free row between the SAVE and RETRIEVE buttons and the "MAIN" label.
+constexpr gdi::Rect kRefusalRect{0, 244, 240, 256};
+constexpr char kRefusalText[] = "NOT A MAC ADDRESS - NOTHING ADDED";
 // Room the list boxes reserve for each entry: an address and its terminator, with some to spare.
 constexpr std::size_t kListBoxEntryBytes = 16;
 
@@ -83,6 +87,13 @@ Security::Security() : ui::ScreenView(IDD_SECURITY_FORM) { static_cast<void>(for
 
 Security::~Security() = default;
 
+int Security::OnCreate() {
+  const int created = ui::ScreenView::OnCreate();
+  keypad_.Create(*this, {IDC_AUTH_LIST, IDC_DELETE_AUTHORIZED, IDC_CLEAR_AUTHORIZED, IDC_UNAUTH_LIST, IDC_AUTHORIZE,
+                         IDC_CLEAR_UNAUTHORIZED});
+  return created;
+}
+
 window::EditBox* Security::EntryBox() const { return GetControl<window::EditBox>(IDC_AUTH_ENTRY); }
 window::ListBox* Security::AuthListBox() const { return GetControl<window::ListBox>(IDC_AUTH_LIST); }
 window::ListBox* Security::UnauthListBox() const { return GetControl<window::ListBox>(IDC_UNAUTH_LIST); }
@@ -98,10 +109,14 @@ void Security::OnDraw(gdi::Dc& dc) {
     unauthCount = state->UnauthList(guard).count;
   }
   dc.SetBkColor(ui::BLACK);
-  dc.SetTextColor(ui::BRIGHT_GREEN);
-  dc.DrawText(CountText("AUTHORIZED", authCount), kAuthorizedCountRect, 0);
+  if (!keypad_.IsShown()) {
+    dc.SetTextColor(ui::BRIGHT_GREEN);
+    dc.DrawText(CountText("AUTHORIZED", authCount), kAuthorizedCountRect, 0);
+    dc.SetTextColor(ui::RED);
+    dc.DrawText(CountText("UNAUTHORIZED", unauthCount), kUnauthorizedCountRect, 0);
+  }
   dc.SetTextColor(ui::RED);
-  dc.DrawText(CountText("UNAUTHORIZED", unauthCount), kUnauthorizedCountRect, 0);
+  if (entryRefused_) dc.DrawText(kRefusalText, kRefusalRect, gdi::DT_CENTER);
   dc.DrawText(" MAIN ", kMainLabelRect, 0);
   RefillChangedLists();
 }
@@ -127,6 +142,11 @@ void Security::OnLButtonDown(unsigned flags, gdi::Point point) {
 }
 
 bool Security::OnCommand(unsigned id) {
+  if (keypad_.OnCommand(id, EntryBox())) return true;
+  if (entryRefused_) {
+    entryRefused_ = false;
+    Invalidate(false);
+  }
   switch (id) {
     case IDC_ADD_AUTHORIZED:
       OnAdd();
@@ -157,20 +177,35 @@ bool Security::OnCommand(unsigned id) {
   }
 }
 
+bool Security::OnControlNotify(unsigned id, unsigned notification) {
+  if (static_cast<int>(id) != IDC_AUTH_ENTRY) return window::FormView::OnControlNotify(id, notification);
+  if (notification == window::EN_SETFOCUS) keypad_.Show(true);
+  if (notification == window::EN_ENTER) OnCommand(IDC_ADD_AUTHORIZED);
+  return true;
+}
+
 void Security::ReadEntryText() {
   if (window::EditBox* box = EntryBox()) entryText_ = box->GetWindowText();
 }
 
 void Security::OnAdd() {
   ReadEntryText();
-  if (window::ListBox* box = AuthListBox()) box->AddString(entryText_);
-  if (model::ReceiverRequests* state = Collaborators().requests) state->AddAuthorized(EntryOf(entryText_).c_str());
+  keypad_.Show(false);
+  Invalidate(false);
+  // Only an address goes on the list, as the 12 digits the table keys its records by: an entry in
+  // any other form could never match one. The text stays in the box to be put right.
+  const std::optional<std::string> mac = model::ParseMacText(entryText_);
+  if (!mac) {
+    entryRefused_ = true;
+    return;
+  }
+  if (window::ListBox* box = AuthListBox()) box->AddString(*mac);
+  if (model::ReceiverRequests* state = Collaborators().requests) state->AddAuthorized(mac->c_str());
   // The box is emptied for the next address: typing on after an Add would run two into one.
   if (window::EditBox* box = EntryBox()) {
     box->SetSel(0, -1);
     box->SendMessage(window::WM_CLEAR);
   }
-  Invalidate(false);
 }
 
 void Security::OnDelete() {

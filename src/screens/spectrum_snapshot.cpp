@@ -58,7 +58,9 @@ void OnSnapshotCommand(ScreenFrame& frame, int currentScreen) {
   if (!outcome.written) return;
   char text[96];
   std::snprintf(text, sizeof text, kSavedFormat, outcome.deviceName.c_str());
-  window::MessageBox(&frame, text, "", window::MB_OK);
+  // The box names the file as the device does; its line on stderr adds where it really is.
+  const std::string hostPath = sys::FileRoot::Instance().Map(outcome.deviceName).string();
+  window::MessageBox(&frame, text, "", window::MB_OK, hostPath);
 }
 
 }  // namespace screens

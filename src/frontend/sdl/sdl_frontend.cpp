@@ -21,9 +21,20 @@ namespace {
 
 constexpr Uint32 SDL_SUBSYSTEMS = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 
-// The device's four keys; everything else on the keyboard means nothing to it.
+// The device's four keys, and the keys that edit the focused text box; everything else on the
+// keyboard means nothing to the device (letters and digits arrive as SDL_TEXTINPUT, Backspace as
+// typed text).
 unsigned VirtualKeyOf(SDL_Keycode key) {
   switch (key) {
+    case SDLK_DELETE:
+      return window::VK_DELETE;
+    case SDLK_HOME:
+      return window::VK_HOME;
+    case SDLK_END:
+      return window::VK_END;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return window::VK_RETURN;
     case SDLK_LEFT:
       return window::VK_LEFT;
     case SDLK_UP:
@@ -89,6 +100,9 @@ sys::Result<std::unique_ptr<SdlFrontend>> SdlFrontend::Create(window::App& app, 
   // The window system's own framebuffer, not a texture through OpenGL: a 240 x 320 picture needs no
   // graphics driver, and the pixels reach the window exactly as drawn.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A tap is a tap, also the one that gives the window the focus: SDL would drop a click that
+  // comes within moments of the focus, and the stylus would seem to miss.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_SUBSYSTEMS) != 0)
     return sys::Failure(std::string("cannot open the window: ") + SDL_GetError());
   // With no window system to reach, SDL falls back on drivers that draw into memory only: the
@@ -115,6 +129,8 @@ sys::Result<std::unique_ptr<SdlFrontend>> SdlFrontend::Create(window::App& app, 
 SdlFrontend::SdlFrontend(window::App& app, SDL_Window* sdlWindow, int scale, unsigned wakeEventType)
     : app_(app), window_(sdlWindow), scale_(scale), wakeEventType_(wakeEventType) {
   windowSystemFd_ = WindowSystemFd(sdlWindow);
+  // Typed text reaches the focused edit box as SDL_TEXTINPUT, composed by the keyboard layout.
+  SDL_StartTextInput();
   if (windowSystemFd_ >= 0) wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
 
@@ -293,7 +309,14 @@ void SdlFrontend::HandleEvent(const void* sdlEvent) {
       }
       break;
     case SDL_KEYDOWN:
-      if (const unsigned key = VirtualKeyOf(event.key.keysym.sym); key != 0) app_.PostKeyDown(key);
+      if (event.key.keysym.sym == SDLK_BACKSPACE) {
+        app_.PostText(std::string(1, static_cast<char>(window::VK_BACK)));
+      } else if (const unsigned key = VirtualKeyOf(event.key.keysym.sym); key != 0) {
+        app_.PostKeyDown(key);
+      }
+      break;
+    case SDL_TEXTINPUT:
+      app_.PostText(event.text.text);
       break;
     case SDL_KEYUP:
       if (const unsigned key = VirtualKeyOf(event.key.keysym.sym); key != 0) app_.PostKeyUp(key);

@@ -1,5 +1,6 @@
 // The frontend with a real window: the display shown at an integer zoom (nearest neighbour), the
-// mouse as the stylus, the arrow keys as the device's four keys, and minimising or closing the
+// mouse as the stylus, the arrow keys as the device's four keys, typed text and the editing keys
+// (Backspace, Delete, Home, End, Enter) to the focused edit box, and minimising or closing the
 // window as the frame's minimise and close.
 //
 // Everything but Wake runs on the UI thread, which must be the thread that made the frontend.
