@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -18,7 +19,8 @@ extern char** environ;
 namespace app {
 namespace {
 
-constexpr int kStartTimeoutMs = 5000;
+// How often the wait for the board's first line looks whether it should stop waiting.
+constexpr int kStartPollMs = 50;
 constexpr int kStopTimeoutMs = 2000;
 
 bool WaitForExit(pid_t pid, int timeoutMs) {
@@ -73,13 +75,28 @@ void ForwardToStderr(int output, int errors) {
   }
 }
 
-// Reads the board's first line, which names its device, within the time-out.
-std::string ReadFirstLine(int fd) {
+// True while the board process has not ended (it is not reaped here: EndProcess does that).
+bool StillRunning(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+// Reads the board's first line, which names its device. A board that is still starting is waited
+// for as long as it runs (a radio whose stream comes late is no failure); the wait ends with
+// nothing when the board ends, closes its output, or `stopRequested` says so.
+std::string ReadFirstLine(int fd, pid_t pid, const std::function<bool()>& stopRequested) {
   std::string line;
   char c;
   while (line.size() < 4096) {
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, kStartTimeoutMs) <= 0) return {};
+    const int ready = poll(&p, 1, kStartPollMs);
+    if (stopRequested && stopRequested()) return {};
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return {};
+    if (ready == 0) {
+      if (!StillRunning(pid)) return {};
+      continue;
+    }
     const ssize_t n = read(fd, &c, 1);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return {};
@@ -100,7 +117,7 @@ BoardCommand BoardCommandFor(const Options& options) {
 
 DemoBoard::~DemoBoard() { Stop(); }
 
-std::string DemoBoard::Start(const BoardCommand& command) {
+std::string DemoBoard::Start(const BoardCommand& command, const std::function<bool()>& stopRequested) {
   const std::string what = "kq3: " + command.option + ": ";
   const auto program = BoardProgram(command.program);
   if (access(program.c_str(), X_OK) != 0) return what + "cannot run " + program.string();
@@ -121,6 +138,11 @@ std::string DemoBoard::Start(const BoardCommand& command) {
   // The arguments go to the program as they are, one word each: no shell sees them.
   std::vector<std::string> args = {program.string()};
   args.insert(args.end(), command.args.begin(), command.args.end());
+  // A radio that goes away takes its line with it and comes back on a new one; the analyzer
+  // opens the board again by a link of its own, which names the line whichever it is.
+  if (command.program == "kq3-radio") {
+    if (const std::string link = MakeLinkFolder(); !link.empty()) args.insert(args.end(), {"--link", link});
+  }
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -152,7 +174,15 @@ std::string DemoBoard::Start(const BoardCommand& command) {
   }
   output_ = out[0];
   errors_ = err[0];
-  devicePath_ = ReadFirstLine(output_);
+  const std::string printed = ReadFirstLine(output_, pid_, [this, &stopRequested] {
+    stoppedWhileStarting_ = stopRequested && stopRequested();
+    return stoppedWhileStarting_;
+  });
+  if (stoppedWhileStarting_) {
+    Stop();
+    return {};
+  }
+  devicePath_ = printed.empty() || linkFolder_.empty() ? printed : (std::filesystem::path(linkFolder_) / "line").string();
   if (devicePath_.empty()) {
     // A board that gave up at start said why on its standard error, then ended; its line is ours.
     EndProcess();
@@ -172,6 +202,19 @@ void DemoBoard::Stop() {
   if (errors_ >= 0) close(errors_);
   output_ = -1;
   errors_ = -1;
+  if (!linkFolder_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(linkFolder_, ignored);  // the board removes its link; this is what is left
+    linkFolder_.clear();
+  }
+}
+
+std::string DemoBoard::MakeLinkFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::string folder = std::string(runtime != nullptr && *runtime != '\0' ? runtime : "/tmp") + "/kq3-radio-XXXXXX";
+  if (mkdtemp(folder.data()) == nullptr) return {};  // owner-only
+  linkFolder_ = folder;
+  return folder + "/line";
 }
 
 void DemoBoard::EndProcess() {

@@ -68,7 +68,7 @@ air::Phy FiveGhzPhy(const AccessPoint& ap, const boardkit::Bytes& frame) {
 }  // namespace
 
 BoardEngine::BoardEngine(const Scenario& scenario, EngineSettings settings, ReplaySettings replay)
-    : scene_(scenario),
+    : scene_(scenario, settings.seed),
       random_(settings.seed),
       traffic_(scene_, random_),
       spectrum_(scene_, random_),
