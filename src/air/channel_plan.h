@@ -66,6 +66,8 @@ constexpr std::span<const int> ChannelsOf(Band band) {
 }
 
 constexpr bool Exists(Channel channel) {
+  // 2.4 GHz's channels are a plain range: asked for every capture, it is answered without the walk.
+  if (channel.band == Band::GHz2_4) return IsChannel(channel.number);
   for (const int number : ChannelsOf(channel.band))
     if (number == channel.number) return true;
   return false;
