@@ -249,6 +249,23 @@ TEST_F(AirDispatch, AFiveGigahertzBeaconHeardOffItsChannelMakesNoRecord) {
   EXPECT_TRUE(TableMacs().empty()) << "a data frame after a beacon of another channel";
 }
 
+// A channel report by frequency ages the table as type 4 does, on any band; a damaged one does not.
+TEST_F(AirDispatch, ChannelReportsByFrequencyAgeTheTableAsTypeFourDoes) {
+  SwitchOn();
+  Dispatch(boardlink::BOARD_AIR_CHANNEL, AirChannel(2437));
+  Beacon({0, 1, 2, 3, 4, 5}, "lab", 6);
+  for (int i = 1; i < 30; ++i) Dispatch(boardlink::BOARD_AIR_CHANNEL, AirChannel(i % 2 ? 5180 : 2437));
+  ASSERT_EQ(table.CountRecords(), 1);
+  Dispatch(boardlink::BOARD_AIR_CHANNEL, AirChannel(5180));
+  EXPECT_EQ(table.CountRecords(), 1);  // the 30th clears seen
+  // 5180 MHz at 80 MHz centred at 5230: the primary is outside its width.
+  const std::vector<uint8_t> outside = {0x3C, 0x14, 2, 0x6E, 0x14};
+  for (int i = 0; i < 30; ++i) Dispatch(boardlink::BOARD_AIR_CHANNEL, outside);
+  EXPECT_EQ(table.CountRecords(), 1) << "damaged reports do not count";
+  for (int i = 0; i < 30; ++i) Dispatch(boardlink::BOARD_AIR_CHANNEL, AirChannel(5745));  // the 60th: removed
+  EXPECT_EQ(table.CountRecords(), 0);
+}
+
 // Once the extension is on, the screens' channel change goes by frequency.
 TEST_F(AirDispatch, AChannelChangeGoesByFrequencyOnceTheExtensionIsOn) {
   SwitchOn();
