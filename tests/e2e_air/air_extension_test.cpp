@@ -91,13 +91,20 @@ class AirExtension : public ::testing::Test {
     ASSERT_EQ(analyzer_->Ask({{"cmd", "state"}})["screen"], kScreenApList);
   }
 
-  // The state once every access point of the scenario is in the table.
+  // The state once every access point of the scenario shows as the scenario has it: an access
+  // point, on its channel, with its SSID and Privacy bit. Until then the air may still be speaking for it: its
+  // data frames heard before its first beacon make a station's record, and a damaged beacon (the
+  // scenes damage a few) leaves the SSID empty and the channel the tuned one until the next.
   json StateWithEvery(const json& accessPoints) {
     return kq3test::StateWhen(
         *analyzer_,
         [&](const json& s) {
-          for (const json& ap : accessPoints)
-            if (FindAp(s, MacText(ap["mac"])) == nullptr) return false;
+          for (const json& want : accessPoints) {
+            const json* ap = FindAp(s, MacText(want["mac"]));
+            if (ap == nullptr || (*ap)["kind"] != 1 || (*ap)["channel"] != want["channel"]) return false;
+            if ((*ap)["privacy"] != (want.value("privacy", false) ? 1 : 0)) return false;
+            if (!want.value("hiddenSsid", false) && (*ap)["ssid"] != want["ssid"]) return false;
+          }
           return true;
         },
         kHeardWithin);
