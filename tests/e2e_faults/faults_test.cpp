@@ -273,6 +273,35 @@ std::uintmax_t SizeOf(const std::filesystem::path& file) {
   return ignored ? 0 : size;
 }
 
+// A tmpfs of its own on a folder, so that a test can fill the medium under the program and free it
+// again. Unmounted (lazily, should anything still hold it) when the test ends.
+class SmallMedium {
+ public:
+  SmallMedium(const std::filesystem::path& folder, std::size_t bytes) : folder_(folder) {
+    std::filesystem::create_directories(folder);
+    const std::string options = "size=" + std::to_string(bytes);
+    mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+    if (!mounted_) error_ = std::strerror(errno);
+  }
+  ~SmallMedium() {
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+  }
+  SmallMedium(const SmallMedium&) = delete;
+  SmallMedium& operator=(const SmallMedium&) = delete;
+
+  bool Mounted() const { return mounted_; }
+  const std::string& Error() const { return error_; }
+  std::uintmax_t Free() const {
+    struct statvfs status {};
+    return statvfs(folder_.c_str(), &status) == 0 ? std::uintmax_t{status.f_bavail} * status.f_frsize : 0;
+  }
+
+ private:
+  std::filesystem::path folder_;
+  bool mounted_ = false;
+  std::string error_;
+};
+
 // The log switched on and the board sending: the test waits until well over a flush's worth has
 // been received, which it sees as the table filling and the time passing on the program's clock.
 class LoggingFaults : public Faults {
@@ -288,11 +317,25 @@ class LoggingFaults : public Faults {
 };
 
 TEST_F(LoggingFaults, FullDiskIsNotReportedAndTheProgramGoesOn) {
-  AnalyzerProcess analyzer(Root(), {"--demo"});
+  // A medium of the test's own that it can fill; a link to /dev/full would not do, as the log is
+  // never written through a link nor into a device.
+  ASSERT_EQ(geteuid(), 0u) << "run as root: this test mounts a small tmpfs as the root folder to fill it";
+  const auto mountPoint = folder_.Path() / "medium";
+  SmallMedium medium(mountPoint, 256 * 1024);
+  ASSERT_TRUE(medium.Mounted()) << "cannot mount a tmpfs on " << mountPoint << ": " << medium.Error();
+  const auto root = mountPoint / "root";
+  AnalyzerProcess analyzer(root, {"--demo"});
   ExpectReady(analyzer);
   if (HasFatalFailure()) return;
-  // The root was made at start-up; the log goes where every write fails for want of space.
-  std::filesystem::create_symlink("/dev/full", Root() / "LOG.KQ3");
+  // The root was made at start-up; then the medium fills up, and every flush fails for want of space.
+  {
+    std::ofstream filler(mountPoint / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && medium.Free() > 0) {
+      filler.flush();
+    }
+  }
+  ASSERT_EQ(medium.Free(), 0u);
   StartLogging(analyzer);
   // Several buffers' worth at the line rate, each flush failing on the full disk.
   std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -371,35 +414,6 @@ TEST_F(LoggingFaults, ReadOnlyRootKeepsTheLogWaitingAndMakesNoSnapshot) {
     if (json::parse(line).value("type", 0) == kBandSweepType) ++sweeps;
   EXPECT_GT(sweeps, 2u) << "the sweeps received while the root was read-only were kept";
 }
-
-// A tmpfs of its own on a folder, so that a test can fill the medium under the program and free it
-// again. Unmounted (lazily, should anything still hold it) when the test ends.
-class SmallMedium {
- public:
-  SmallMedium(const std::filesystem::path& folder, std::size_t bytes) : folder_(folder) {
-    std::filesystem::create_directories(folder);
-    const std::string options = "size=" + std::to_string(bytes);
-    mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
-    if (!mounted_) error_ = std::strerror(errno);
-  }
-  ~SmallMedium() {
-    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
-  }
-  SmallMedium(const SmallMedium&) = delete;
-  SmallMedium& operator=(const SmallMedium&) = delete;
-
-  bool Mounted() const { return mounted_; }
-  const std::string& Error() const { return error_; }
-  std::uintmax_t Free() const {
-    struct statvfs status {};
-    return statvfs(folder_.c_str(), &status) == 0 ? std::uintmax_t{status.f_bavail} * status.f_frsize : 0;
-  }
-
- private:
-  std::filesystem::path folder_;
-  bool mounted_ = false;
-  std::string error_;
-};
 
 // The card fills up while the log is written, stays full while more than a buffer's worth arrives,
 // and is given room again. Whatever was lost while it was full, the file holds whole records only,
