@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   // A root folder made new for this run comes with the shipped click file, as a new unit does; one
   // that exists is taken as it is.
   const std::string root = options.root.empty() ? app::DefaultRoot() : options.root;
-  if (root.empty()) return Fail("kq3: no root folder: neither HOME nor XDG_DATA_HOME is set; give one with --root DIR");
+  if (root.empty()) return Fail("kq3: no root folder: neither HOME nor an absolute XDG_DATA_HOME is set; give one with --root DIR");
   if (const std::string error = app::PrepareNewRoot(root); !error.empty()) return Fail(error);
   if (const std::string error = app::CheckPaths(options); !error.empty()) return Fail(error);
 
