@@ -1,16 +1,25 @@
 // The automation socket of the real program: one program per socket path, the socket file gone
-// when its program is, and requests too big for the analyzer cut before they reach it.
+// when its program is, requests too big for the analyzer cut before they reach it, and thousands
+// of idle clients, or more than the descriptor limit allows, costing the program neither its
+// answers nor its capture log.
 #include "support/analyzer_process.h"
+#include "support/polling.h"
 #include "support/pseudo_terminal.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -126,6 +135,170 @@ TEST_F(ControlSocket, TextBeyondWhatTheBoxHoldsIsCutBeforeItIsTyped) {
   EXPECT_EQ(held, kEditBoxHolds);
   EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["ok"], true);
   EXPECT_EQ(analyzer.Quit(), 0);
+}
+
+// A connection of the test's own that says nothing; -1 when it cannot be made.
+int ConnectIdle(const fs::path& socketPath) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", socketPath.c_str());
+  if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0) return fd;
+  if (fd >= 0) close(fd);
+  return -1;
+}
+
+// What a connection has been sent so far and whether it has been hung up on, without waiting.
+struct Heard {
+  std::string said;
+  bool hungUp = false;
+};
+Heard HeardOn(int fd) {
+  Heard heard;
+  char buffer[512];
+  for (;;) {
+    const ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n > 0) {
+      heard.said.append(buffer, static_cast<std::size_t>(n));
+      continue;
+    }
+    heard.hungUp = n == 0;
+    return heard;
+  }
+}
+
+// A number from the program's /proc status file ("Threads:"), or -1.
+long ProcStatus(pid_t pid, const std::string& field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+  return -1;
+}
+
+// The processor time in clock ticks that the program's thread of that name has used; -1 when
+// it has no thread of that name.
+long ThreadTicks(pid_t pid, const std::string& name) {
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    std::string comm;
+    std::getline(std::ifstream(task.path() / "comm"), comm);
+    if (comm != name) continue;
+    std::string stat;
+    std::getline(std::ifstream(task.path() / "stat"), stat);
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+      if (i == 14) user = std::stol(field);
+      if (i == 15) system = std::stol(field);
+    }
+    return user + system;
+  }
+  return -1;
+}
+
+bool SetDescriptorLimit(pid_t pid, rlim_t soft) {
+  rlimit limit{};
+  if (prlimit(pid, RLIMIT_NOFILE, nullptr, &limit) != 0 || limit.rlim_max < soft) return false;
+  limit.rlim_cur = soft;
+  return prlimit(pid, RLIMIT_NOFILE, &limit, nullptr) == 0;
+}
+
+std::uintmax_t LogSize(const fs::path& log) {
+  std::error_code ignored;
+  const std::uintmax_t size = fs::file_size(log, ignored);
+  return ignored ? 0 : size;
+}
+
+// Clients that connect and then say nothing, as a crashed or forgetful checker leaves them:
+// first more than a low descriptor limit allows, then two thousand under a generous one. Those
+// the program cannot hold are told so and disconnected; it never spins on them, its capture log
+// goes on being written, a new client is answered as soon as there is room, and no idle client
+// costs it a thread.
+TEST_F(ControlSocket, IdleClientsBeyondTheLimitAreTurnedAwayAndTheProgramGoesOn) {
+  constexpr int kIdleUnderLowLimit = 300;
+  constexpr rlim_t kLowLimit = 256;
+  constexpr int kIdleClients = 2000;
+  constexpr rlim_t kEnoughDescriptors = 4096;
+  constexpr std::uintmax_t kFlushThreshold = 4096;
+  constexpr int kEnableLog = 1010;
+  constexpr unsigned kMainMenuCommand = 32773;
+  constexpr int kApListX = 45, kApListY = 125;
+  constexpr long kMaxWorkers = 16;
+  ASSERT_TRUE(SetDescriptorLimit(0, kEnoughDescriptors)) << "this test needs " << kEnoughDescriptors << " descriptors";
+
+  const fs::path root = folder_.Path() / "root";
+  AnalyzerProcess analyzer(root, {"--demo"});
+  ASSERT_TRUE(analyzer.Started());
+  const pid_t pid = analyzer.Pid();
+  const long threadsAtRest = ProcStatus(pid, "Threads");
+  for (const json& request : {json{{"cmd", "tap"}, {"x", kSplashX}, {"y", kSplashY}}, json{{"cmd", "key"}, {"key", "RIGHT"}},
+                              json{{"cmd", "control"}, {"id", kEnableLog}}, json{{"cmd", "command"}, {"id", kMainMenuCommand}},
+                              json{{"cmd", "tap"}, {"x", kApListX}, {"y", kApListY}}}) {
+    ASSERT_EQ(analyzer.Ask(request)["ok"], true) << request.dump();
+    ASSERT_TRUE(analyzer.Idle(8000));
+  }
+  const fs::path log = root / "LOG.KQ3";
+  const auto logGrows = [&] {
+    const std::uintmax_t from = LogSize(log);
+    return kq3test::Eventually([&] { return LogSize(log) > from + kFlushThreshold; });
+  };
+  ASSERT_TRUE(logGrows()) << "the log is not being written";
+
+  // Under a low limit, the clients the program can hold and one line each for the rest.
+  ASSERT_TRUE(SetDescriptorLimit(pid, kLowLimit));
+  std::vector<int> idle;
+  for (int i = 0; i < kIdleUnderLowLimit; ++i) {
+    idle.push_back(ConnectIdle(analyzer.SocketPath()));
+    ASSERT_GE(idle.back(), 0) << i;
+  }
+  const json turnedAway = {{"ok", false}, {"error", "too many clients are connected; try again later"}};
+  EXPECT_EQ(AskAfresh(analyzer.SocketPath(), {{"cmd", "state"}}), turnedAway);  // behind all of them
+  int held = 0;
+  for (int fd : idle) {
+    const Heard heard = HeardOn(fd);
+    if (heard.said.empty() && !heard.hungUp) {
+      ++held;
+      continue;
+    }
+    EXPECT_EQ(json::parse(heard.said, nullptr, false), turnedAway) << heard.said;
+    EXPECT_TRUE(heard.hungUp);
+  }
+  EXPECT_GT(held, 0);
+  EXPECT_LT(held, kIdleUnderLowLimit);
+  const long ticks = ThreadTicks(pid, "kq3-control");
+  ASSERT_GE(ticks, 0) << "no thread watches the control socket";
+  EXPECT_TRUE(logGrows()) << "the log stopped while the clients were held";
+  EXPECT_LT(ThreadTicks(pid, "kq3-control") - ticks, sysconf(_SC_CLK_TCK) / 2) << "the control socket spins";
+  for (int fd : idle) close(fd);
+  idle.clear();
+  EXPECT_TRUE(kq3test::Eventually([&] { return AskAfresh(analyzer.SocketPath(), {{"cmd", "state"}})["ok"] == true; }))
+      << "no room again once the clients left";
+
+  // Two thousand under a generous limit: held, and none costs a thread.
+  ASSERT_TRUE(SetDescriptorLimit(pid, kEnoughDescriptors));
+  for (int i = 0; i < kIdleClients; ++i) {
+    idle.push_back(ConnectIdle(analyzer.SocketPath()));
+    ASSERT_GE(idle.back(), 0) << i;
+  }
+  // The first new client waits behind the two thousand being taken; the next ones beside them.
+  // Only a bound against a hang: the latency itself is measured by bench/control.
+  for (const char* which : {"behind", "beside"}) {
+    const auto asked = std::chrono::steady_clock::now();
+    const json state = AskAfresh(analyzer.SocketPath(), {{"cmd", "state"}});
+    const auto answeredUs =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - asked).count();
+    EXPECT_EQ(state["ok"], true) << which;
+    EXPECT_LT(answeredUs, 5'000'000) << which;
+    std::printf("a new client's state %s %d idle ones: %lld us\n", which, kIdleClients, static_cast<long long>(answeredUs));
+  }
+  EXPECT_LE(ProcStatus(pid, "Threads"), threadsAtRest + kMaxWorkers + 1) << "a thread per idle client";
+  EXPECT_TRUE(logGrows()) << "the log stopped while the clients were held";
+  for (int fd : idle) {
+    const Heard heard = HeardOn(fd);
+    EXPECT_TRUE(heard.said.empty() && !heard.hungUp) << "a client was turned away under the generous limit";
+  }
+  for (int fd : idle) close(fd);
+  EXPECT_EQ(analyzer.Quit(), 0) << analyzer.Stderr();
 }
 
 }  // namespace

@@ -3,16 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <set>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include "support/polling.h"
 
 namespace {
 
@@ -67,7 +72,10 @@ class RecordingTarget : public control::AutomationTarget {
 class Client {
  public:
   explicit Client(const std::string& path) {
-    fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
+    fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // A server that never answers fails the test instead of hanging it.
+    const timeval deadline{10, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &deadline, sizeof deadline);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", path.c_str());
@@ -380,6 +388,163 @@ TEST_F(ControlServerTest, ScreenshotNeverWritesThroughAPlantedLink) {
   EXPECT_EQ(png::ReadPng(shot.string(), image), "");
   for (const char* suffix : {".part", ".tmp", ".new", "~", ".png.part"})
     EXPECT_TRUE(fs::is_symlink(shot.string() + suffix)) << suffix;
+}
+
+// What the process holds open, and the threads it runs.
+std::size_t OpenDescriptors() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count - 1;  // the listing's own
+}
+
+std::size_t Threads() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+
+// The process's descriptor limit lowered for a while; as it was again at the end.
+class DescriptorLimit {
+ public:
+  DescriptorLimit() { getrlimit(RLIMIT_NOFILE, &before_); }
+  ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &before_); }
+  DescriptorLimit(const DescriptorLimit&) = delete;
+  DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+  bool Set(rlim_t descriptors) {
+    rlimit lowered = before_;
+    lowered.rlim_cur = descriptors;
+    return setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+  }
+
+ private:
+  rlimit before_{};
+};
+
+const json kTooManyClients = {{"ok", false}, {"error", control::ControlServer::kTooManyClients}};
+
+// Idle clients cost the program no thread each: hundreds of them wait on the one watching
+// thread, and a new client is served beside them.
+TEST_F(ControlServerTest, IdleClientsCostNoThreadOfTheirOwn) {
+  Start();
+  const std::size_t before = Threads();
+  std::vector<std::unique_ptr<Client>> idle;
+  for (int i = 0; i < 300; ++i) {
+    idle.push_back(std::make_unique<Client>(path_));
+    ASSERT_TRUE(idle.back()->connected());
+  }
+  Client fresh(path_);
+  EXPECT_EQ(fresh.Ask(R"({"cmd":"state"})")["view"], "Main");
+  EXPECT_LE(Threads(), before + control::ControlServer::kMaxWorkers) << "a thread per idle client";
+  for (int i = 0; i < 300; i += 50) EXPECT_EQ(idle[i]->Ask(R"({"cmd":"state"})")["view"], "Main") << i;
+}
+
+// A client that hangs up is closed at once, not when the next one comes.
+TEST_F(ControlServerTest, AClientThatLeavesIsClosedAtOnce) {
+  Start();
+  const std::size_t before = OpenDescriptors();
+  for (int i = 0; i < 20; ++i) {
+    Client c(path_);
+    ASSERT_EQ(c.Ask(R"({"cmd":"state"})")["ok"], true);
+  }
+  {
+    Client quiet(path_);  // one that never asked anything
+    ASSERT_TRUE(quiet.connected());
+  }
+  EXPECT_TRUE(kq3test::Eventually([&] { return OpenDescriptors() == before; }, std::chrono::seconds(5)))
+      << OpenDescriptors() - before << " connections still open";
+}
+
+// Past the clients that the descriptor limit leaves room for, a new client is told so in one line
+// and disconnected; those connected go on, and once one leaves a new one is served again.
+TEST_F(ControlServerTest, PastTheClientsItCanHoldANewOneIsTurnedAwayWithALine) {
+  Start();
+  constexpr std::size_t kAllowed = 20;
+  const rlim_t limit = control::ControlServer::kDescriptorsKeptForTheProgram + kAllowed;
+  // The test's own ends of the connections count against the same limit; they must fit under it.
+  ASSERT_LE(OpenDescriptors() + 2 * (kAllowed + 1) + 4, limit) << "the test process holds too much open";
+  DescriptorLimit lowered;
+  ASSERT_TRUE(lowered.Set(limit));
+  std::vector<std::unique_ptr<Client>> held;
+  for (std::size_t i = 0; i < kAllowed; ++i) {
+    held.push_back(std::make_unique<Client>(path_));
+    ASSERT_EQ(held.back()->Ask(R"({"cmd":"state"})")["ok"], true) << i;
+  }
+  {
+    Client turnedAway(path_);
+    ASSERT_TRUE(turnedAway.connected());
+    EXPECT_EQ(json::parse(turnedAway.ReadLine(), nullptr, false), kTooManyClients);
+    EXPECT_EQ(turnedAway.ReadLine(), "") << "the connection ends after the line";
+  }
+  EXPECT_EQ(held.front()->Ask(R"({"cmd":"state"})")["ok"], true);
+  held.pop_back();
+  EXPECT_TRUE(kq3test::Eventually([&] {
+    Client next(path_);
+    return next.Ask(R"({"cmd":"state"})")["ok"] == true;
+  }, std::chrono::seconds(5)));
+}
+
+// Out of descriptors altogether (another part of the program took the last one): a client that
+// cannot be taken is turned away with the same line instead of being left in the queue, where the
+// server would find it waiting again and again without end.
+TEST_F(ControlServerTest, OutOfDescriptorsAWaitingClientIsTurnedAwayNotSpunOn) {
+  Start();
+  Client served(path_);
+  ASSERT_EQ(served.Ask(R"({"cmd":"state"})")["ok"], true);
+  {
+    DescriptorLimit lowered;
+    // Room for the client's own end and nothing more: the server's accept finds none left.
+    ASSERT_TRUE(lowered.Set(OpenDescriptors() + 1));
+    Client turnedAway(path_);
+    ASSERT_TRUE(turnedAway.connected());
+    EXPECT_EQ(json::parse(turnedAway.ReadLine(), nullptr, false), kTooManyClients);
+  }
+  EXPECT_EQ(served.Ask(R"({"cmd":"state"})")["ok"], true);
+  Client next(path_);
+  EXPECT_EQ(next.Ask(R"({"cmd":"state"})")["ok"], true);
+}
+
+// Servers started at the same moment on the socket of a run that died: each finds it dead, but
+// only one may take the path; the others are told that it is served, and no lock file stays.
+TEST_F(ControlServerTest, OfManyStartedAtOnceOnAStaleSocketExactlyOneServes) {
+  {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", path_.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    close(fd);
+  }
+  constexpr int kStarts = 100;
+  std::vector<std::unique_ptr<control::ControlServer>> servers;
+  for (int i = 0; i < kStarts; ++i)
+    servers.push_back(std::make_unique<control::ControlServer>([i](const json&) { return json{{"ok", true}, {"server", i}}; }));
+  std::vector<std::string> refusals(kStarts);
+  std::atomic<bool> go{false};
+  std::vector<std::thread> starts;
+  for (int i = 0; i < kStarts; ++i) {
+    starts.emplace_back([&, i] {
+      while (!go) std::this_thread::yield();
+      refusals[i] = servers[i]->Listen(path_);
+    });
+  }
+  go = true;
+  for (std::thread& t : starts) t.join();
+
+  std::vector<int> serving;
+  for (int i = 0; i < kStarts; ++i) {
+    if (refusals[i].empty()) {
+      serving.push_back(i);
+    } else {
+      EXPECT_NE(refusals[i].find("another program is serving on " + path_), std::string::npos) << refusals[i];
+    }
+  }
+  ASSERT_EQ(serving.size(), 1u);
+  Client c(path_);
+  EXPECT_EQ(c.Ask(R"({"cmd":"state"})")["server"], serving[0]);
+  struct stat st{};
+  ASSERT_EQ(stat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path_ + ".lock")));
 }
 
 }  // namespace

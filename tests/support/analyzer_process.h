@@ -78,6 +78,8 @@ class AnalyzerProcess {
   std::string Stderr() const;
 
   const std::filesystem::path& SocketPath() const { return socketPath_; }
+  // The running program's process id; -1 once it has ended or when it did not start.
+  pid_t Pid() const { return pid_; }
 
  private:
   bool Connect(int timeoutMs);
