@@ -13,11 +13,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -36,9 +41,12 @@ constexpr int kSecurityX = 75, kSecurityY = 205;
 constexpr int kAuthEntry = 1000;
 constexpr std::size_t kEditBoxHolds = 30000;
 
-// One request on a connection of its own, as a new client would send it; null when nobody answers.
+// One request on a connection of its own, as a new client would send it; null when nobody answers
+// (within a generous deadline, so that a program that never answers fails the test, not hangs it).
 json AskAfresh(const fs::path& socketPath, const json& request) {
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const timeval deadline{15, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &deadline, sizeof deadline);
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
   std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", socketPath.c_str());
@@ -299,6 +307,136 @@ TEST_F(ControlSocket, IdleClientsBeyondTheLimitAreTurnedAwayAndTheProgramGoesOn)
   }
   for (int fd : idle) close(fd);
   EXPECT_EQ(analyzer.Quit(), 0) << analyzer.Stderr();
+}
+
+// Programs that wait at a closed gate and are all let go at once: they start as nearly at the
+// same moment as the machine allows. Each runs with its own standard error in a file.
+class StartingTogether {
+ public:
+  explicit StartingTogether(const fs::path& folder) : folder_(folder) {
+    if (pipe2(gate_, O_CLOEXEC) != 0) ADD_FAILURE() << "cannot make the gate";
+  }
+  ~StartingTogether() {
+    Open();
+    for (pid_t pid : pids_) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  StartingTogether(const StartingTogether&) = delete;
+  StartingTogether& operator=(const StartingTogether&) = delete;
+
+  void Add(const fs::path& program, std::vector<std::string> args) {
+    args.insert(args.begin(), program.string());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const fs::path errors = folder_ / ("stderr-" + std::to_string(pids_.size()));
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != parent) _exit(127);
+      const int devNull = open("/dev/null", O_RDWR);
+      const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(devNull, STDIN_FILENO);
+      dup2(devNull, STDOUT_FILENO);
+      dup2(err, STDERR_FILENO);
+      close(gate_[1]);  // else the gate would never open: this child would hold it shut itself
+      char byte;
+      while (read(gate_[0], &byte, 1) < 0 && errno == EINTR) {
+      }
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    pids_.push_back(pid);
+  }
+
+  void Open() {
+    if (gate_[1] >= 0) close(gate_[1]);
+    gate_[1] = -1;
+  }
+
+  // Each program's exit code once it has ended by the deadline; nothing for one still running.
+  std::vector<std::optional<int>> EndedBy(std::chrono::steady_clock::time_point deadline) {
+    std::vector<std::optional<int>> ended(pids_.size());
+    std::size_t left = pids_.size();
+    while (left > 1 && std::chrono::steady_clock::now() < deadline) {
+      for (std::size_t i = 0; i < pids_.size(); ++i) {
+        int status = 0;
+        if (ended[i] || waitpid(pids_[i], &status, WNOHANG) != pids_[i]) continue;
+        ended[i] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        --left;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return ended;
+  }
+
+  // The program's exit code, waiting for it; -1 when it had to be killed.
+  int WaitFor(std::size_t i, int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+      int status = 0;
+      if (waitpid(pids_[i], &status, WNOHANG) == pids_[i]) {
+        pids_.erase(pids_.begin() + static_cast<std::ptrdiff_t>(i));
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+
+  std::string Stderr(std::size_t i) const {
+    std::ifstream in(folder_ / ("stderr-" + std::to_string(i)));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+ private:
+  fs::path folder_;
+  int gate_[2] = {-1, -1};
+  std::vector<pid_t> pids_;
+};
+
+// A hundred analyzers started at the same moment on the socket of a run that died: each finds it
+// dead, and exactly one may take it. The others say that the path is served and end with code 2;
+// the one left answers on the path, and none is left running unreachable.
+TEST_F(ControlSocket, OfAHundredStartedAtOnceOnAStaleSocketExactlyOneServes) {
+  constexpr int kStarts = 100;
+  const fs::path socketPath = folder_.Path() / "control.sock";
+  {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", socketPath.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    close(fd);  // a socket file nobody answers on
+  }
+  StartingTogether starts(folder_.Path());
+  for (int i = 0; i < kStarts; ++i) {
+    starts.Add(ProgramPath("kq3"), {"--headless", "--audio", "none", "--control", socketPath.string(), "--root",
+                                    (folder_.Path() / ("root-" + std::to_string(i))).string(), "--port",
+                                    board_.DevicePath()});
+  }
+  starts.Open();
+  const auto ended = starts.EndedBy(std::chrono::steady_clock::now() + std::chrono::seconds(60));
+  std::vector<std::size_t> running;
+  for (std::size_t i = 0; i < ended.size(); ++i) {
+    if (!ended[i]) {
+      running.push_back(i);
+      continue;
+    }
+    EXPECT_EQ(*ended[i], 2) << starts.Stderr(i);
+    EXPECT_NE(starts.Stderr(i).find("another program is serving on " + socketPath.string()), std::string::npos)
+        << starts.Stderr(i);
+  }
+  ASSERT_EQ(running.size(), 1u) << "analyzers left running";
+  EXPECT_EQ(AskAfresh(socketPath, {{"cmd", "state"}})["ok"], true) << "the one left does not answer on the path";
+  EXPECT_EQ(AskAfresh(socketPath, {{"cmd", "quit"}})["ok"], true);
+  EXPECT_EQ(starts.WaitFor(running[0], 10000), 0) << starts.Stderr(running[0]);
+  EXPECT_FALSE(Exists(socketPath));
+  EXPECT_FALSE(Exists(fs::path(socketPath.string() + ".lock")));
 }
 
 }  // namespace
