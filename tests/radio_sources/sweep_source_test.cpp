@@ -3,6 +3,7 @@
 // nothing, and a program is run without a shell and ended with the source.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,11 +11,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "radio_sources/sweep_fixture.h"
 #include "sources/command_words.h"
 #include "sources/sweep_source.h"
 #include "support/analyzer_process.h"
+#include "support/polling.h"
 
 namespace radio {
 namespace {
@@ -194,6 +197,83 @@ TEST(SweepSource, EndsItsProgramWithIt) {
   EXPECT_EQ(kill(child, 0), 0);
   source.reset();
   EXPECT_NE(kill(child, 0), 0) << "the program still runs (or was not reaped)";
+}
+
+// A file in the folder with the text; its path.
+std::filesystem::path WriteFile(const std::filesystem::path& folder, const std::string& name, const std::string& text) {
+  const std::filesystem::path path = folder / name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Whether the process is gone: not there at all, or ended and only waiting to be reaped by
+// whoever adopted it.
+bool Gone(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  return line.substr(line.rfind(')') + 2, 1) == "Z";
+}
+
+// Writes the descriptors above the standard three that it holds into the file it is given.
+constexpr char kDescriptorProbe[] = R"(import os, sys
+held = []
+for fd in range(3, 4096):
+    try:
+        os.fstat(fd)
+        held.append(str(fd))
+    except OSError:
+        pass
+with open(sys.argv[1], "w") as out:
+    out.write(" ".join(held))
+)";
+
+// The capture file, a socket, whatever a library opened without close-on-exec: the program gets
+// none of it, only its three standard streams.
+TEST(SweepSource, TheProgramGetsNothingOfTheRadiosButItsStreams) {
+  kq3test::TempFolder scratch;
+  const std::filesystem::path probe = WriteFile(scratch.Path(), "probe.py", kDescriptorProbe);
+  const std::filesystem::path held = scratch.Path() / "held";
+  const int leaky = ::open(SweepFile("hackrf_sweep.csv").c_str(), O_RDONLY);  // no close-on-exec
+  ASSERT_GE(leaky, 0);
+  std::string error;
+  std::unique_ptr<SweepSource> source = SweepSource::RunCommand("python3 " + probe.string() + " " + held.string(), error);
+  ::close(leaky);
+  ASSERT_TRUE(source) << error;
+  ReadToEnd(*source);
+  EXPECT_NE(source->Summary().find("python3 exited with status 0"), std::string::npos) << source->Summary();
+  EXPECT_EQ(ReadText(held), "") << "descriptors of the radio's the program held";
+}
+
+// A sweep program that starts a helper which ignores SIGTERM: the helper is in the program's own
+// process group, and goes with it when the source ends the program.
+TEST(SweepSource, WhatTheProgramLeavesInItsGroupEndsWithIt) {
+  kq3test::TempFolder scratch;
+  const std::filesystem::path pidFile = scratch.Path() / "helper.pid";
+  const std::filesystem::path program = WriteFile(scratch.Path(), "sweep.sh",
+      "sh -c 'trap \"\" TERM; echo $$ > \"$1\"; exec sleep 600' helper \"$1\" &\n"
+      "wait\n");
+  std::string error;
+  std::unique_ptr<SweepSource> source = SweepSource::RunCommand("sh " + program.string() + " " + pidFile.string(), error);
+  ASSERT_TRUE(source) << error;
+  pid_t helper = 0;
+  ASSERT_TRUE(kq3test::Eventually([&] {
+    std::ifstream(pidFile) >> helper;
+    return helper > 0;
+  })) << "the helper never started";
+  EXPECT_EQ(getpgid(helper), source->ChildPid()) << "the helper is not in the program's own group";
+  EXPECT_NE(getpgid(source->ChildPid()), getpgid(0)) << "the program is in the radio's group";
+  source.reset();
+  const bool gone = kq3test::Eventually([&] { return Gone(helper); }, std::chrono::seconds(5));
+  if (!gone) kill(helper, SIGKILL);
+  EXPECT_TRUE(gone) << "the helper outlived its sweep program";
 }
 
 struct WordsCase {

@@ -38,7 +38,7 @@ bool IsKnownHostMessage(std::uint8_t type) {
 
 bool HostLog::Open(const std::string& path, std::string& error) {
   if (path.empty()) return true;
-  file_ = std::fopen(path.c_str(), "w");
+  file_ = std::fopen(path.c_str(), "we");  // e: close-on-exec, like every descriptor of the board's
   if (!file_) {
     error = path + ": cannot be written: " + std::strerror(errno);
     return false;

@@ -34,7 +34,7 @@ std::unique_ptr<CaptureFileSource> CaptureFileSource::Open(const std::string& pa
                                                            std::string& error) {
   const bool stream = path == "-";
   const std::string name = stream ? "standard input" : path;
-  std::FILE* file = stream ? stdin : std::fopen(path.c_str(), "rb");
+  std::FILE* file = stream ? stdin : std::fopen(path.c_str(), "rbe");  // e: not into a sweep program
   if (!file) {
     error = name + ": cannot be read as a capture (" + std::strerror(errno) + ")";
     return nullptr;

@@ -30,12 +30,14 @@ class SweepSource {
   // "-" is standard input. Nothing (with `error` set to one line) when the file cannot be opened.
   static std::unique_ptr<SweepSource> OpenFile(const std::string& path, std::string& error);
   // Starts the program named by the command line (split by SplitCommandWords, run without a
-  // shell, standard input from /dev/null, standard error shared with kq3-radio). Nothing when
-  // the command line is unusable or the program cannot be started.
+  // shell, standard input from /dev/null, standard error shared with kq3-radio, no other
+  // descriptor of kq3-radio's) in a process group of its own. Nothing when the command line is
+  // unusable or the program cannot be started.
   static std::unique_ptr<SweepSource> RunCommand(const std::string& commandLine, std::string& error);
 
-  // Ends a program this source started (SIGTERM, SIGKILL when it has not gone after two
-  // seconds) and waits for it.
+  // Ends a program this source started with its process group (SIGTERM, SIGKILL when the program
+  // has not gone after two seconds) and waits for it. Whatever is left in its group once the
+  // program has ended, by itself or so, is killed with it.
   ~SweepSource();
   SweepSource(const SweepSource&) = delete;
   SweepSource& operator=(const SweepSource&) = delete;
