@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -131,6 +132,43 @@ TEST_F(Faults, BoardUnpluggedMidRunKeepsTheTableAndTheScreens) {
       << analyzer.Stderr();
   const json state = analyzer.Ask({{"cmd", "state"}});
   EXPECT_GE(state["apTable"].size(), heard) << "access points heard before the board went were lost";
+  EXPECT_EQ(analyzer.Quit(), 0) << analyzer.Stderr();
+}
+
+// The program's child processes, each with its state letter ('Z' for one that ended and was not
+// reaped), found by their parent in /proc.
+std::vector<std::pair<pid_t, char>> ChildrenOf(pid_t parent) {
+  std::vector<std::pair<pid_t, char>> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string stat;
+    std::getline(std::ifstream(entry.path() / "stat"), stat);
+    const std::size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos) continue;
+    std::istringstream fields(stat.substr(nameEnd + 2));
+    char state = 0;
+    pid_t ppid = 0;
+    if (fields >> state >> ppid && ppid == parent) children.emplace_back(std::stoi(name), state);
+  }
+  return children;
+}
+
+// The virtual board of --demo killed under the program: it is reaped at once, not left a zombie
+// until the program ends, and the program goes on and quits cleanly.
+TEST_F(Faults, AKilledVirtualBoardIsReapedAtOnce) {
+  AnalyzerProcess analyzer(Root(), {"--demo"});
+  ExpectReady(analyzer);
+  if (HasFatalFailure()) return;
+  const auto children = ChildrenOf(analyzer.Pid());
+  ASSERT_EQ(children.size(), 1u) << "the virtual board is the program's one child";
+  const pid_t board = children[0].first;
+  EXPECT_EQ(getpgid(board), board) << "the board is not in a process group of its own";
+  ASSERT_EQ(kill(board, SIGKILL), 0);
+  std::vector<std::pair<pid_t, char>> left;
+  EXPECT_TRUE(kq3test::Eventually([&] { return (left = ChildrenOf(analyzer.Pid())).empty(); }, std::chrono::seconds(10)))
+      << "the killed board is still the program's child, in state " << (left.empty() ? '?' : left.front().second);
+  EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["ok"], true);
   EXPECT_EQ(analyzer.Quit(), 0) << analyzer.Stderr();
 }
 
