@@ -83,6 +83,8 @@ class Client {
   }
   ~Client() { close(fd_); }
   bool connected() const { return connected_; }
+  // What the socket takes of the bytes without waiting; -1 when it takes nothing now.
+  ssize_t SendSome(const std::string& bytes) { return send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT); }
   void SendRaw(const std::string& bytes) { ASSERT_EQ(send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size())); }
   json Ask(const std::string& line) {
     SendRaw(line + "\n");
@@ -388,6 +390,36 @@ TEST_F(ControlServerTest, ScreenshotNeverWritesThroughAPlantedLink) {
   EXPECT_EQ(png::ReadPng(shot.string(), image), "");
   for (const char* suffix : {".part", ".tmp", ".new", "~", ".png.part"})
     EXPECT_TRUE(fs::is_symlink(shot.string() + suffix)) << suffix;
+}
+
+// Requests sent together are answered one by one in the order sent, each after the one before.
+TEST_F(ControlServerTest, LinesSentTogetherAreAnsweredInOrder) {
+  Start();
+  Client c(path_);
+  c.SendRaw("{\"cmd\":\"key\",\"key\":\"UP\"}\n\n{\"cmd\":\"fly\"}\r\n{\"cmd\":\"tap\",\"x\":1,\"y\":2}\n{\"cmd\":\"state\"}\n");
+  EXPECT_EQ(json::parse(c.ReadLine())["ok"], true);
+  EXPECT_EQ(json::parse(c.ReadLine())["ok"], false);
+  EXPECT_EQ(json::parse(c.ReadLine())["ok"], true);
+  EXPECT_EQ(json::parse(c.ReadLine())["view"], "Main");
+  EXPECT_EQ(target_.Calls(), (std::vector<std::string>{"key 38", "tap 1,2"}));
+}
+
+// A client that sends requests and never reads the answers holds up nobody: its answers wait for
+// it, and everyone else is served.
+TEST_F(ControlServerTest, AClientThatNeverReadsHoldsUpNoOne) {
+  Start();
+  Client deaf(path_);
+  std::string many;
+  for (int i = 0; i < 20000; ++i) many += "{\"cmd\":\"dialogs\"}\n";
+  // Far more answers than the socket's buffers hold; the server stops reading once they are full,
+  // so the client sends what goes in without waiting.
+  std::size_t sent = 0;
+  for (ssize_t n; sent < many.size() && (n = deaf.SendSome(many.substr(sent))) > 0;) sent += static_cast<std::size_t>(n);
+  ASSERT_GT(sent, 0u);
+  for (int i = 0; i < 3; ++i) {
+    Client other(path_);
+    EXPECT_EQ(other.Ask(R"({"cmd":"state"})")["view"], "Main") << i;
+  }
 }
 
 // What the process holds open, and the threads it runs.

@@ -222,6 +222,7 @@ void ControlServer::WatchAll() {
       timeoutMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(acceptResumes_ - now).count());
     }
     const int ready = epoll_wait(epollFd_, events, kEventsPerWait, timeoutMs);
+    if (ready < 0 && errno != EINTR) std::this_thread::sleep_for(kAcceptRest);  // no memory: rest, not spin
     for (int i = 0; i < ready; ++i) {
       const std::uint64_t tag = events[i].data.u64;
       if (tag == kWakeTag) {
@@ -231,6 +232,8 @@ void ControlServer::WatchAll() {
       } else if (tag == kListenTag) {
         AcceptWaiting();
       } else if (const auto found = connections_.find(tag); found != connections_.end()) {
+        // An event of a connection whose request went to a worker earlier in this round is stale.
+        if (found->second.watched == 0) continue;
         if (found->second.answer.empty()) {
           Read(found->first, found->second);
         } else {
