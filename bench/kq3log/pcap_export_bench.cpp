@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "board_sessions.h"
-#include "commands.h"
+#include "kq3log/commands.h"
 #include "session_log.h"
 #include "test_frames.h"
 #include "tshark_fields.h"

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
-#include "content_hash.h"
-#include "coverage_map.h"
 #include "db_test_support.h"
+#include "kq3log/commands.h"
+#include "kq3log/db/content_hash.h"
+#include "kq3log/db/coverage_map.h"
+#include "kq3log/db/walk_import.h"
 #include "postgres_server.h"
-#include "walk_import.h"
 
 namespace {
 

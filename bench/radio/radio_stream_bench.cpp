@@ -18,9 +18,9 @@
 #include <poll.h>
 #include <termios.h>
 
+#include "boardkit/dot11/captured_packet.h"
 #include "link/frame_decoder.h"
 #include "radio/radio_e2e.h"
-#include "replay/captured_packet.h"
 
 extern char** environ;
 
@@ -49,8 +49,8 @@ Stream MakeStream(std::uint32_t frames) {
     if (s.header.empty()) s.header = pcap.header;
     for (std::size_t i = 0; i < pcap.packets.size(); ++i) {
       const auto& p = pcap.packets[i];
-      const auto packet = boardsim::ReadCapturedPacket(boardsim::LINKTYPE_IEEE802_11_RADIOTAP, p.data(), p.size(), p.size());
-      if (packet && !(packet->frequencyMhz && boardsim::IsAbove24GHz(*packet->frequencyMhz))) heard.push_back(pcap.records[i]);
+      const auto packet = boardkit::ReadCapturedPacket(boardkit::LINKTYPE_IEEE802_11_RADIOTAP, p.data(), p.size(), p.size());
+      if (packet && !(packet->frequencyMhz && boardkit::IsAbove24GHz(*packet->frequencyMhz))) heard.push_back(pcap.records[i]);
     }
   }
   for (std::uint32_t i = 0; i < frames; ++i) {

@@ -3,7 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/sound/byte_reader.h"
+#include "platform/sound/wave_file.h"
+#include "platform/sys/byte_reader.h"
 #include "platform/sys/regular_file.h"
 
 namespace audio {
@@ -11,18 +12,10 @@ namespace {
 
 // The canonical header: "RIFF" size "WAVE", "fmt " size, the format fields, "data" size.
 constexpr std::size_t FORMAT_FIELDS_OFFSET = 20;
-constexpr std::size_t FORMAT_FIELDS_BYTES = 16;
 constexpr std::size_t DATA_OFFSET = 44;
 constexpr std::size_t BYTES_NEEDED = DATA_OFFSET + CLICK_SHAPE_SAMPLES;
 constexpr std::uint16_t CLICK_BITS_PER_SAMPLE = 8;
 constexpr std::uint16_t CLICK_CHANNELS = 1;
-
-bool ReadFormat(sound::ByteReader& reader, sound::PcmWaveFormat& format) {
-  return reader.Skip(FORMAT_FIELDS_OFFSET) && reader.ReadU16(format.formatTag) && reader.ReadU16(format.channels) &&
-         reader.ReadU32(format.samplesPerSec) && reader.ReadU32(format.avgBytesPerSec) &&
-         reader.ReadU16(format.blockAlign) && reader.ReadU16(format.bitsPerSample) &&
-         reader.Skip(DATA_OFFSET - FORMAT_FIELDS_OFFSET - FORMAT_FIELDS_BYTES);
-}
 
 }  // namespace
 
@@ -31,11 +24,10 @@ ClickFileStatus ReadClickWaveFile(const std::filesystem::path& path, ClickWaveFi
   const std::optional<std::string> bytes = sys::ReadRegularFile(path, BYTES_NEEDED);
   if (!bytes) return ClickFileStatus::CannotOpen;
 
-  sound::ByteReader reader(
-      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
-  sound::PcmWaveFormat format;
-  std::span<const std::uint8_t> data;
-  if (!ReadFormat(reader, format) || !reader.Take(CLICK_SHAPE_SAMPLES, data)) return ClickFileStatus::TooShort;
+  const sys::ByteReader reader(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+  if (!reader.Covers(DATA_OFFSET, CLICK_SHAPE_SAMPLES)) return ClickFileStatus::TooShort;
+  const sound::PcmWaveFormat format = sound::ReadFormatFields(reader, FORMAT_FIELDS_OFFSET);
+  const std::span<const std::uint8_t> data = reader.Span(DATA_OFFSET, CLICK_SHAPE_SAMPLES);
   if (format.formatTag != sound::WAVE_FORMAT_PCM || format.channels != CLICK_CHANNELS ||
       format.bitsPerSample != CLICK_BITS_PER_SAMPLE)
     return ClickFileStatus::NotEightBitMonoPcm;

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "air/band_sweep.h"
+#include "air/channel_plan.h"
 #include "gps/gps_state.h"
 #include "model/ap_table.h"
 #include "model/app_messages.h"
@@ -36,10 +38,10 @@ inline constexpr size_t FORWARD_RECORD_SIZE = 8192;
 inline constexpr size_t CHANNEL_SWEEP_BYTES = 130;  // u8 channel, one unread byte, 64 i16 samples
 inline constexpr size_t CHANNEL_SWEEP_SAMPLES = 64;
 inline constexpr size_t BAND_SWEEP_BYTES = 546;     // 273 i16 samples
-inline constexpr size_t BAND_SWEEP_SAMPLES = 273;
+inline constexpr size_t BAND_SWEEP_SAMPLES = air::BAND_SWEEP_SAMPLES;
 inline constexpr size_t RATE_COUNTER_BYTES = 16;    // four u32 counters
 inline constexpr size_t BOARD_TEXT_SIZE = 32;       // serial number and firmware version
-inline constexpr int CHANNEL_SLOTS = 15;            // indexed by channel 1..14; 0 is unused
+using air::CHANNEL_SLOTS;  // arrays indexed by channel 1..14; 0 is unused
 inline constexpr int16_t STRONGEST_FLOOR_DBM = -120;
 
 inline constexpr char INITIAL_SERIAL_NUMBER[] = "XXXXXX";

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "air/band_sweep.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/file_root.h"
 
@@ -28,7 +29,7 @@ inline constexpr char SNAPSHOT_NAME_FORMAT[] = "\\KQ%06lld.kqs";
 // The last number a snapshot takes: the counter must still hold the one after it.
 inline constexpr std::int64_t SNAPSHOT_NUMBER_LAST = std::numeric_limits<std::int32_t>::max() - 1;
 inline constexpr int SNAPSHOT_TRACES = 3;
-inline constexpr int SNAPSHOT_SAMPLES = 273;
+inline constexpr int SNAPSHOT_SAMPLES = air::BAND_SWEEP_SAMPLES;
 // Lines of a snapshot: the stamp takes five with a GPS receiver, three without.
 inline constexpr int SNAPSHOT_LINES_WITH_GPS = 837;
 inline constexpr int SNAPSHOT_LINES_WITHOUT_GPS = 835;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "air/band_sweep.h"
+#include "air/channel_plan.h"
 #include "screens/spectrum_traces.h"
 #include "ui/heartbeat.h"
 #include "ui/screen_controls.h"
@@ -13,13 +15,14 @@
 namespace screens {
 
 inline constexpr int IDD_SPECTRUM_FORM = 110;  // a form without controls
-inline constexpr int BAND_SAMPLES = 273;
+inline constexpr int BAND_SAMPLES = air::BAND_SWEEP_SAMPLES;
 
-// Sample i of the band sweep lies at 2401 + i * 94 / 273 MHz.
-constexpr int BandSampleX(int i) { return 22 + i * 209 / 273; }
-constexpr int BandMarkerMhz(int index) { return 2401 + index * 94 / 273; }
-// The centre of an 802.11b channel, and where a frequency lies on the plot.
-constexpr int ChannelCentreMhz(int channel) { return channel == 14 ? 2484 : 2407 + 5 * channel; }
+// Sample i of the band sweep lies at 2401 + i * 94 / 273 MHz (air/band_sweep.h); the plot is 209
+// pixels wide.
+constexpr int BandSampleX(int i) { return 22 + i * 209 / BAND_SAMPLES; }
+constexpr int BandMarkerMhz(int index) { return air::BAND_SWEEP_FIRST_MHZ + index * air::BAND_SWEEP_SPAN_MHZ / BAND_SAMPLES; }
+// The centre of an 802.11b channel (the channel plan's), and where a frequency lies on the plot.
+using air::ChannelCentreMhz;
 constexpr int FrequencyX(int mhz) { return (mhz - 2400) * 22 / 10 + 20; }
 
 class Spectrum : public ui::ScreenView, public ui::SpectrumControls {

@@ -6,12 +6,14 @@
 #include <array>
 #include <cstdint>
 
+#include "air/channel_plan.h"
 #include "model/ap_table.h"
 #include "platform/gdi/color.h"
 
 namespace screens {
 
-inline constexpr int USAGE_CHANNELS = 14;
+// The screen has a column for each 2.4 GHz channel.
+inline constexpr int USAGE_CHANNELS = air::LAST_CHANNEL;
 // A column is 15 pixels wide: room for at most 15 one-pixel bars.
 inline constexpr int LEVEL_COLUMN_WIDTH = 15;
 
@@ -29,7 +31,7 @@ struct ChannelLevels {
   std::array<std::int16_t, LEVEL_COLUMN_WIDTH> levels{};
 };
 // Indexed by channel 1 to 14; slot 0 is unused. Walks the table under its lock.
-using LevelsByChannel = std::array<ChannelLevels, USAGE_CHANNELS + 1>;
+using LevelsByChannel = std::array<ChannelLevels, air::CHANNEL_SLOTS>;
 LevelsByChannel CollectChannelLevels(model::ApTable& table);
 
 // Each of count bars gets an equal whole share of the column: none at all past 15.

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/board_behaviour.h"
+#include "boardkit/behaviour/board_behaviour.h"
+#include "boardkit/wire/board_frame_encoder.h"
 #include "link/frame_decoder.h"
 #include "model/ap_table.h"
 #include "model/dispatcher.h"
 #include "model/receiver_state.h"
 #include "platform/sys/clock.h"
-#include "wire/board_frame_encoder.h"
 
 namespace boardsim {
 
@@ -24,10 +24,10 @@ class LoopbackState : public model::ReceiverState {
  public:
   explicit LoopbackState(model::ApTable* table) : model::ReceiverState(nullptr, table) {}
   int SendToBoard(std::uint8_t type, const std::uint8_t* data, std::uint16_t length) override {
-    sent.push_back(HostMessage{type, Bytes(data, data + length)});
+    sent.push_back(boardkit::HostMessage{type, boardkit::Bytes(data, data + length)});
     return 0;
   }
-  std::vector<HostMessage> sent;
+  std::vector<boardkit::HostMessage> sent;
 };
 
 struct Heard {
@@ -41,23 +41,23 @@ struct Heard {
 
 class AnalyzerLoop {
  public:
-  static constexpr SimMillis STEP_MS = 10;
+  static constexpr boardkit::SimMillis STEP_MS = 10;
 
-  explicit AnalyzerLoop(BoardBehaviour& board) : board_(board), state_(&table_), sink_(state_) {
+  explicit AnalyzerLoop(boardkit::BoardBehaviour& board) : board_(board), state_(&table_), sink_(state_) {
     // The receive loop's first step leaves the idle state and asks for the first byte.
     boardlink::DecodeStep(decoderState_, frame_, &byte_, 0, sink_);
   }
 
   model::ReceiverState& State() { return state_; }
 
-  void Run(SimMillis ms) {
-    for (const SimMillis end = now_ + ms; now_ <= end; now_ += STEP_MS) {
-      for (const HostMessage& m : state_.sent) board_.OnHostMessage(m, now_);
+  void Run(boardkit::SimMillis ms) {
+    for (const boardkit::SimMillis end = now_ + ms; now_ <= end; now_ += STEP_MS) {
+      for (const boardkit::HostMessage& m : state_.sent) board_.OnHostMessage(m, now_);
       state_.sent.clear();
-      std::vector<BoardMessage> out;
+      std::vector<boardkit::BoardMessage> out;
       board_.Advance(now_, out);
-      Bytes wire;
-      for (const BoardMessage& m : out) EncodeBoardFrame(m.type, m.payload, wire, m.corruptChecksum);
+      boardkit::Bytes wire;
+      for (const boardkit::BoardMessage& m : out) boardkit::EncodeBoardFrame(m.type, m.payload, wire, m.corruptChecksum);
       Feed(wire);
       sys::Clock::Instance().Advance(std::chrono::milliseconds(STEP_MS));
     }
@@ -83,7 +83,7 @@ class AnalyzerLoop {
  private:
   // Byte by byte, as the receive loop feeds the decoder: a step that asks for no byte is given
   // the same one again.
-  void Feed(const Bytes& wire) {
+  void Feed(const boardkit::Bytes& wire) {
     for (std::uint8_t b : wire) {
       byte_ = b;
       while (boardlink::DecodeStep(decoderState_, frame_, &byte_, 1, sink_) == 0) {
@@ -91,14 +91,14 @@ class AnalyzerLoop {
     }
   }
 
-  BoardBehaviour& board_;
+  boardkit::BoardBehaviour& board_;
   model::ApTable table_;
   LoopbackState state_;
   model::DispatchingSink sink_;
   std::uint16_t decoderState_ = 0;
   std::uint8_t byte_ = 0;
   boardlink::BoardFrame frame_;
-  SimMillis now_ = 0;
+  boardkit::SimMillis now_ = 0;
 };
 
 }  // namespace boardsim

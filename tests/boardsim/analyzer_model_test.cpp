@@ -8,11 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include "analyzer_loop.h"
-#include "engine/board_engine.h"
+#include "boardsim/engine/board_engine.h"
+#include "boardsim/replay/pcap_replay.h"
+#include "boardsim/scene/default_scenario.h"
 #include "gps/gps_state.h"
 #include "model/receiver_state.h"
-#include "replay/pcap_replay.h"
-#include "scene/default_scenario.h"
 
 namespace boardsim {
 namespace {
@@ -25,7 +25,7 @@ class EngineLoop {
 
   model::ReceiverState& State() { return loop_.State(); }
   BoardEngine& Engine() { return engine_; }
-  void Run(SimMillis ms) { loop_.Run(ms); }
+  void Run(boardkit::SimMillis ms) { loop_.Run(ms); }
   std::map<std::string, Heard> Table() { return loop_.Table(); }
 
  private:
@@ -137,9 +137,9 @@ TEST(AnalyzerLoop, SpectraCountersAndGpsReachTheAnalyzer) {
 TEST(AnalyzerLoop, ReplayedBeaconsLandInTheTable) {
   const std::string base = std::string(KQ3_TESTDATA_DIR) + "/pcap/ssid-logger_beacons";
   PcapLoad load = LoadPcapReplay(base + ".pcap", 1);
-  ASSERT_TRUE(load.replay) << load.error;
+  ASSERT_TRUE(load) << load.Reason();
   ReplaySettings replay;
-  replay.frames = load.replay->frames;
+  replay.frames = load->frames;
   replay.fast = true;
   Scenario quiet;
   quiet.lineNoise = {0, 0};

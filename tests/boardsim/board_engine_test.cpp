@@ -4,11 +4,12 @@
 #include <map>
 #include <set>
 
-#include "dot11/mac_address.h"
-#include "engine/board_engine.h"
-#include "messages/capture_message.h"
-#include "scene/scenario_loader.h"
-#include "wire/board_frame_encoder.h"
+#include "air/board_mode.h"
+#include "boardkit/messages/capture_message.h"
+#include "boardkit/wire/board_frame_encoder.h"
+#include "boardsim/engine/board_engine.h"
+#include "boardsim/frames/mac_address.h"
+#include "boardsim/scene/scenario_loader.h"
 
 namespace boardsim {
 namespace {
@@ -32,11 +33,11 @@ const char* const SCENE = R"({
   "lineNoise": {"unusedTypeEverySeconds": 0, "badChecksumEverySeconds": 0}
 })";
 
-constexpr SimMillis STEP_MS = 10;
+constexpr boardkit::SimMillis STEP_MS = 10;
 
 struct Sent {
-  SimMillis at;
-  BoardMessage message;
+  boardkit::SimMillis at;
+  boardkit::BoardMessage message;
 };
 
 class BoardEngineTest : public ::testing::Test {
@@ -45,23 +46,23 @@ class BoardEngineTest : public ::testing::Test {
 
   void Start(const char* json, std::uint64_t seed) {
     ScenarioLoad load = ParseScenario(json, "test");
-    ASSERT_TRUE(load.scenario) << load.error;
-    scenario_ = *load.scenario;
+    ASSERT_TRUE(load) << load.Reason();
+    scenario_ = *load;
     engine_ = std::make_unique<BoardEngine>(scenario_, EngineSettings{seed, 0});
     now_ = 0;
     sent_.clear();
   }
 
-  void Host(std::uint8_t type, Bytes data = {}) { engine_->OnHostMessage(HostMessage{type, std::move(data)}, now_); }
+  void Host(std::uint8_t type, boardkit::Bytes data = {}) { engine_->OnHostMessage(boardkit::HostMessage{type, std::move(data)}, now_); }
 
   // Runs for `ms` and returns what was sent meanwhile.
-  std::vector<Sent> Run(SimMillis ms) {
+  std::vector<Sent> Run(boardkit::SimMillis ms) {
     std::vector<Sent> got;
-    const SimMillis end = now_ + ms;
+    const boardkit::SimMillis end = now_ + ms;
     do {
-      std::vector<BoardMessage> out;
+      std::vector<boardkit::BoardMessage> out;
       engine_->Advance(now_, out);
-      for (BoardMessage& m : out) got.push_back({now_, std::move(m)});
+      for (boardkit::BoardMessage& m : out) got.push_back({now_, std::move(m)});
       now_ += STEP_MS;
     } while (now_ <= end);
     sent_.insert(sent_.end(), got.begin(), got.end());
@@ -78,16 +79,16 @@ class BoardEngineTest : public ::testing::Test {
     return static_cast<int>(std::count(types.begin(), types.end(), type));
   }
   static bool IsCapture(std::uint8_t t) { return t == 6 || t == 9 || t == 10 || t == 18; }
-  static const std::uint8_t* Frame(const BoardMessage& m) { return m.payload.data() + CAPTURE_HEADER_BYTES; }
-  static MacAddress Transmitter(const BoardMessage& m) {
+  static const std::uint8_t* Frame(const boardkit::BoardMessage& m) { return m.payload.data() + boardkit::CAPTURE_HEADER_BYTES; }
+  static MacAddress Transmitter(const boardkit::BoardMessage& m) {
     MacAddress a{};
     std::copy(Frame(m) + 14, Frame(m) + 20, a.begin());
     return a;
   }
-  static bool IsBeaconFrame(const BoardMessage& m) { return Frame(m)[4] == 0x80; }
+  static bool IsBeaconFrame(const boardkit::BoardMessage& m) { return Frame(m)[4] == 0x80; }
   // The DS Parameter Set of a beacon capture.
-  static int DsChannel(const BoardMessage& m) {
-    const std::size_t length = m.payload[CAPTURE_LENGTH_OFFSET] | m.payload[CAPTURE_LENGTH_OFFSET + 1] << 8;
+  static int DsChannel(const boardkit::BoardMessage& m) {
+    const std::size_t length = m.payload[boardkit::CAPTURE_LENGTH_OFFSET] | m.payload[boardkit::CAPTURE_LENGTH_OFFSET + 1] << 8;
     for (std::size_t p = 40; p + 2 < length; p += 2 + Frame(m)[p + 1]) {
       if (Frame(m)[p] == 3) return Frame(m)[p + 2];
     }
@@ -105,7 +106,7 @@ class BoardEngineTest : public ::testing::Test {
 
   Scenario scenario_;
   std::unique_ptr<BoardEngine> engine_;
-  SimMillis now_ = 0;
+  boardkit::SimMillis now_ = 0;
   std::vector<Sent> sent_;
 };
 
@@ -114,7 +115,7 @@ TEST_F(BoardEngineTest, HandshakeAnswersFirmwareThenSerialAndAcceptsDone) {
   auto got = Run(0);
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got[0].message.type, 1);
-  EXPECT_EQ(got[0].message.payload, (Bytes{'9', '.', '8', '7', 0}));
+  EXPECT_EQ(got[0].message.payload, (boardkit::Bytes{'9', '.', '8', '7', 0}));
   Host(2);
   got = Run(0);
   ASSERT_FALSE(got.empty());
@@ -141,7 +142,7 @@ TEST_F(BoardEngineTest, OneChannelReportsRequestsAndCapturesWhatIsHeardThere) {
   ASSERT_GE(got.size(), 2u);
   const auto firstReport = std::find_if(got.begin(), got.end(), [](const Sent& s) { return s.message.type == 4; });
   ASSERT_NE(firstReport, got.end());
-  EXPECT_EQ(firstReport->message.payload, Bytes{6});
+  EXPECT_EQ(firstReport->message.payload, boardkit::Bytes{6});
   EXPECT_GE(Count(got, 3), 9);   // twice a second
   EXPECT_GE(Count(got, 4), 5);   // once a second, and on entering the mode
   EXPECT_EQ(Count(got, 10) + Count(got, 18), 0) << "dwelling captures only";
@@ -171,7 +172,7 @@ TEST_F(BoardEngineTest, ChannelChangeIsReportedAtOnceAndCapturesFollow) {
   auto got = Run(0);
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got[0].message.type, 4);
-  EXPECT_EQ(got[0].message.payload, Bytes{11});
+  EXPECT_EQ(got[0].message.payload, boardkit::Bytes{11});
   got = Run(2000);
   int beacons = 0;
   for (const Sent& s : got) {
@@ -194,7 +195,7 @@ TEST_F(BoardEngineTest, BadCommandsChangeNothing) {
   Host(4, {15});
   Host(0x4D, {1, 2});
   const auto got = Run(100);
-  EXPECT_EQ(engine_->Mode(), BoardMode::OneChannel);
+  EXPECT_EQ(engine_->Mode(), air::MODE_ONE_CHANNEL);
   EXPECT_EQ(engine_->Channel(), 6);
   for (const Sent& s : got) EXPECT_NE(s.message.type, 1);
 }
@@ -270,13 +271,13 @@ TEST_F(BoardEngineTest, ScanSendsTheOwnChannelsBeaconLastBeforeTheTraffic) {
 TEST_F(BoardEngineTest, UtilizationHopsWithRateCountersPerChannel) {
   Host(3, {9});
   const auto got = Run(14 * 200);
-  std::map<int, RateCounters> counters;
+  std::map<int, boardkit::RateCounters> counters;
   int hop = 0;
   for (const Sent& s : got) {
     if (s.message.type == 11) hop = s.message.payload[0];
     if (s.message.type == 19) {
       ASSERT_EQ(s.message.payload.size(), 16u);
-      RateCounters c{};
+      boardkit::RateCounters c{};
       for (int r = 0; r < 4; ++r) {
         c[r] = s.message.payload[4 * r] | s.message.payload[4 * r + 1] << 8 | s.message.payload[4 * r + 2] << 16 |
                static_cast<std::uint32_t>(s.message.payload[4 * r + 3]) << 24;
@@ -298,12 +299,12 @@ TEST_F(BoardEngineTest, CapturesStayWithinWhatTheLineCarries) {
   const auto got = Run(10000);
   std::size_t bytes = 0;
   for (const Sent& s : got) {
-    Bytes wire;
-    EncodeBoardFrame(s.message.type, s.message.payload, wire);
+    boardkit::Bytes wire;
+    boardkit::EncodeBoardFrame(s.message.type, s.message.payload, wire);
     bytes += wire.size();
   }
-  EXPECT_LE(static_cast<double>(bytes), LINE_BYTES_PER_SECOND * 10.0);
-  EXPECT_GE(static_cast<double>(bytes), LINE_BYTES_PER_SECOND * 10.0 * 0.6) << "a busy channel keeps the line busy";
+  EXPECT_LE(static_cast<double>(bytes), boardkit::LINE_BYTES_PER_SECOND * 10.0);
+  EXPECT_GE(static_cast<double>(bytes), boardkit::LINE_BYTES_PER_SECOND * 10.0 * 0.6) << "a busy channel keeps the line busy";
 }
 
 TEST_F(BoardEngineTest, TheRogueAppearsAfterAMinuteAndTheBatteryWarnsOnce) {
@@ -327,11 +328,11 @@ TEST_F(BoardEngineTest, SameSeedSameBytesOtherSeedOtherBytes) {
   auto play = [this](std::uint64_t seed) {
     Start(SCENE, seed);
     Host(3, {1});
-    Bytes wire;
-    for (const Sent& s : Run(3000)) EncodeBoardFrame(s.message.type, s.message.payload, wire);
+    boardkit::Bytes wire;
+    for (const Sent& s : Run(3000)) boardkit::EncodeBoardFrame(s.message.type, s.message.payload, wire);
     return wire;
   };
-  const Bytes a = play(5);
+  const boardkit::Bytes a = play(5);
   EXPECT_EQ(play(5), a);
   EXPECT_NE(play(6), a);
 }

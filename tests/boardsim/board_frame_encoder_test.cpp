@@ -1,16 +1,17 @@
 // The board's framing, checked byte for byte and then read back by the analyzer's own decoder.
 #include <gtest/gtest.h>
 
+#include "air/board_mode.h"
 #include "analyzer_decoding.h"
-#include "messages/capture_message.h"
-#include "messages/channel_messages.h"
-#include "messages/gps_record_message.h"
-#include "messages/identity_messages.h"
-#include "messages/rate_counter_message.h"
-#include "messages/sweep_messages.h"
-#include "wire/board_frame_encoder.h"
+#include "boardkit/messages/capture_message.h"
+#include "boardkit/messages/channel_messages.h"
+#include "boardkit/messages/gps_record_message.h"
+#include "boardkit/messages/identity_messages.h"
+#include "boardkit/messages/rate_counter_message.h"
+#include "boardkit/messages/sweep_messages.h"
+#include "boardkit/wire/board_frame_encoder.h"
 
-namespace boardsim {
+namespace boardkit {
 namespace {
 
 struct FramingCase {
@@ -62,7 +63,7 @@ TEST(BoardFrameEncoder, AnalyzerDecodesEveryMessageType) {
   const std::vector<BoardMessage> messages = {
       BuildFirmwareVersionMessage("3.61"),
       BuildSerialNumberMessage("VB0042"),
-      BuildCommandRequest(BoardMode::OneChannel),
+      BuildCommandRequest(air::MODE_ONE_CHANNEL),
       BuildChannelReport(6, false),
       BuildChannelSweepMessage(11, channel),
       MakeMessage(BoardMessageType::Capture, BuildCapturePayload(header, frame)),
@@ -89,4 +90,4 @@ TEST(BoardFrameEncoder, AnalyzerDecodesEveryMessageType) {
 }
 
 }  // namespace
-}  // namespace boardsim
+}  // namespace boardkit

@@ -11,26 +11,26 @@
 #include <string>
 #include <vector>
 
-#include "engine/board_engine.h"
-#include "engine/log_replay_board.h"
-#include "replay/pcap_replay.h"
-#include "replay/radiotap.h"
-#include "scene/scenario_loader.h"
-#include "wire/host_message_decoder.h"
+#include "boardkit/dot11/radiotap.h"
+#include "boardkit/wire/host_message_decoder.h"
+#include "boardsim/engine/board_engine.h"
+#include "boardsim/engine/log_replay_board.h"
+#include "boardsim/replay/pcap_replay.h"
+#include "boardsim/scene/scenario_loader.h"
 
 namespace {
 
 enum Target : std::uint8_t { HOST_STREAM, RADIOTAP, SCENARIO, CAPTURE_FILE, CAPTURE_LOG, TARGETS };
 
 void FeedHostStream(const std::uint8_t* data, std::size_t size) {
-  boardsim::HostMessageDecoder decoder;
+  boardkit::HostMessageDecoder decoder;
   boardsim::BoardEngine engine(boardsim::Scenario{}, boardsim::EngineSettings{});
-  std::vector<boardsim::BoardMessage> out;
+  std::vector<boardkit::BoardMessage> out;
   for (std::size_t i = 0; i < size; ++i) {
-    if (decoder.Feed(data[i]) == boardsim::HostDecodeStatus::Message) engine.OnHostMessage(decoder.Message(), static_cast<boardsim::SimMillis>(i));
+    if (decoder.Feed(data[i]) == boardkit::HostDecodeStatus::Message) engine.OnHostMessage(decoder.Message(), static_cast<boardkit::SimMillis>(i));
     decoder.TakeDropped();
     if (i % 64 == 0) {
-      engine.Advance(static_cast<boardsim::SimMillis>(i), out);
+      engine.Advance(static_cast<boardkit::SimMillis>(i), out);
       out.clear();
     }
   }
@@ -41,14 +41,14 @@ void FeedCaptureFile(const std::uint8_t* data, std::size_t size) {
   std::FILE* stream = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
   if (!stream) return;
   boardsim::PcapLoad load = boardsim::LoadPcapReplayFromStream(stream, "fuzz", 1);
-  if (!load.replay) return;
+  if (!load) return;
   boardsim::ReplaySettings replay;
-  replay.frames = std::move(load.replay->frames);
+  replay.frames = std::move(load->frames);
   replay.fast = true;
   boardsim::BoardEngine engine(boardsim::Scenario{}, boardsim::EngineSettings{}, std::move(replay));
-  engine.OnHostMessage(boardsim::HostMessage{1, {}}, 0);
-  std::vector<boardsim::BoardMessage> out;
-  for (boardsim::SimMillis t = 0; t < 2000 && !engine.ReplayFinished(); t += 100) engine.Advance(t, out);
+  engine.OnHostMessage(boardkit::HostMessage{1, {}}, 0);
+  std::vector<boardkit::BoardMessage> out;
+  for (boardkit::SimMillis t = 0; t < 2000 && !engine.ReplayFinished(); t += 100) engine.Advance(t, out);
 }
 
 // The log replay reads a file by its path (and reopens it to loop): a file in memory has one.
@@ -56,13 +56,13 @@ void FeedCaptureLog(const std::uint8_t* data, std::size_t size) {
   const int fd = memfd_create("fuzz-log", 0);
   if (fd < 0) return;
   if (write(fd, data, size) == static_cast<ssize_t>(size)) {
-    std::string error;
-    std::unique_ptr<boardsim::LogReplay> log = boardsim::LogReplay::Open("/proc/self/fd/" + std::to_string(fd), error);
+    auto open = boardsim::LogReplay::Open("/proc/self/fd/" + std::to_string(fd));
+    std::unique_ptr<boardsim::LogReplay> log = open ? std::move(*open) : nullptr;
     if (log) {
       boardsim::LogReplayBoard board(std::move(log), {"3.61", "VB0001", false, true}, nullptr);
-      board.OnHostMessage(boardsim::HostMessage{1, {}}, 0);
-      std::vector<boardsim::BoardMessage> out;
-      for (boardsim::SimMillis t = 0; t < 10000; t += 250) {
+      board.OnHostMessage(boardkit::HostMessage{1, {}}, 0);
+      std::vector<boardkit::BoardMessage> out;
+      for (boardkit::SimMillis t = 0; t < 10000; t += 250) {
         board.Advance(t, out);
         out.clear();
       }
@@ -82,10 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FeedHostStream(data, size);
       break;
     case RADIOTAP:
-      boardsim::ParseRadiotap(data, size);
+      boardkit::ParseRadiotap(data, size);
       break;
     case SCENARIO:
-      boardsim::ParseScenario(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz");
+      (void)boardsim::ParseScenario(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz");
       break;
     case CAPTURE_FILE:
       FeedCaptureFile(data, size);

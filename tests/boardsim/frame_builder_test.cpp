@@ -3,10 +3,10 @@
 
 #include <map>
 
-#include "dot11/frame_builder.h"
-#include "dot11/mac_address.h"
-#include "dot11/plcp.h"
-#include "dot11/udp_datagram.h"
+#include "boardkit/dot11/plcp.h"
+#include "boardsim/frames/frame_builder.h"
+#include "boardsim/frames/mac_address.h"
+#include "boardsim/frames/udp_datagram.h"
 
 namespace boardsim {
 namespace {
@@ -14,18 +14,18 @@ namespace {
 constexpr MacAddress AP = {0x02, 0xA0, 0xB1, 0xC2, 0xD3, 0xE4};
 constexpr MacAddress STA = {0x02, 0x5C, 0x00, 0x00, 0x06, 0x01};
 
-MacAddress Address2(const Bytes& frame) {
+MacAddress Address2(const boardkit::Bytes& frame) {
   MacAddress a{};
   std::copy(frame.begin() + 14, frame.begin() + 20, a.begin());
   return a;
 }
 
 // Element id -> data, walked as the analyzer walks them, stopping at the first unknown id.
-std::vector<std::pair<int, Bytes>> Elements(const Bytes& frame) {
-  std::vector<std::pair<int, Bytes>> out;
+std::vector<std::pair<int, boardkit::Bytes>> Elements(const boardkit::Bytes& frame) {
+  std::vector<std::pair<int, boardkit::Bytes>> out;
   for (std::size_t p = 40; p + 2 <= frame.size();) {
     const std::size_t len = frame[p + 1];
-    out.emplace_back(frame[p], Bytes(frame.begin() + static_cast<std::ptrdiff_t>(p + 2),
+    out.emplace_back(frame[p], boardkit::Bytes(frame.begin() + static_cast<std::ptrdiff_t>(p + 2),
                                      frame.begin() + static_cast<std::ptrdiff_t>(std::min(frame.size(), p + 2 + len))));
     p += 2 + len;
   }
@@ -41,7 +41,7 @@ TEST(FrameBuilder, BeaconAsTheAnalyzerReadsIt) {
   bss.beaconIntervalTu = 100;
   bss.timestampUs = 0x0102030405060708ull;
   bss.countryCode = "DE";
-  const Bytes f = WithPlcpHeader(PlcpSignal(Dot11bRate::Mbps1), BuildBeacon(bss, 0));
+  const boardkit::Bytes f = boardkit::WithPlcpHeader(boardkit::PlcpSignal(boardkit::Dot11bRate::Mbps1), BuildBeacon(bss, 0));
 
   EXPECT_EQ(f[0], 0x0A);
   EXPECT_EQ(f[4], 0x80);  // management, subtype 8
@@ -59,9 +59,9 @@ TEST(FrameBuilder, BeaconAsTheAnalyzerReadsIt) {
   EXPECT_EQ(elements[0].first, 0);
   EXPECT_EQ(std::string(elements[0].second.begin(), elements[0].second.end()), "CORP-CENTRE");
   EXPECT_EQ(elements[1].first, 1);
-  EXPECT_EQ(elements[1].second, (Bytes{0x82, 0x84, 0x8B, 0x96}));
+  EXPECT_EQ(elements[1].second, (boardkit::Bytes{0x82, 0x84, 0x8B, 0x96}));
   EXPECT_EQ(elements[2].first, 3);
-  EXPECT_EQ(elements[2].second, Bytes{6});
+  EXPECT_EQ(elements[2].second, boardkit::Bytes{6});
   EXPECT_EQ(elements[3].first, 5);  // TIM
   EXPECT_EQ(elements[4].first, 7);  // Country, after the elements the analyzer needs
 }
@@ -70,22 +70,22 @@ TEST(FrameBuilder, HiddenSsidIsAnEmptyElementAndOpenNetworkHasNoPrivacy) {
   BssDescription bss;
   bss.bssid = AP;
   bss.channel = 14;
-  const Bytes f = WithPlcpHeader(0x0A, BuildBeacon(bss, 1));
+  const boardkit::Bytes f = boardkit::WithPlcpHeader(0x0A, BuildBeacon(bss, 1));
   EXPECT_EQ((f[38] | f[39] << 8) & 0x10, 0);
   const auto elements = Elements(f);
   ASSERT_FALSE(elements.empty());
   EXPECT_EQ(elements[0].first, 0);
   EXPECT_TRUE(elements[0].second.empty());
-  EXPECT_EQ(elements[2].second, Bytes{14});
+  EXPECT_EQ(elements[2].second, boardkit::Bytes{14});
 }
 
 TEST(FrameBuilder, EveryFrameNamesItsTransmitterInAddress2) {
-  const Bytes body(50, 0x5A);
+  const boardkit::Bytes body(50, 0x5A);
   BssDescription bss;
   bss.bssid = AP;
   struct Case {
     const char* what;
-    Bytes frame;
+    boardkit::Bytes frame;
     int type;
     int subtype;
     MacAddress transmitter;
@@ -100,12 +100,12 @@ TEST(FrameBuilder, EveryFrameNamesItsTransmitterInAddress2) {
       {"RTS", BuildRts(AP, STA, 300), 1, 11, STA},
   };
   for (const Case& c : cases) {
-    const Bytes f = WithPlcpHeader(0x14, c.frame);
+    const boardkit::Bytes f = boardkit::WithPlcpHeader(0x14, c.frame);
     EXPECT_EQ((f[4] >> 2) & 3, c.type) << c.what;
     EXPECT_EQ(f[4] >> 4, c.subtype) << c.what;
     EXPECT_EQ(Address2(f), c.transmitter) << c.what;
   }
-  const Bytes ack = BuildAck(STA);
+  const boardkit::Bytes ack = BuildAck(STA);
   EXPECT_EQ(ack.size(), 10u);
   EXPECT_EQ(ack[0], 0xD4);
   // Protected data carries the flag; open data does not.
@@ -125,11 +125,11 @@ TEST(MacAddress, ParsesTheUsualFormsOnly) {
 
 // The IPv4 header of the usual worked example sums to b861.
 TEST(InternetChecksum, OfAKnownHeaderAndOfAnOddLength) {
-  const Bytes header = {0x45, 0x00, 0x00, 0x73, 0x00, 0x00, 0x40, 0x00, 0x40, 0x11,
+  const boardkit::Bytes header = {0x45, 0x00, 0x00, 0x73, 0x00, 0x00, 0x40, 0x00, 0x40, 0x11,
                         0x00, 0x00, 0xC0, 0xA8, 0x00, 0x01, 0xC0, 0xA8, 0x00, 0xC7};
   EXPECT_EQ(InternetChecksum(header), 0xB861);
-  EXPECT_EQ(InternetChecksum(Bytes{0x01}), 0xFEFF);  // the odd byte is a word's high byte
-  EXPECT_EQ(InternetChecksum(Bytes{}), 0xFFFF);
+  EXPECT_EQ(InternetChecksum(boardkit::Bytes{0x01}), 0xFEFF);  // the odd byte is a word's high byte
+  EXPECT_EQ(InternetChecksum(boardkit::Bytes{}), 0xFFFF);
 }
 
 TEST(SnapIpv4Udp, HeadersAndChecksumsForEveryPayloadLength) {
@@ -141,9 +141,9 @@ TEST(SnapIpv4Udp, HeadersAndChecksumsForEveryPayloadLength) {
     d.destinationPort = 7;
     d.identification = 0x1234;
     for (std::size_t i = 0; i < length; ++i) d.payload.push_back(static_cast<std::uint8_t>(i * 37 + 11));
-    const Bytes body = BuildSnapIpv4Udp(d);
+    const boardkit::Bytes body = BuildSnapIpv4Udp(d);
     ASSERT_EQ(body.size(), SNAP_IPV4_UDP_HEADER_BYTES + length) << length;
-    EXPECT_EQ(Bytes(body.begin(), body.begin() + 8), (Bytes{0xAA, 0xAA, 0x03, 0x00, 0x00, 0x00, 0x08, 0x00}));
+    EXPECT_EQ(boardkit::Bytes(body.begin(), body.begin() + 8), (boardkit::Bytes{0xAA, 0xAA, 0x03, 0x00, 0x00, 0x00, 0x08, 0x00}));
     const std::span<const std::uint8_t> ip(body.data() + 8, 20);
     EXPECT_EQ(ip[0], 0x45);
     EXPECT_EQ(ip[2] << 8 | ip[3], 20 + 8 + static_cast<int>(length)) << length;

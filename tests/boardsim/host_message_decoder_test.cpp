@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "wire/host_message_decoder.h"
+#include "boardkit/wire/host_message_decoder.h"
 
-namespace boardsim {
+namespace boardkit {
 namespace {
 
 // Messages as "type:data" in hex, keep-alives as "keepalive", dropped bytes as "drop:hex".
@@ -68,4 +68,4 @@ TEST(HostMessageDecoder, OverlongFrameIsDroppedAndDecodingGoesOn) {
 }
 
 }  // namespace
-}  // namespace boardsim
+}  // namespace boardkit

@@ -9,10 +9,10 @@
 #include <filesystem>
 
 #include "analyzer_loop.h"
-#include "engine/board_engine.h"
-#include "engine/log_replay_board.h"
+#include "boardsim/engine/board_engine.h"
+#include "boardsim/engine/log_replay_board.h"
+#include "boardsim/replay/pcap_replay.h"
 #include "record/capture_log.h"
-#include "replay/pcap_replay.h"
 
 namespace boardsim {
 namespace {
@@ -65,10 +65,10 @@ class ReplayedLog : public ::testing::TestWithParam<const char*> {
   // The capture replayed into an analyzer that logs everything it hears.
   Session Original(const std::filesystem::path& logFile) {
     PcapLoad load = LoadPcapReplay(std::string(KQ3_TESTDATA_DIR) + "/pcap/" + GetParam() + ".pcap", 1);
-    EXPECT_TRUE(load.replay) << load.error;
-    if (!load.replay) return {};
+    EXPECT_TRUE(load) << load.Reason();
+    if (!load) return {};
     ReplaySettings replay;
-    replay.frames = std::move(load.replay->frames);
+    replay.frames = std::move(load->frames);
     replay.fast = true;
     Scenario quiet;
     quiet.lineNoise = {0, 0};
@@ -93,8 +93,9 @@ TEST_P(ReplayedLog, FillsTheTableAsTheOriginalSessionDid) {
   // are counted.
   ASSERT_GT(original.counters.sum, 0u) << "the original analyzer heard nothing";
 
-  std::string error;
-  std::unique_ptr<LogReplay> log = LogReplay::Open(file.string(), error);
+  auto open = LogReplay::Open(file.string());
+  const std::string error = open.Reason();
+  std::unique_ptr<LogReplay> log = open ? std::move(*open) : nullptr;
   ASSERT_TRUE(log) << error;
   std::vector<std::string> notices;
   LogReplayBoard board(std::move(log), {"3.61", "VB0001", false, false},

@@ -7,8 +7,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/log_replay_board.h"
-#include "replay/log_replay.h"
+#include "air/board_mode.h"
+#include "boardsim/engine/log_replay_board.h"
+#include "boardsim/replay/log_replay.h"
 #include "test_log.h"
 
 namespace boardsim {
@@ -73,15 +74,16 @@ TEST_F(LogFolder, EachSecondsMessagesAreSpreadOverItAndLongPausesShortened) {
     log.Stamp(LOG_START + 60);  // the clock was set back
     log.Message(CAPTURE, {7});
   }
-  std::string error;
-  std::unique_ptr<LogReplay> replay = LogReplay::Open(File("LOG.KQ3"), error);
+  auto open = LogReplay::Open(File("LOG.KQ3"));
+  const std::string error = open.Reason();
+  std::unique_ptr<LogReplay> replay = open ? std::move(*open) : nullptr;
   ASSERT_TRUE(replay) << error;
   const std::vector<TimedMessage> all = ReadAll(*replay);
 
-  const SimMillis second2 = 2000;
-  const SimMillis afterPause = second2 + MAX_REPLAYED_PAUSE_SECONDS * MILLIS_PER_SECOND;
+  const boardkit::SimMillis second2 = 2000;
+  const boardkit::SimMillis afterPause = second2 + MAX_REPLAYED_PAUSE_SECONDS * boardkit::MILLIS_PER_SECOND;
   const struct {
-    SimMillis at;
+    boardkit::SimMillis at;
     std::uint8_t type;
     std::uint8_t body;
   } expected[] = {{0, CAPTURE, 0},    {250, CAPTURE, 1}, {500, CAPTURE, 2},         {750, CAPTURE, 3},
@@ -90,7 +92,7 @@ TEST_F(LogFolder, EachSecondsMessagesAreSpreadOverItAndLongPausesShortened) {
   for (std::size_t i = 0; i < all.size(); ++i) {
     EXPECT_EQ(all[i].at, expected[i].at) << i;
     EXPECT_EQ(all[i].message.type, expected[i].type) << i;
-    EXPECT_EQ(all[i].message.payload, Bytes{expected[i].body}) << i << ": the body without the checksum byte";
+    EXPECT_EQ(all[i].message.payload, boardkit::Bytes{expected[i].body}) << i << ": the body without the checksum byte";
     EXPECT_FALSE(all[i].message.corruptChecksum);
   }
   EXPECT_FALSE(replay->EndedEarly());
@@ -102,11 +104,12 @@ TEST_F(LogFolder, ASecondTooFullToBeRealGoesOnInTheNext) {
     TestLog log(File("LOG.KQ3"));
     for (int i = 0; i < 200; ++i) {
       log.Stamp(LOG_START);
-      log.Message(CAPTURE, Bytes(200, static_cast<std::uint8_t>(i)));
+      log.Message(CAPTURE, boardkit::Bytes(200, static_cast<std::uint8_t>(i)));
     }
   }
-  std::string error;
-  std::unique_ptr<LogReplay> replay = LogReplay::Open(File("LOG.KQ3"), error);
+  auto open = LogReplay::Open(File("LOG.KQ3"));
+  const std::string error = open.Reason();
+  std::unique_ptr<LogReplay> replay = open ? std::move(*open) : nullptr;
   ASSERT_TRUE(replay) << error;
   const std::vector<TimedMessage> all = ReadAll(*replay);
   ASSERT_EQ(all.size(), 200u);
@@ -122,29 +125,30 @@ TEST_F(LogFolder, ADamagedLogIsReplayedUpToTheDamage) {
   auto recordAt = [&](int message) { return HEADER + static_cast<std::size_t>(message) * (STAMP + MESSAGE) + STAMP; };
   const struct {
     const char* what;
-    std::function<void(Bytes&)> damage;
+    std::function<void(boardkit::Bytes&)> damage;
     std::size_t replayed;
     std::size_t offset;
   } cases[] = {
-      {"cut inside the last message", [&](Bytes& b) { b.resize(recordAt(9) + 4); }, 9, recordAt(9)},
-      {"cut inside a time stamp", [&](Bytes& b) { b.resize(recordAt(6) - 4); }, 6, recordAt(6) - STAMP},
-      {"a wrong checksum", [&](Bytes& b) { b[recordAt(3) + 3] ^= 0x40; }, 3, recordAt(3)},
-      {"a length beyond any message", [&](Bytes& b) { b[recordAt(5) + 2] = 0x7F; }, 5, recordAt(5)},
-      {"a month 13 in a stamp", [&](Bytes& b) { b[recordAt(7) - STAMP + 3] = 13; }, 7, recordAt(7) - STAMP},
+      {"cut inside the last message", [&](boardkit::Bytes& b) { b.resize(recordAt(9) + 4); }, 9, recordAt(9)},
+      {"cut inside a time stamp", [&](boardkit::Bytes& b) { b.resize(recordAt(6) - 4); }, 6, recordAt(6) - STAMP},
+      {"a wrong checksum", [&](boardkit::Bytes& b) { b[recordAt(3) + 3] ^= 0x40; }, 3, recordAt(3)},
+      {"a length beyond any message", [&](boardkit::Bytes& b) { b[recordAt(5) + 2] = 0x7F; }, 5, recordAt(5)},
+      {"a month 13 in a stamp", [&](boardkit::Bytes& b) { b[recordAt(7) - STAMP + 3] = 13; }, 7, recordAt(7) - STAMP},
   };
   const std::string good = Numbered(10);
-  const Bytes original = boardsim_test::FileBytes(good);
+  const boardkit::Bytes original = boardsim_test::FileBytes(good);
   ASSERT_EQ(original.size(), recordAt(10) - STAMP);
   for (const auto& c : cases) {
-    Bytes bytes = original;
+    boardkit::Bytes bytes = original;
     c.damage(bytes);
     boardsim_test::WriteFileBytes(File("damaged.KQ3"), bytes);
-    std::string error;
-    std::unique_ptr<LogReplay> replay = LogReplay::Open(File("damaged.KQ3"), error);
+    auto open = LogReplay::Open(File("damaged.KQ3"));
+    const std::string error = open.Reason();
+    std::unique_ptr<LogReplay> replay = open ? std::move(*open) : nullptr;
     ASSERT_TRUE(replay) << c.what << ": " << error;
     const std::vector<TimedMessage> all = ReadAll(*replay);
     ASSERT_EQ(all.size(), c.replayed) << c.what;
-    for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].message.payload, Bytes{static_cast<std::uint8_t>(i)});
+    for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].message.payload, boardkit::Bytes{static_cast<std::uint8_t>(i)});
     EXPECT_TRUE(replay->EndedEarly()) << c.what;
     const std::string start = File("damaged.KQ3") + ": damaged at byte " + std::to_string(c.offset) + " (";
     EXPECT_EQ(replay->EndText().rfind(start, 0), 0u) << c.what << ": " << replay->EndText();
@@ -156,12 +160,12 @@ TEST_F(LogFolder, ADamagedLogIsReplayedUpToTheDamage) {
 
 TEST_F(LogFolder, ALogWithNothingToReplayCannotBeOpened) {
   const std::string good = Numbered(2, "good.KQ3");
-  const Bytes header(record::CAPTURE_LOG_HEADER, record::CAPTURE_LOG_HEADER + sizeof record::CAPTURE_LOG_HEADER);
-  const Bytes goodBytes = boardsim_test::FileBytes(good);
-  const Bytes firstStamp(goodBytes.begin(), goodBytes.begin() + 16);
+  const boardkit::Bytes header(record::CAPTURE_LOG_HEADER, record::CAPTURE_LOG_HEADER + sizeof record::CAPTURE_LOG_HEADER);
+  const boardkit::Bytes goodBytes = boardsim_test::FileBytes(good);
+  const boardkit::Bytes firstStamp(goodBytes.begin(), goodBytes.begin() + 16);
   const struct {
     const char* what;
-    Bytes bytes;
+    boardkit::Bytes bytes;
     std::string error;
   } cases[] = {
       {"empty", {}, "the file is empty"},
@@ -173,14 +177,16 @@ TEST_F(LogFolder, ALogWithNothingToReplayCannotBeOpened) {
   };
   for (const auto& c : cases) {
     boardsim_test::WriteFileBytes(File("bad.KQ3"), c.bytes);
-    std::string error;
-    EXPECT_FALSE(LogReplay::Open(File("bad.KQ3"), error)) << c.what;
+    const auto open = LogReplay::Open(File("bad.KQ3"));
+    const std::string error = open.Reason();
+    EXPECT_FALSE(open) << c.what;
     EXPECT_EQ(error.rfind(File("bad.KQ3") + ": ", 0), 0u) << c.what << ": " << error;
     EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   }
-  std::string error;
-  EXPECT_FALSE(LogReplay::Open(File("missing.KQ3"), error));
+  const auto open = LogReplay::Open(File("missing.KQ3"));
+  const std::string error = open.Reason();
+  EXPECT_FALSE(open);
   EXPECT_EQ(error, File("missing.KQ3") + ": No such file or directory");
 }
 
@@ -188,13 +194,14 @@ TEST_F(LogFolder, ALogWithNothingToReplayCannotBeOpened) {
 class ReplayBoardTest : public LogFolder {
  protected:
   LogReplayBoard MakeBoard(const std::string& path, bool fast, bool loop = false) {
-    std::string error;
-    std::unique_ptr<LogReplay> replay = LogReplay::Open(path, error);
+    auto open = LogReplay::Open(path);
+    const std::string error = open.Reason();
+    std::unique_ptr<LogReplay> replay = open ? std::move(*open) : nullptr;
     EXPECT_TRUE(replay) << error;
     return LogReplayBoard(std::move(replay), {"9.99", "LOG0001", fast, loop}, [this](const std::string& line) { notices.push_back(line); });
   }
-  static std::vector<BoardMessage> Step(LogReplayBoard& board, SimMillis now) {
-    std::vector<BoardMessage> out;
+  static std::vector<boardkit::BoardMessage> Step(LogReplayBoard& board, boardkit::SimMillis now) {
+    std::vector<boardkit::BoardMessage> out;
     board.Advance(now, out);
     return out;
   }
@@ -205,13 +212,13 @@ TEST_F(ReplayBoardTest, AnswersTheHandshakeAndKeepsToTheRecordedTimes) {
   LogReplayBoard board = MakeBoard(Numbered(8), false);
   EXPECT_TRUE(Step(board, 5000).empty()) << "nothing before the host speaks";
 
-  const SimMillis start = 6000;
+  const boardkit::SimMillis start = 6000;
   board.OnHostMessage({1, {}}, start);
-  std::vector<BoardMessage> out = Step(board, start);
+  std::vector<boardkit::BoardMessage> out = Step(board, start);
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[0].type, FIRMWARE);
-  EXPECT_EQ(out[0].payload, (Bytes{'9', '.', '9', '9', 0}));
-  EXPECT_EQ(out[1].payload, Bytes{0}) << "the first recorded message is due at once";
+  EXPECT_EQ(out[0].payload, (boardkit::Bytes{'9', '.', '9', '9', 0}));
+  EXPECT_EQ(out[1].payload, boardkit::Bytes{0}) << "the first recorded message is due at once";
 
   board.OnHostMessage({2, {}}, start + 100);
   board.OnHostMessage({8, {1}}, start + 100);
@@ -222,16 +229,16 @@ TEST_F(ReplayBoardTest, AnswersTheHandshakeAndKeepsToTheRecordedTimes) {
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].type, SERIAL);
   EXPECT_TRUE(board.HandshakeDone());
-  EXPECT_EQ(board.Mode(), BoardMode::OneChannel);
+  EXPECT_EQ(board.Mode(), air::MODE_ONE_CHANNEL);
   EXPECT_EQ(board.Channel(), 11);
 
   const struct {
-    SimMillis at;
-    Bytes bodies;
+    boardkit::SimMillis at;
+    boardkit::Bytes bodies;
   } steps[] = {{249, {}}, {250, {1}}, {1100, {2, 3, 4}}, {1999, {5, 6, 7}}};
   for (const auto& s : steps) {
-    Bytes got;
-    for (const BoardMessage& m : Step(board, start + s.at)) got.push_back(m.payload.at(0));
+    boardkit::Bytes got;
+    for (const boardkit::BoardMessage& m : Step(board, start + s.at)) got.push_back(m.payload.at(0));
     EXPECT_EQ(got, s.bodies) << "at " << s.at << " ms";
   }
   EXPECT_TRUE(Step(board, start + 5000).empty());
@@ -244,7 +251,7 @@ TEST_F(ReplayBoardTest, FastGoesWithoutPausesAndWaitsForTheLine) {
     TestLog log(File("LOG.KQ3"));
     for (int i = 0; i < 40; ++i) {
       log.Stamp(LOG_START + 10 * i);
-      log.Message(CAPTURE, Bytes(200, static_cast<std::uint8_t>(i)));
+      log.Message(CAPTURE, boardkit::Bytes(200, static_cast<std::uint8_t>(i)));
     }
   }
   LogReplayBoard board = MakeBoard(File("LOG.KQ3"), true);
@@ -253,7 +260,7 @@ TEST_F(ReplayBoardTest, FastGoesWithoutPausesAndWaitsForTheLine) {
   int calls = 0;
   for (; !board.Finished() && calls < 100; ++calls) {
     std::size_t bytes = 0;
-    for (const BoardMessage& m : Step(board, 0)) {
+    for (const boardkit::BoardMessage& m : Step(board, 0)) {
       bytes += m.payload.size();
       messages += m.type == CAPTURE;
     }
@@ -265,20 +272,20 @@ TEST_F(ReplayBoardTest, FastGoesWithoutPausesAndWaitsForTheLine) {
 
 TEST_F(ReplayBoardTest, LoopStartsOverAfterABreathAndSaysOnceWhereTheLogEnded) {
   const std::string path = Numbered(4);
-  Bytes cut = boardsim_test::FileBytes(path);
+  boardkit::Bytes cut = boardsim_test::FileBytes(path);
   cut.resize(cut.size() - 1);  // the last message cut short
   boardsim_test::WriteFileBytes(path, cut);
   LogReplayBoard board = MakeBoard(path, false, true);
   board.OnHostMessage({1, {}}, 0);
-  Bytes got;
-  for (SimMillis t = 0; t <= 4100; t += 10) {
-    for (const BoardMessage& m : Step(board, t)) {
+  boardkit::Bytes got;
+  for (boardkit::SimMillis t = 0; t <= 4100; t += 10) {
+    for (const boardkit::BoardMessage& m : Step(board, t)) {
       if (m.type == CAPTURE) got.push_back(m.payload.at(0));
     }
   }
   // The three whole messages spread over their second: round one at 0, 333 and 666 ms, and each
   // further round a second after the one before ended.
-  EXPECT_EQ(got, (Bytes{0, 1, 2, 0, 1, 2, 0, 1, 2}));
+  EXPECT_EQ(got, (boardkit::Bytes{0, 1, 2, 0, 1, 2, 0, 1, 2}));
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_NE(notices[0].find(": damaged at byte "), std::string::npos) << notices[0];
   EXPECT_FALSE(board.Finished());

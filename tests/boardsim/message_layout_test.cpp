@@ -5,15 +5,16 @@
 #include <fstream>
 #include <iterator>
 
-#include "dot11/plcp.h"
-#include "messages/capture_message.h"
-#include "messages/channel_messages.h"
-#include "messages/gps_record_message.h"
-#include "messages/identity_messages.h"
-#include "messages/rate_counter_message.h"
-#include "messages/sweep_messages.h"
+#include "air/board_mode.h"
+#include "boardkit/dot11/plcp.h"
+#include "boardkit/messages/capture_message.h"
+#include "boardkit/messages/channel_messages.h"
+#include "boardkit/messages/gps_record_message.h"
+#include "boardkit/messages/identity_messages.h"
+#include "boardkit/messages/rate_counter_message.h"
+#include "boardkit/messages/sweep_messages.h"
 
-namespace boardsim {
+namespace boardkit {
 namespace {
 
 std::uint16_t Le16(const Bytes& b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8); }
@@ -113,7 +114,7 @@ TEST(ChannelMessages, ReportAndRequest) {
   EXPECT_EQ(BuildChannelReport(6, false).type, 4);
   EXPECT_EQ(BuildChannelReport(6, true).type, 11);
   EXPECT_EQ(BuildChannelReport(6, true).payload, Bytes{6});
-  EXPECT_EQ(BuildCommandRequest(BoardMode::ChannelSpectrum).type, 3);
+  EXPECT_EQ(BuildCommandRequest(air::MODE_CHANNEL_SPECTRUM).type, 3);
 }
 
 TEST(Plcp, SignalByRateAndLengthInMicroseconds) {
@@ -176,4 +177,4 @@ TEST(GpsRecordMessage, SouthAndWestAreNegativeMilliarcseconds) {
 }
 
 }  // namespace
-}  // namespace boardsim
+}  // namespace boardkit

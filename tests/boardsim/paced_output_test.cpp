@@ -9,10 +9,10 @@
 
 #include <chrono>
 
-#include "line/paced_output.h"
-#include "line/pseudo_terminal.h"
+#include "boardkit/line/paced_output.h"
+#include "boardkit/line/pseudo_terminal.h"
 
-namespace boardsim {
+namespace boardkit {
 namespace {
 
 double Now() {
@@ -20,9 +20,8 @@ double Now() {
 }
 
 TEST(PacedOutput, HoldsTheLineTo3840BytesASecond) {
-  std::string error;
-  std::optional<PseudoTerminal> line = PseudoTerminal::Open(error);
-  ASSERT_TRUE(line) << error;
+  sys::Result<PseudoTerminal> line = PseudoTerminal::Open();
+  ASSERT_TRUE(line) << line.Reason();
   const int reader = open(line->DevicePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
 
@@ -52,9 +51,8 @@ TEST(PacedOutput, HoldsTheLineTo3840BytesASecond) {
 }
 
 TEST(PacedOutput, UnpacedWritesAllAtOnce) {
-  std::string error;
-  std::optional<PseudoTerminal> line = PseudoTerminal::Open(error);
-  ASSERT_TRUE(line) << error;
+  sys::Result<PseudoTerminal> line = PseudoTerminal::Open();
+  ASSERT_TRUE(line) << line.Reason();
   PacedOutput output(0.0);
   output.Queue(Bytes(1000, 1));
   ASSERT_TRUE(output.WriteDue(line->MasterFd(), 0.0));
@@ -63,4 +61,4 @@ TEST(PacedOutput, UnpacedWritesAllAtOnce) {
 }
 
 }  // namespace
-}  // namespace boardsim
+}  // namespace boardkit

@@ -14,11 +14,11 @@
 #include <nlohmann/json.hpp>
 
 #include "analyzer_decoding.h"
-#include "dot11/mac_address.h"
-#include "engine/board_engine.h"
-#include "messages/capture_message.h"
-#include "replay/pcap_replay.h"
-#include "wire/board_frame_encoder.h"
+#include "boardkit/messages/capture_message.h"
+#include "boardkit/wire/board_frame_encoder.h"
+#include "boardsim/engine/board_engine.h"
+#include "boardsim/frames/mac_address.h"
+#include "boardsim/replay/pcap_replay.h"
 
 namespace boardsim {
 namespace {
@@ -27,27 +27,27 @@ using nlohmann::json;
 
 struct ReplayedCapture {
   int channel = 0;  // from the latest channel report
-  CaptureHeader header;
-  Bytes frame;      // PLCP header, then the MPDU
+  boardkit::CaptureHeader header;
+  boardkit::Bytes frame;      // PLCP header, then the MPDU
 };
 
 // Plays the capture through the engine as fast as the line allows and decodes the bytes.
 std::vector<ReplayedCapture> PlayAndDecode(const std::string& path) {
   PcapLoad load = LoadPcapReplay(path, 1);
-  EXPECT_TRUE(load.replay) << load.error;
-  if (!load.replay) return {};
+  EXPECT_TRUE(load) << load.Reason();
+  if (!load) return {};
   Scenario quiet;
   quiet.lineNoise = {0, 0};
   ReplaySettings replay;
-  replay.frames = load.replay->frames;
+  replay.frames = load->frames;
   replay.fast = true;
   BoardEngine engine(quiet, EngineSettings{}, std::move(replay));
-  engine.OnHostMessage(HostMessage{1, {}}, 0);  // the analyzer's first words start the replay
-  Bytes wire;
-  for (SimMillis t = 0; !engine.ReplayFinished() && t < 600000; t += 10) {
-    std::vector<BoardMessage> out;
+  engine.OnHostMessage(boardkit::HostMessage{1, {}}, 0);  // the analyzer's first words start the replay
+  boardkit::Bytes wire;
+  for (boardkit::SimMillis t = 0; !engine.ReplayFinished() && t < 600000; t += 10) {
+    std::vector<boardkit::BoardMessage> out;
     engine.Advance(t, out);
-    for (const BoardMessage& m : out) EncodeBoardFrame(m.type, m.payload, wire, m.corruptChecksum);
+    for (const boardkit::BoardMessage& m : out) boardkit::EncodeBoardFrame(m.type, m.payload, wire, m.corruptChecksum);
   }
   EXPECT_TRUE(engine.ReplayFinished());
 
@@ -59,17 +59,17 @@ std::vector<ReplayedCapture> PlayAndDecode(const std::string& path) {
     if (f.type != 6) continue;
     ReplayedCapture c;
     c.channel = channel;
-    c.header.rssiDbm = static_cast<std::int8_t>(f.payload.at(CAPTURE_RSSI_OFFSET));
-    c.header.frameValid = f.payload.at(CAPTURE_VALID_OFFSET) != 0;
-    const std::size_t length = f.payload.at(CAPTURE_LENGTH_OFFSET) | f.payload.at(CAPTURE_LENGTH_OFFSET + 1) << 8;
-    EXPECT_EQ(f.payload.size(), CAPTURE_HEADER_BYTES + length);
-    c.frame.assign(f.payload.begin() + CAPTURE_HEADER_BYTES, f.payload.end());
+    c.header.rssiDbm = static_cast<std::int8_t>(f.payload.at(boardkit::CAPTURE_RSSI_OFFSET));
+    c.header.frameValid = f.payload.at(boardkit::CAPTURE_VALID_OFFSET) != 0;
+    const std::size_t length = f.payload.at(boardkit::CAPTURE_LENGTH_OFFSET) | f.payload.at(boardkit::CAPTURE_LENGTH_OFFSET + 1) << 8;
+    EXPECT_EQ(f.payload.size(), boardkit::CAPTURE_HEADER_BYTES + length);
+    c.frame.assign(f.payload.begin() + boardkit::CAPTURE_HEADER_BYTES, f.payload.end());
     captures.push_back(std::move(c));
   }
   return captures;
 }
 
-std::string Hex(const Bytes& b) {
+std::string Hex(const boardkit::Bytes& b) {
   std::string s;
   char two[3];
   for (std::uint8_t x : b) std::snprintf(two, sizeof two, "%02x", x), s += two;
@@ -77,11 +77,11 @@ std::string Hex(const Bytes& b) {
 }
 
 // SSID and DS channel of a beacon or probe response, walked from frame offset 40 as the analyzer walks.
-void WalkElements(const Bytes& frame, std::optional<std::string>& ssidHex, std::optional<int>& ds) {
+void WalkElements(const boardkit::Bytes& frame, std::optional<std::string>& ssidHex, std::optional<int>& ds) {
   for (std::size_t p = 40; p + 2 <= frame.size(); p += 2 + frame[p + 1]) {
     const std::size_t len = frame[p + 1];
     if (p + 2 + len > frame.size()) break;
-    if (frame[p] == 0 && !ssidHex) ssidHex = Hex(Bytes(frame.begin() + static_cast<long>(p + 2), frame.begin() + static_cast<long>(p + 2 + len)));
+    if (frame[p] == 0 && !ssidHex) ssidHex = Hex(boardkit::Bytes(frame.begin() + static_cast<long>(p + 2), frame.begin() + static_cast<long>(p + 2 + len)));
     if (frame[p] == 3 && len >= 1 && !ds) ds = frame[p + 2];
   }
 }
@@ -159,10 +159,10 @@ INSTANTIATE_TEST_SUITE_P(EveryCapture, PcapReplayTest,
 
 TEST(PcapReplay, SkipsWhatTheCapturerSentItself) {
   PcapLoad load = LoadPcapReplay(std::string(KQ3_TESTDATA_DIR) + "/pcap/aircrack-ng_test1.pcap", 1);
-  ASSERT_TRUE(load.replay) << load.error;
-  EXPECT_EQ(load.replay->skipped, 12u);
-  EXPECT_EQ(load.replay->frames.size(), 180u);
-  EXPECT_TRUE(load.replay->warning.empty());
+  ASSERT_TRUE(load) << load.Reason();
+  EXPECT_EQ(load->skipped, 12u);
+  EXPECT_EQ(load->frames.size(), 180u);
+  EXPECT_TRUE(load->warning.empty());
 }
 
 class PcapReplayFileTest : public ::testing::Test {
@@ -177,14 +177,14 @@ class PcapReplayFileTest : public ::testing::Test {
 TEST_F(PcapReplayFileTest, TruncatedFileKeepsTheFramesBeforeTheBreak) {
   const std::string source = std::string(KQ3_TESTDATA_DIR) + "/pcap/ssid-logger_beacons.pcap";
   std::ifstream in(source, std::ios::binary);
-  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  boardkit::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   bytes.resize(bytes.size() - 100);  // the last record is cut short
   const std::string cut = Folder() + "/cut.pcap";
   std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   PcapLoad load = LoadPcapReplay(cut, 1);
-  ASSERT_TRUE(load.replay) << load.error;
-  EXPECT_EQ(load.replay->frames.size(), 28u);
-  EXPECT_NE(load.replay->warning.find("stops early after 28 frames"), std::string::npos) << load.replay->warning;
+  ASSERT_TRUE(load) << load.Reason();
+  EXPECT_EQ(load->frames.size(), 28u);
+  EXPECT_NE(load->warning.find("stops early after 28 frames"), std::string::npos) << load->warning;
 }
 
 // A plain 802.11 file (link type 105) made from a radiotap one by dropping the radio headers:
@@ -192,8 +192,8 @@ TEST_F(PcapReplayFileTest, TruncatedFileKeepsTheFramesBeforeTheBreak) {
 TEST_F(PcapReplayFileTest, PlainDot11FileTakesItsChannelFromTheBeacons) {
   const std::string source = std::string(KQ3_TESTDATA_DIR) + "/pcap/aircrack-ng_zn2i.pcap";
   std::ifstream in(source, std::ios::binary);
-  const Bytes radiotap((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Bytes plain(radiotap.begin(), radiotap.begin() + 24);
+  const boardkit::Bytes radiotap((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  boardkit::Bytes plain(radiotap.begin(), radiotap.begin() + 24);
   plain[20] = 105;
   for (std::size_t at = 24; at + 16 <= radiotap.size();) {
     auto le32 = [&](std::size_t o) {
@@ -201,7 +201,7 @@ TEST_F(PcapReplayFileTest, PlainDot11FileTakesItsChannelFromTheBeacons) {
     };
     const std::uint32_t caplen = le32(at + 8);
     const std::size_t headerLength = radiotap[at + 16 + 2] | radiotap[at + 16 + 3] << 8;
-    Bytes record(radiotap.begin() + static_cast<long>(at), radiotap.begin() + static_cast<long>(at + 16));
+    boardkit::Bytes record(radiotap.begin() + static_cast<long>(at), radiotap.begin() + static_cast<long>(at + 16));
     const auto cut = static_cast<std::uint32_t>(caplen - headerLength);
     for (int k = 0; k < 4; ++k) record[8 + k] = record[12 + k] = static_cast<std::uint8_t>(cut >> (8 * k));
     plain.insert(plain.end(), record.begin(), record.end());
@@ -213,15 +213,15 @@ TEST_F(PcapReplayFileTest, PlainDot11FileTakesItsChannelFromTheBeacons) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(plain.data()), static_cast<std::streamsize>(plain.size()));
 
   PcapLoad load = LoadPcapReplay(path, 1);
-  ASSERT_TRUE(load.replay) << load.error;
-  ASSERT_EQ(load.replay->frames.size(), 12u);
-  for (const ReplayFrame& f : load.replay->frames) {
+  ASSERT_TRUE(load) << load.Reason();
+  ASSERT_EQ(load->frames.size(), 12u);
+  for (const ReplayFrame& f : load->frames) {
     EXPECT_EQ(f.header.rssiDbm, -60);
     EXPECT_EQ(f.frame[0], 0) << "no rate is known";
   }
   // zn2i's first frame is a beacon announcing channel 4; everything after it stays there.
-  EXPECT_TRUE(load.replay->frames[0].beacon);
-  for (const ReplayFrame& f : load.replay->frames) EXPECT_EQ(f.header.channel, 4);
+  EXPECT_TRUE(load->frames[0].beacon);
+  for (const ReplayFrame& f : load->frames) EXPECT_EQ(f.header.channel, 4);
 }
 
 TEST_F(PcapReplayFileTest, UnreadableFileIsOneClearLine) {
@@ -229,33 +229,33 @@ TEST_F(PcapReplayFileTest, UnreadableFileIsOneClearLine) {
   std::ofstream(junk) << "this is not a capture";
   for (const std::string& path : {junk, std::string("/nonexistent/kq3.pcap")}) {
     PcapLoad load = LoadPcapReplay(path, 1);
-    EXPECT_FALSE(load.replay);
-    EXPECT_EQ(load.error.rfind(path + ": cannot be read as a capture", 0), 0u) << load.error;
-    EXPECT_EQ(load.error.find('\n'), std::string::npos);
+    EXPECT_FALSE(load);
+    EXPECT_EQ(load.Reason().rfind(path + ": cannot be read as a capture", 0), 0u) << load.Reason();
+    EXPECT_EQ(load.Reason().find('\n'), std::string::npos);
   }
 }
 
 TEST(PcapReplay, WaitsForTheHostBeforeItPlays) {
   PcapLoad load = LoadPcapReplay(std::string(KQ3_TESTDATA_DIR) + "/pcap/aircrack-ng_zn2i.pcap", 1);
-  ASSERT_TRUE(load.replay) << load.error;
+  ASSERT_TRUE(load) << load.Reason();
   ReplaySettings replay;
-  replay.frames = load.replay->frames;
+  replay.frames = load->frames;
   BoardEngine engine(Scenario{}, EngineSettings{}, std::move(replay));
-  std::vector<BoardMessage> out;
-  for (SimMillis t = 0; t <= 5000; t += 10) engine.Advance(t, out);
-  EXPECT_TRUE(std::none_of(out.begin(), out.end(), [](const BoardMessage& m) { return m.type == 6; }));
-  engine.OnHostMessage(HostMessage{1, {}}, 5000);
+  std::vector<boardkit::BoardMessage> out;
+  for (boardkit::SimMillis t = 0; t <= 5000; t += 10) engine.Advance(t, out);
+  EXPECT_TRUE(std::none_of(out.begin(), out.end(), [](const boardkit::BoardMessage& m) { return m.type == 6; }));
+  engine.OnHostMessage(boardkit::HostMessage{1, {}}, 5000);
   // At the capture's own pace: zn2i spans an eighth of a second.
-  for (SimMillis t = 5000; t <= 7000; t += 10) engine.Advance(t, out);
-  EXPECT_EQ(std::count_if(out.begin(), out.end(), [](const BoardMessage& m) { return m.type == 6; }), 12);
+  for (boardkit::SimMillis t = 5000; t <= 7000; t += 10) engine.Advance(t, out);
+  EXPECT_EQ(std::count_if(out.begin(), out.end(), [](const boardkit::BoardMessage& m) { return m.type == 6; }), 12);
 }
 
 TEST(PcapReplay, ChannelsOfFrequencies) {
-  EXPECT_EQ(ChannelOfFrequency(2412), 1);
-  EXPECT_EQ(ChannelOfFrequency(2472), 13);
-  EXPECT_EQ(ChannelOfFrequency(2484), 14);
-  EXPECT_EQ(ChannelOfFrequency(2413), std::nullopt);
-  EXPECT_EQ(ChannelOfFrequency(5180), std::nullopt);
+  EXPECT_EQ(boardkit::ChannelOfFrequency(2412), 1);
+  EXPECT_EQ(boardkit::ChannelOfFrequency(2472), 13);
+  EXPECT_EQ(boardkit::ChannelOfFrequency(2484), 14);
+  EXPECT_EQ(boardkit::ChannelOfFrequency(2413), std::nullopt);
+  EXPECT_EQ(boardkit::ChannelOfFrequency(5180), std::nullopt);
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 // and headers that lie about their length.
 #include <gtest/gtest.h>
 
-#include "replay/radiotap.h"
-#include "wire/byte_writer.h"
+#include "boardkit/dot11/radiotap.h"
+#include "boardkit/wire/byte_writer.h"
 
-namespace boardsim {
+namespace boardkit {
 namespace {
 
 TEST(Radiotap, ReadsFlagsRateChannelAndSignalAfterAnAlignedTsft) {
@@ -77,4 +77,4 @@ TEST(Radiotap, BrokenHeadersAreRefusedOrCutShort) {
 }
 
 }  // namespace
-}  // namespace boardsim
+}  // namespace boardkit

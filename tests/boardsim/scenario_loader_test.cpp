@@ -6,16 +6,16 @@
 #include <filesystem>
 #include <set>
 
-#include "scene/default_scenario.h"
-#include "scene/scenario_loader.h"
+#include "boardsim/scene/default_scenario.h"
+#include "boardsim/scene/scenario_loader.h"
 
 namespace boardsim {
 namespace {
 
 TEST(ScenarioLoader, BuiltInOfficeFloorLoads) {
   const ScenarioLoad load = ParseScenario(DefaultScenarioJson(), "built-in");
-  ASSERT_TRUE(load.scenario) << load.error;
-  const Scenario& s = *load.scenario;
+  ASSERT_TRUE(load) << load.Reason();
+  const Scenario& s = *load;
   int hiddenOn14 = 0;
   std::set<int> channels;
   for (const AccessPoint& ap : s.accessPoints) {
@@ -38,7 +38,7 @@ TEST(ScenarioLoader, EverySampleScenarioLoads) {
   for (const auto& entry : std::filesystem::directory_iterator(KQ3_SCENARIO_DIR)) {
     if (entry.path().extension() != ".json") continue;
     const ScenarioLoad load = LoadScenarioFile(entry.path().string());
-    EXPECT_TRUE(load.scenario) << load.error;
+    EXPECT_TRUE(load) << load.Reason();
     ++samples;
   }
   EXPECT_GE(samples, 3);
@@ -89,25 +89,25 @@ TEST(ScenarioLoader, BrokenScenarioNamesFilePlaceAndField) {
   };
   for (const BadCase& c : cases) {
     const ScenarioLoad load = ParseScenario(c.json, "f.json");
-    EXPECT_FALSE(load.scenario) << c.json;
-    EXPECT_EQ(load.error, c.error) << c.json;
-    EXPECT_EQ(load.error.find('\n'), std::string::npos);
+    EXPECT_FALSE(load) << c.json;
+    EXPECT_EQ(load.Reason(), c.error) << c.json;
+    EXPECT_EQ(load.Reason().find('\n'), std::string::npos);
   }
 }
 
 TEST(ScenarioLoader, MissingFileIsOneClearLine) {
   const ScenarioLoad load = LoadScenarioFile("/nonexistent/kq3/scene.json");
-  EXPECT_FALSE(load.scenario);
-  EXPECT_EQ(load.error, "/nonexistent/kq3/scene.json: cannot be read");
+  EXPECT_FALSE(load);
+  EXPECT_EQ(load.Reason(), "/nonexistent/kq3/scene.json: cannot be read");
 }
 
 TEST(ScenarioLoader, DefaultsFillWhatAScenarioLeavesOut) {
   const ScenarioLoad load = ParseScenario(R"({"accessPoints": [{"mac": "02:00:00:00:00:01", "ssid": "a", "channel": 3}]})", "f");
-  ASSERT_TRUE(load.scenario) << load.error;
-  const AccessPoint& ap = load.scenario->accessPoints[0];
+  ASSERT_TRUE(load) << load.Reason();
+  const AccessPoint& ap = load->accessPoints[0];
   EXPECT_EQ(ap.beaconIntervalTu, 100);
   EXPECT_FALSE(ap.privacy);
-  EXPECT_FALSE(load.scenario->gps);
+  EXPECT_FALSE(load->gps);
 }
 
 }  // namespace

@@ -3,20 +3,20 @@
 
 #include <algorithm>
 
-#include "messages/sweep_messages.h"
-#include "scene/correlation_profile.h"
-#include "scene/gps_track.h"
-#include "scene/radio_scene.h"
-#include "scene/scenario_loader.h"
-#include "scene/spectrum_model.h"
+#include "boardkit/messages/sweep_messages.h"
+#include "boardsim/scene/correlation_profile.h"
+#include "boardsim/scene/gps_track.h"
+#include "boardsim/scene/radio_scene.h"
+#include "boardsim/scene/scenario_loader.h"
+#include "boardsim/scene/spectrum_model.h"
 
 namespace boardsim {
 namespace {
 
 Scenario Load(const char* json) {
   ScenarioLoad load = ParseScenario(json, "test");
-  EXPECT_TRUE(load.scenario) << load.error;
-  return load.scenario ? *load.scenario : Scenario{};
+  EXPECT_TRUE(load) << load.Reason();
+  return load ? *load : Scenario{};
 }
 
 const char* const TWO_APS = R"({
@@ -28,11 +28,11 @@ const char* const TWO_APS = R"({
   "interferers": [{"kind": "narrowband", "centreMhz": 2437, "levelDbm": -60, "dutyCycle": 1}]
 })";
 
-std::size_t PeakIndex(const BandSweep& s, double lowMhz, double highMhz) {
+std::size_t PeakIndex(const boardkit::BandSweep& s, double lowMhz, double highMhz) {
   std::size_t best = 0;
   double level = -1e9;
   for (std::size_t i = 0; i < s.size(); ++i) {
-    const double f = BandSampleMhz(i);
+    const double f = boardkit::BandSampleMhz(i);
     if (f >= lowMhz && f <= highMhz && s[i] > level) level = s[i], best = i;
   }
   return best;
@@ -52,21 +52,21 @@ TEST(SpectrumModel, BandSweepPeaksWhereTheScenePutsItsSources) {
   SimRandom random(7);
   SpectrumModel model(scene, random);
   // Over many sweeps each access point is caught often; take the strongest of each sample.
-  BandSweep held{};
+  boardkit::BandSweep held{};
   held.fill(-200);
   for (int k = 0; k < 40; ++k) {
-    const BandSweep sweep = model.Band(k * 250);
+    const boardkit::BandSweep sweep = model.Band(k * 250);
     for (std::size_t i = 0; i < held.size(); ++i) held[i] = std::max(held[i], sweep[i]);
   }
   // The top of a channel is nearly flat, so the strongest sample may sit a few MHz off centre,
   // and the strongest of 40 faded sweeps a little above the mean level.
-  EXPECT_NEAR(BandSampleMhz(PeakIndex(held, 2401, 2430)), 2412, 4.0);
+  EXPECT_NEAR(boardkit::BandSampleMhz(PeakIndex(held, 2401, 2430)), 2412, 4.0);
   EXPECT_NEAR(held[PeakIndex(held, 2401, 2430)], -40, 5.0);
-  EXPECT_NEAR(BandSampleMhz(PeakIndex(held, 2450, 2480)), 2462, 4.0);
+  EXPECT_NEAR(boardkit::BandSampleMhz(PeakIndex(held, 2450, 2480)), 2462, 4.0);
   EXPECT_NEAR(held[PeakIndex(held, 2450, 2480)], -70, 5.0);
-  EXPECT_NEAR(BandSampleMhz(PeakIndex(held, 2430, 2445)), 2437, 0.5) << "the narrow-band source";
+  EXPECT_NEAR(boardkit::BandSampleMhz(PeakIndex(held, 2430, 2445)), 2437, 0.5) << "the narrow-band source";
   // Far from every source, the floor with its noise.
-  const BandSweep one = model.Band(20000);
+  const boardkit::BandSweep one = model.Band(20000);
   EXPECT_NEAR(one[PeakIndex(one, 2490, 2495)], -96, 3.0);
 }
 
@@ -84,10 +84,10 @@ TEST(SpectrumModel, ChannelSweepIsCentredOnItsChannel) {
   RadioScene scene(s);
   SimRandom random(3);
   SpectrumModel model(scene, random);
-  ChannelSweep held{};
+  boardkit::ChannelSweep held{};
   held.fill(-200);
   for (int k = 0; k < 30; ++k) {
-    const ChannelSweep sweep = model.Channel(1, k * 200);
+    const boardkit::ChannelSweep sweep = model.Channel(1, k * 200);
     for (std::size_t i = 0; i < held.size(); ++i) held[i] = std::max(held[i], sweep[i]);
   }
   EXPECT_GT(held[32], -44.0);
@@ -96,7 +96,7 @@ TEST(SpectrumModel, ChannelSweepIsCentredOnItsChannel) {
 
 TEST(CorrelationProfile, MainPathPeaksAtValue8AndEchoesFollow) {
   SimRandom random(11);
-  const CorrelationProfile clean = MakeCorrelationProfile({}, 50.0, random);
+  const boardkit::CorrelationProfile clean = MakeCorrelationProfile({}, 50.0, random);
   EXPECT_EQ(std::max_element(clean.begin(), clean.end()) - clean.begin(), PROFILE_MAIN_PATH_INDEX);
   EXPECT_GT(clean[8], 1700);
   EXPECT_LT(clean[8], 2500);
@@ -106,12 +106,12 @@ TEST(CorrelationProfile, MainPathPeaksAtValue8AndEchoesFollow) {
   EXPECT_GE(clean[8] / sum * 100.0, 16.0);
 
   // An echo 250 ns late (11 samples) and 3 dB down makes a second peak at 19.
-  const CorrelationProfile echoed = MakeCorrelationProfile({{250.0, -3.0}}, 50.0, random);
+  const boardkit::CorrelationProfile echoed = MakeCorrelationProfile({{250.0, -3.0}}, 50.0, random);
   EXPECT_EQ(std::max_element(echoed.begin() + 14, echoed.end()) - echoed.begin(), 19);
   EXPECT_GT(echoed[19], echoed[8] / 2);
 
   // A weak signal has a low, noisy peak.
-  const CorrelationProfile weak = MakeCorrelationProfile({}, 5.0, random);
+  const boardkit::CorrelationProfile weak = MakeCorrelationProfile({}, 5.0, random);
   EXPECT_LT(weak[8], clean[8] / 2);
 }
 
@@ -119,8 +119,8 @@ TEST(GpsTrack, InterpolatesAlongTheTrackWithSpeedAndHeading) {
   GpsTrack track;
   track.points = {{0, 40.0, -74.0, 10}, {100, 40.009, -74.0, 20}};  // 1 km north in 100 s
   track.startNow = false;
-  const std::int64_t start = UnixSecondsOf(GpsFix{2026, 6, 15, 23, 59, 30});
-  const GpsFix mid = GpsFixAt(track, start, 50000);
+  const std::int64_t start = UnixSecondsOf(boardkit::GpsFix{2026, 6, 15, 23, 59, 30});
+  const boardkit::GpsFix mid = GpsFixAt(track, start, 50000);
   EXPECT_NEAR(mid.latitudeDeg, 40.0045, 1e-6);
   EXPECT_NEAR(mid.heightM, 15, 1e-9);
   EXPECT_NEAR(mid.speedMps, 10.0, 0.1);
@@ -131,7 +131,7 @@ TEST(GpsTrack, InterpolatesAlongTheTrackWithSpeedAndHeading) {
   EXPECT_EQ(mid.second, 20);
   EXPECT_EQ(mid.nanoseconds, 0u);
   EXPECT_EQ(GpsFixAt(track, start, 50500).nanoseconds, 500000000u);
-  const GpsFix after = GpsFixAt(track, start, 500000);
+  const boardkit::GpsFix after = GpsFixAt(track, start, 500000);
   EXPECT_DOUBLE_EQ(after.latitudeDeg, 40.009);
   EXPECT_EQ(after.speedMps, 0.0);
   track.loop = true;
@@ -146,7 +146,7 @@ TEST(RadioScene, RateCountersReadAsAirTimeOnTheAnalyzersScale) {
     "stations": [{"mac": "02:00:00:00:00:02", "accessPoint": "02:00:00:00:00:01", "rates": {"1": 1},
       "dataFramesPerSecond": 125, "dataFrameBytes": 1000}]})");
   RadioScene scene(s);
-  const RateCounters c = scene.ExpectedRateCounters(6, 0);
+  const boardkit::RateCounters c = scene.ExpectedRateCounters(6, 0);
   EXPECT_NEAR(c[0] * 800.0 / 1000000.0, 100.0, 0.2);
   EXPECT_EQ(c[1], 0u);
   EXPECT_EQ(scene.ExpectedRateCounters(11, 0)[0], 0u) << "nothing heard five channels away";

@@ -12,6 +12,7 @@
 
 #include "companion_process.h"
 #include "support/analyzer_process.h"
+#include "support/ui_targets.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using kq3test::TempFolder;
 using nlohmann::json;
 
 constexpr int ENABLE_TESSEL_INTERFACE = 1016;
-constexpr unsigned ID_MAIN_MENU = 32773;
+using kq3test::COMMAND_MAIN_MENU;
 constexpr int SCREEN_OPTIONS = 130;
 // The scenario's track: 40.0 N at 09:30:00, then 0.1 degree north every 600 seconds.
 constexpr double TRACK_START_LATITUDE = 40.0;
@@ -87,7 +88,7 @@ TEST(AnalyzerToCompanion, ForwardsTheTrackAndTheStrongestAccessPointAndFindsTheC
 
   ASSERT_EQ(analyzer.Ask({{"cmd", "control"}, {"id", ENABLE_TESSEL_INTERFACE}})["ok"], true);
   // The access point list puts the board in scan-all mode, which fills the table.
-  analyzer.Ask({{"cmd", "command"}, {"id", ID_MAIN_MENU}});
+  analyzer.Ask({{"cmd", "command"}, {"id", COMMAND_MAIN_MENU}});
   analyzer.Ask({{"cmd", "tap"}, {"x", 45}, {"y", 125}});
 
   auto companion = std::make_unique<CompanionProcess>(std::vector<std::string>{"--listen", address, "--json"});

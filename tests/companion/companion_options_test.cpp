@@ -1,5 +1,5 @@
 // kq3-companion's command line.
-#include "companion_options.h"
+#include "companion/companion_options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Reading a record: the GPS report decoded as the analyzer decodes it, the forward text taken
 // apart, and every record that is not a forward record refused with a reason.
-#include "forward_report.h"
+#include "companion/forward_report.h"
 
 #include <gtest/gtest.h>
 

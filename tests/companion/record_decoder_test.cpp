@@ -1,6 +1,6 @@
 // The companion's record decoder: one table of byte streams, fed a byte at a time, with the
 // records they hold and what is left of an unfinished one at the end.
-#include "record_decoder.h"
+#include "companion/record_decoder.h"
 
 #include <gtest/gtest.h>
 

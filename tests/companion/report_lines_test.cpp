@@ -1,5 +1,5 @@
 // The companion's output lines: one per record whatever the SSID holds, Latin-1 shown as UTF-8.
-#include "report_lines.h"
+#include "companion/report_lines.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

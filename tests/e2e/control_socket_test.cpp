@@ -5,6 +5,7 @@
 #include "support/analyzer_process.h"
 #include "support/polling.h"
 #include "support/pseudo_terminal.h"
+#include "support/ui_targets.h"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +37,9 @@ using kq3test::TempFolder;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-constexpr int kSplashX = 120, kSplashY = 135;
-constexpr int kSecurityX = 75, kSecurityY = 205;
-constexpr int kAuthEntry = 1000;
+using kq3test::CONTROL_AUTH_ENTRY;
+using kq3test::SECURITY_PICTURE_TAP;
+using kq3test::SPLASH_TAP;
 constexpr std::size_t kEditBoxHolds = 30000;
 
 // One request on a connection of its own, as a new client would send it; null when nobody answers
@@ -119,12 +120,12 @@ TEST_F(ControlSocket, TextBeyondWhatTheBoxHoldsIsCutBeforeItIsTyped) {
   AnalyzerProcess analyzer(folder_.Path() / "root", {"--port", board_.DevicePath()});
   ASSERT_TRUE(analyzer.Started());
   ASSERT_TRUE(analyzer.Idle(8000));
-  for (const auto& [x, y] : {std::pair{kSplashX, kSplashY}, std::pair{kSecurityX, kSecurityY}}) {
-    ASSERT_EQ(analyzer.Ask({{"cmd", "tap"}, {"x", x}, {"y", y}})["ok"], true);
+  for (const gdi::Point tap : {SPLASH_TAP, SECURITY_PICTURE_TAP}) {
+    ASSERT_EQ(analyzer.Ask({{"cmd", "tap"}, {"x", tap.x}, {"y", tap.y}})["ok"], true);
     ASSERT_TRUE(analyzer.Idle(8000));
   }
   ASSERT_EQ(analyzer.Ask({{"cmd", "state"}})["view"], "Security");
-  ASSERT_EQ(analyzer.Ask({{"cmd", "control"}, {"id", kAuthEntry}})["ok"], true);
+  ASSERT_EQ(analyzer.Ask({{"cmd", "control"}, {"id", CONTROL_AUTH_ENTRY}})["ok"], true);
 
   const std::string huge(900 * 1000, 'A');
   const json typed = analyzer.Ask({{"cmd", "text"}, {"text", huge}});
@@ -135,7 +136,7 @@ TEST_F(ControlSocket, TextBeyondWhatTheBoxHoldsIsCutBeforeItIsTyped) {
   std::size_t held = 0;
   bool found = false;
   for (const json& c : controls["controls"]) {
-    if (c["id"] != kAuthEntry) continue;
+    if (c["id"] != CONTROL_AUTH_ENTRY) continue;
     found = true;
     held = c["text"].get<std::string>().size();
   }
@@ -228,10 +229,9 @@ TEST_F(ControlSocket, IdleClientsBeyondTheLimitAreTurnedAwayAndTheProgramGoesOn)
   constexpr int kIdleClients = 2000;
   constexpr rlim_t kEnoughDescriptors = 4096;
   constexpr std::uintmax_t kFlushThreshold = 4096;
-  constexpr int kEnableLog = 1010;
-  constexpr unsigned kMainMenuCommand = 32773;
-  constexpr int kApListX = 45, kApListY = 125;
   constexpr long kMaxWorkers = 16;
+  using kq3test::AP_LIST_PICTURE_TAP;
+  using kq3test::SPLASH_TAP;
   ASSERT_TRUE(SetDescriptorLimit(0, kEnoughDescriptors)) << "this test needs " << kEnoughDescriptors << " descriptors";
 
   const fs::path root = folder_.Path() / "root";
@@ -239,9 +239,11 @@ TEST_F(ControlSocket, IdleClientsBeyondTheLimitAreTurnedAwayAndTheProgramGoesOn)
   ASSERT_TRUE(analyzer.Started());
   const pid_t pid = analyzer.Pid();
   const long threadsAtRest = ProcStatus(pid, "Threads");
-  for (const json& request : {json{{"cmd", "tap"}, {"x", kSplashX}, {"y", kSplashY}}, json{{"cmd", "key"}, {"key", "RIGHT"}},
-                              json{{"cmd", "control"}, {"id", kEnableLog}}, json{{"cmd", "command"}, {"id", kMainMenuCommand}},
-                              json{{"cmd", "tap"}, {"x", kApListX}, {"y", kApListY}}}) {
+  for (const json& request : {json{{"cmd", "tap"}, {"x", SPLASH_TAP.x}, {"y", SPLASH_TAP.y}},
+                              json{{"cmd", "key"}, {"key", "RIGHT"}},  // the options screen
+                              json{{"cmd", "control"}, {"id", kq3test::CONTROL_ENABLE_LOG}},
+                              json{{"cmd", "command"}, {"id", kq3test::COMMAND_MAIN_MENU}},
+                              json{{"cmd", "tap"}, {"x", AP_LIST_PICTURE_TAP.x}, {"y", AP_LIST_PICTURE_TAP.y}}}) {
     ASSERT_EQ(analyzer.Ask(request)["ok"], true) << request.dump();
     ASSERT_TRUE(analyzer.Idle(8000));
   }

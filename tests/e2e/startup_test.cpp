@@ -2,6 +2,7 @@
 // the board, and how it copes without one.
 #include "support/analyzer_process.h"
 #include "support/pseudo_terminal.h"
+#include "support/ui_targets.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,13 @@
 namespace {
 
 using kq3test::AnalyzerProcess;
+using kq3test::COMMAND_MAIN_MENU;
+using kq3test::COMMAND_SOFT_KEY_1;
+using kq3test::COMMAND_VERSION;
 using kq3test::ProgramPath;
 using kq3test::PseudoTerminal;
 using kq3test::RunProgram;
+using kq3test::SPLASH_TAP;
 using kq3test::TempFolder;
 using nlohmann::json;
 
@@ -170,7 +175,7 @@ TEST_F(WithBoard, ShowsTheStartUpPictureAndAnswersEveryRequest) {
   const json display = analyzer.Ask({{"cmd", "screenshot"}, {"path", shot.string()}, {"area", "display"}});
   EXPECT_EQ(display["height"], 320);
 
-  for (const json& request : {json{{"cmd", "key"}, {"key", "LEFT"}}, json{{"cmd", "command"}, {"id", 32779}},
+  for (const json& request : {json{{"cmd", "key"}, {"key", "LEFT"}}, json{{"cmd", "command"}, {"id", COMMAND_SOFT_KEY_1}},
                               json{{"cmd", "text"}, {"text", "x"}}, json{{"cmd", "controls"}},
                               json{{"cmd", "dialogs"}}}) {
     EXPECT_EQ(analyzer.Ask(request)["ok"], true) << request.dump();
@@ -184,7 +189,7 @@ TEST_F(WithBoard, ShowsTheStartUpPictureAndAnswersEveryRequest) {
 TEST_F(WithBoard, VersionCommandShowsTheVersionBox) {
   AnalyzerProcess analyzer(Root(), {"--port", board_.DevicePath()});
   ASSERT_TRUE(analyzer.Started());
-  analyzer.Ask({{"cmd", "command"}, {"id", 32776}});
+  analyzer.Ask({{"cmd", "command"}, {"id", COMMAND_VERSION}});
   ASSERT_TRUE(analyzer.Idle(8000));
   const json dialogs = analyzer.Ask({{"cmd", "dialogs"}})["dialogs"];
   ASSERT_EQ(dialogs.size(), 1u) << dialogs.dump();
@@ -200,7 +205,8 @@ TEST_F(WithBoard, VersionCommandShowsTheVersionBox) {
 TEST_F(WithBoard, MainMenuPicturesAreListedAndClickedAsControls) {
   AnalyzerProcess analyzer(Root(), {"--port", board_.DevicePath()});
   ASSERT_TRUE(analyzer.Started());
-  ASSERT_EQ(analyzer.Ask({{"cmd", "tap"}, {"x", 120}, {"y", 135}})["ok"], true);  // past the start-up picture
+  // Past the start-up picture.
+  ASSERT_EQ(analyzer.Ask({{"cmd", "tap"}, {"x", SPLASH_TAP.x}, {"y", SPLASH_TAP.y}})["ok"], true);
   ASSERT_TRUE(analyzer.Idle(8000));
   ASSERT_EQ(analyzer.Ask({{"cmd", "state"}})["screen"], 20);
 
@@ -236,7 +242,7 @@ TEST_F(WithBoard, MainMenuPicturesAreListedAndClickedAsControls) {
       EXPECT_NE(c["kind"], "picture") << p.caption;
     }
     EXPECT_EQ(analyzer.Ask({{"cmd", "control"}, {"id", p.id}})["ok"], false) << p.caption;
-    ASSERT_EQ(analyzer.Ask({{"cmd", "command"}, {"id", 32773}})["ok"], true);  // "Main Menu"
+    ASSERT_EQ(analyzer.Ask({{"cmd", "command"}, {"id", COMMAND_MAIN_MENU}})["ok"], true);
     ASSERT_TRUE(analyzer.Idle(8000));
   }
   EXPECT_EQ(analyzer.Ask({{"cmd", "control"}, {"id", 134}, {"select", 0}})["ok"], false);  // no list box

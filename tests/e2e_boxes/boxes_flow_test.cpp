@@ -5,6 +5,7 @@
 // says so and stops instead of running with a window nobody sees.
 #include "support/analyzer_process.h"
 #include "support/polling.h"
+#include "support/ui_targets.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,8 @@ using nlohmann::json;
 
 constexpr int kBesideTheBoxX = 5, kBesideTheBoxY = 5;  // boxes are centred over the screen
 constexpr int kScreenSplash = 10, kScreenMain = 20, kScreenOptions = 130;
-constexpr unsigned kMainMenuCommand = 32773;
-constexpr unsigned kVersionCommand = 32776;
+using kq3test::COMMAND_MAIN_MENU;
+using kq3test::COMMAND_VERSION;
 constexpr char kOpenFailedText[] = "Cannot Open Connection To Board.";
 constexpr char kLowBatteryText[] = "WARNING: Vestrel Battery is Low!";
 
@@ -92,7 +93,7 @@ TEST_F(Boxes, ACaptionComesFirstAndAMultiLineTextBecomesOneLine) {
   while (!analyzer.Ask({{"cmd", "dialogs"}})["dialogs"].empty()) analyzer.Do({{"cmd", "answer"}, {"button", "OK"}});
 
   // The version box has three lines and no caption; the lines are joined with a space each.
-  analyzer.Do({{"cmd", "command"}, {"id", kVersionCommand}});
+  analyzer.Do({{"cmd", "command"}, {"id", COMMAND_VERSION}});
   const json version = analyzer.WaitForDialogs(1);
   ASSERT_EQ(version.size(), 1u);
   std::string joined = version[0]["text"].get<std::string>();
@@ -126,7 +127,7 @@ TEST_F(Boxes, TheLowBatteryWarningLeavesTheScreenUsableUntilItsOkIsTapped) {
   EXPECT_EQ(Screen(analyzer), kScreenMain) << "a tap beside the box did not reach the start-up picture";
   analyzer.Do({{"cmd", "key"}, {"key", "RIGHT"}});
   EXPECT_EQ(Screen(analyzer), kScreenOptions) << "the Right key did not reach the main menu";
-  analyzer.Do({{"cmd", "command"}, {"id", kMainMenuCommand}});
+  analyzer.Do({{"cmd", "command"}, {"id", COMMAND_MAIN_MENU}});
   EXPECT_EQ(Screen(analyzer), kScreenMain) << "the Main Menu command did not reach the frame";
   EXPECT_EQ(analyzer.Ask({{"cmd", "dialogs"}})["dialogs"].size(), 1u);
 

@@ -7,6 +7,7 @@
 #include "support/analyzer_process.h"
 #include "support/polling.h"
 #include "support/pseudo_terminal.h"
+#include "support/ui_targets.h"
 
 #include <gtest/gtest.h>
 
@@ -44,14 +45,14 @@ using kq3test::RunAs;
 using kq3test::TempFolder;
 using nlohmann::json;
 
-constexpr int kSplashX = 120, kSplashY = 135;
-constexpr int kApListX = 45, kApListY = 125;
-constexpr int kSpectrumX = 115, kSpectrumY = 75;
-constexpr unsigned kMainMenuCommand = 32773;
-constexpr unsigned kSnapshotCommand = 32775;
+using kq3test::AP_LIST_PICTURE_TAP;
+using kq3test::COMMAND_MAIN_MENU;
+using kq3test::COMMAND_SNAPSHOT;
+using kq3test::CONTROL_ENABLE_LOG;
+using kq3test::CONTROL_ENABLE_TESSEL;
+using kq3test::SPECTRUM_PICTURE_TAP;
+using kq3test::SPLASH_TAP;
 constexpr std::uint8_t kBandSweepType = 14;
-constexpr int kEnableLog = 1010;
-constexpr int kEnableTesselInterface = 1016;
 constexpr int kScreenApList = 50;  // the station list
 constexpr int kScreenOptions = 130;
 constexpr int kStateTimeoutMs = 30000;
@@ -75,22 +76,22 @@ class Faults : public ::testing::Test {
 
   // Past the start-up picture to the access point list, which sets the board scanning.
   static void OpenApList(AnalyzerProcess& analyzer) {
-    analyzer.Do({{"cmd", "tap"}, {"x", kSplashX}, {"y", kSplashY}});
-    analyzer.Do({{"cmd", "tap"}, {"x", kApListX}, {"y", kApListY}});
+    analyzer.Do({{"cmd", "tap"}, {"x", SPLASH_TAP.x}, {"y", SPLASH_TAP.y}});
+    analyzer.Do({{"cmd", "tap"}, {"x", AP_LIST_PICTURE_TAP.x}, {"y", AP_LIST_PICTURE_TAP.y}});
     EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["screen"], kScreenApList);
   }
 
   // Past the start-up picture to the options screen, where the switches are.
   static void OpenOptions(AnalyzerProcess& analyzer) {
-    analyzer.Do({{"cmd", "tap"}, {"x", kSplashX}, {"y", kSplashY}});
+    analyzer.Do({{"cmd", "tap"}, {"x", SPLASH_TAP.x}, {"y", SPLASH_TAP.y}});
     analyzer.Do({{"cmd", "key"}, {"key", "RIGHT"}});
     EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["screen"], kScreenOptions);
   }
 
   // The user goes on working: back to the menu, into the list again, a fresh picture of it.
   void ExpectStillServing(AnalyzerProcess& analyzer) {
-    analyzer.Do({{"cmd", "command"}, {"id", kMainMenuCommand}});
-    analyzer.Do({{"cmd", "tap"}, {"x", kApListX}, {"y", kApListY}});
+    analyzer.Do({{"cmd", "command"}, {"id", COMMAND_MAIN_MENU}});
+    analyzer.Do({{"cmd", "tap"}, {"x", AP_LIST_PICTURE_TAP.x}, {"y", AP_LIST_PICTURE_TAP.y}});
     EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["screen"], kScreenApList);
     const auto shot = folder_.Path() / "shot.png";
     const json answer = analyzer.Ask({{"cmd", "screenshot"}, {"path", shot.string()}});
@@ -220,9 +221,9 @@ TEST_F(Faults, BoardPluggedBackOnTheSamePortIsAskedAgainAndHeard) {
     return s["receiver"]["serialNumber"] == "FIRST1" && s["receiver"]["boardConnected"] == true;
   }));
   OpenOptions(analyzer);
-  analyzer.Do({{"cmd", "control"}, {"id", kEnableLog}});
-  analyzer.Do({{"cmd", "command"}, {"id", kMainMenuCommand}});
-  analyzer.Do({{"cmd", "tap"}, {"x", kApListX}, {"y", kApListY}});
+  analyzer.Do({{"cmd", "control"}, {"id", CONTROL_ENABLE_LOG}});
+  analyzer.Do({{"cmd", "command"}, {"id", COMMAND_MAIN_MENU}});
+  analyzer.Do({{"cmd", "tap"}, {"x", AP_LIST_PICTURE_TAP.x}, {"y", AP_LIST_PICTURE_TAP.y}});
   ASSERT_TRUE(WaitForState(analyzer, [](const json& s) { return HasAp(s, "BEFORE"); }));
 
   // Pulled. The link goes first: it must not name the freed pseudo-terminal, whose number the next
@@ -346,10 +347,10 @@ class LoggingFaults : public Faults {
  protected:
   void StartLogging(AnalyzerProcess& analyzer) {
     OpenOptions(analyzer);
-    analyzer.Do({{"cmd", "control"}, {"id", kEnableLog}});
+    analyzer.Do({{"cmd", "control"}, {"id", CONTROL_ENABLE_LOG}});
     EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["receiver"]["logEnabled"], 1);
-    analyzer.Do({{"cmd", "command"}, {"id", kMainMenuCommand}});
-    analyzer.Do({{"cmd", "tap"}, {"x", kApListX}, {"y", kApListY}});
+    analyzer.Do({{"cmd", "command"}, {"id", COMMAND_MAIN_MENU}});
+    analyzer.Do({{"cmd", "tap"}, {"x", AP_LIST_PICTURE_TAP.x}, {"y", AP_LIST_PICTURE_TAP.y}});
     ASSERT_TRUE(WaitForState(analyzer, [](const json& s) { return !s["apTable"].empty(); }));
   }
 };
@@ -428,11 +429,11 @@ TEST_F(LoggingFaults, ReadOnlyRootKeepsTheLogWaitingAndMakesNoSnapshot) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const std::uintmax_t lockedSize = SizeOf(log);
 
-  analyzer.Do({{"cmd", "command"}, {"id", kMainMenuCommand}});
-  analyzer.Do({{"cmd", "tap"}, {"x", kSpectrumX}, {"y", kSpectrumY}});
+  analyzer.Do({{"cmd", "command"}, {"id", COMMAND_MAIN_MENU}});
+  analyzer.Do({{"cmd", "tap"}, {"x", SPECTRUM_PICTURE_TAP.x}, {"y", SPECTRUM_PICTURE_TAP.y}});
   ASSERT_EQ(analyzer.Ask({{"cmd", "state"}})["view"], "Spectrum");
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  analyzer.Do({{"cmd", "command"}, {"id", kSnapshotCommand}});
+  analyzer.Do({{"cmd", "command"}, {"id", COMMAND_SNAPSHOT}});
   EXPECT_EQ(analyzer.Ask({{"cmd", "dialogs"}})["dialogs"], json::array()) << "neither the log nor the snapshot asks the user";
   EXPECT_FALSE(fs::exists(Root() / "KQ000001.kqs"));
   EXPECT_EQ(SizeOf(log), lockedSize) << "the root did not turn read-only for the program";
@@ -567,9 +568,9 @@ TEST_F(Faults, CompanionHangingUpOnEveryConnectionIsSearchedForAgain) {
   ExpectReady(analyzer);
   if (HasFatalFailure()) return;
   OpenOptions(analyzer);
-  analyzer.Do({{"cmd", "control"}, {"id", kEnableTesselInterface}});
-  analyzer.Do({{"cmd", "command"}, {"id", kMainMenuCommand}});
-  analyzer.Do({{"cmd", "tap"}, {"x", kApListX}, {"y", kApListY}});
+  analyzer.Do({{"cmd", "control"}, {"id", CONTROL_ENABLE_TESSEL}});
+  analyzer.Do({{"cmd", "command"}, {"id", COMMAND_MAIN_MENU}});
+  analyzer.Do({{"cmd", "tap"}, {"x", AP_LIST_PICTURE_TAP.x}, {"y", AP_LIST_PICTURE_TAP.y}});
 
   // The link keeps coming back; the boxes its searches raise are answered as a user would.
   std::vector<std::string> boxes;

@@ -3,6 +3,7 @@
 // recording of everything played while the screen is shown, and none after Left leads back.
 #include "support/analyzer_process.h"
 #include "support/polling.h"
+#include "support/ui_targets.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,9 @@ using kq3test::AnalyzerProcess;
 using kq3test::TempFolder;
 using nlohmann::json;
 
-constexpr int kSplashX = 120, kSplashY = 135;
-constexpr int kApListX = 45, kApListY = 125;
-constexpr int kFirstRowX = 120, kFirstRowY = 107;
+using kq3test::AP_LIST_PICTURE_TAP;
+using kq3test::SPLASH_TAP;
+using kq3test::StationRowTap;
 constexpr int kMultipathScreen = 60, kGeigerScreen = 80;
 constexpr char kClock[] = "2004-07-04T09:05:03";
 constexpr char kSelectedMac[] = "021A2B000101";
@@ -96,15 +97,15 @@ class GeigerFlow : public ::testing::Test {
   // From the start-up picture through the station list to the first access point's multipath
   // screen, and on to the geiger screen.
   void EnterGeiger(AnalyzerProcess& analyzer) {
-    Tap(analyzer, kSplashX, kSplashY);
-    Tap(analyzer, kApListX, kApListY);
+    Tap(analyzer, SPLASH_TAP.x, SPLASH_TAP.y);
+    Tap(analyzer, AP_LIST_PICTURE_TAP.x, AP_LIST_PICTURE_TAP.y);
     ASSERT_TRUE(WaitForState(analyzer, [](const json& s) {
       for (const json& record : s["apTable"])
         if (record["mac"] == kSelectedMac) return true;
       return false;
     }));
     Do(analyzer, {{"cmd", "idle"}, {"timeout_ms", 5000}});
-    Tap(analyzer, kFirstRowX, kFirstRowY);
+    Tap(analyzer, StationRowTap(1).x, StationRowTap(1).y);
     ASSERT_EQ(analyzer.Ask({{"cmd", "state"}})["screen"], kMultipathScreen);
     Key(analyzer, "RIGHT");
     const json state = analyzer.Ask({{"cmd", "state"}});

@@ -19,6 +19,7 @@
 #include "platform/png/png_file.h"
 #include "support/analyzer_process.h"
 #include "support/polling.h"
+#include "support/ui_targets.h"
 
 namespace {
 
@@ -40,11 +41,18 @@ struct Step {
   const char* key = "";
   int command = 0;
 };
-Step Tap(int x, int y) { return {Step::Kind::Tap, x, y}; }
+Step Tap(gdi::Point client) { return {Step::Kind::Tap, client.x, client.y}; }
 Step Key(const char* key) { return {Step::Kind::Key, 0, 0, key}; }
 Step Command(int id) { return {Step::Kind::Command, 0, 0, "", id}; }
 
-constexpr int ID_MAIN_MENU = 32773;
+using kq3test::AP_LIST_PICTURE_TAP;
+using kq3test::COMMAND_MAIN_MENU;
+using kq3test::SECURITY_PICTURE_TAP;
+using kq3test::SPECTRUM_PICTURE_TAP;
+using kq3test::SPLASH_TAP;
+using kq3test::StationRowTap;
+using kq3test::USAGE_PICTURE_TAP;
+using kq3test::UTILIZATION_PICTURE_TAP;
 
 struct Shot {
   const char* name;          // docs/guide/NAME.png
@@ -68,9 +76,9 @@ const std::vector<Shot>& Walk() {
   static const std::vector<Shot> walk = {
       {"main_menu", {}, 20, {kStatusLine}},
       // the tuned channel's mark, the rows and their page and item counts
-      {"stations", {Tap(45, 125)}, 50, {{0, 22, 240, 44}, {0, 95, 240, 245}, kStatusLine}},
+      {"stations", {Tap(AP_LIST_PICTURE_TAP)}, 50, {{0, 22, 240, 44}, {0, 95, 240, 245}, kStatusLine}},
       // the level history, the heart and the correlation profile
-      {"multipath", {Tap(120, 107)}, 60,
+      {"multipath", {Tap(StationRowTap(1))}, 60,
        {kApName, kFrameCounts, kRateFigures, kQualityGauge, {125, 0, 240, 240}, kStatusLine}},
       // the delay-spread bar and trace, the heart and the histogram
       {"delay_spread", {Key("LEFT")}, 70,
@@ -78,15 +86,15 @@ const std::vector<Shot>& Walk() {
       // the address, the rings and the level scale
       {"geiger", {Key("RIGHT"), Key("RIGHT")}, 80, {{40, 0, 240, 26}, {0, 26, 240, 240}, kStatusLine}},
       // the marker readout, the heart and the traces over the graticule
-      {"spectrum", {Command(ID_MAIN_MENU), Tap(115, 75)}, 30, {{0, 0, 240, 181}, kStatusLine}},
+      {"spectrum", {Command(COMMAND_MAIN_MENU), Tap(SPECTRUM_PICTURE_TAP)}, 30, {{0, 0, 240, 181}, kStatusLine}},
       // the same, and the centre line's channel, which follows the board's report
       {"spectrum_ch", {Key("UP")}, 40, {{0, 0, 240, 200}, kStatusLine}},
       // the tuned channel's mark, the bars and the highlighted channel under them
-      {"utilize", {Key("DOWN"), Key("DOWN"), Tap(185, 125)}, 120,
+      {"utilize", {Key("DOWN"), Key("DOWN"), Tap(UTILIZATION_PICTURE_TAP)}, 120,
        {{0, 22, 240, 45}, {25, 40, 240, 192}, {0, 192, 240, 222}, kStatusLine}},
-      {"security", {Key("DOWN"), Tap(75, 205)}, 90, {}},
+      {"security", {Key("DOWN"), Tap(SECURITY_PICTURE_TAP)}, 90, {}},
       // the frame counts, the tuned channel's mark, and the shares and levels with their scales
-      {"usage", {Key("DOWN"), Tap(155, 205)}, 110,
+      {"usage", {Key("DOWN"), Tap(USAGE_PICTURE_TAP)}, 110,
        {{55, 0, 100, 40}, {140, 0, 178, 40}, {205, 0, 240, 40}, {0, 40, 240, 240}, kStatusLine}},
       // the free space of the file system
       {"options", {Key("DOWN"), Key("RIGHT")}, 130, {{0, 148, 240, 172}}},
@@ -155,7 +163,7 @@ class GuidePictures : public testing::Test {
 
 TEST_F(GuidePictures, EveryScreenOfTheWalkMatchesTheGuide) {
   ASSERT_TRUE(analyzer.Started());
-  Do({{"cmd", "tap"}, {"x", 120}, {"y", 135}});  // past the start-up picture
+  Do({{"cmd", "tap"}, {"x", SPLASH_TAP.x}, {"y", SPLASH_TAP.y}});  // past the start-up picture
   // The main menu, with the board's identity once the handshake is done.
   ASSERT_FALSE(StateWhen([](const json& s) {
                  return s.value("screen", 0) == 20 && s["receiver"].value("firmwareVersion", "0.00") != "0.00";

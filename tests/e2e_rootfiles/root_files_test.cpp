@@ -8,6 +8,7 @@
 // a deadline, so such a program fails the test instead of hanging it.
 #include "support/analyzer_process.h"
 #include "support/polling.h"
+#include "support/ui_targets.h"
 
 #include <gtest/gtest.h>
 
@@ -30,12 +31,12 @@ using kq3test::AnalyzerProcess;
 using kq3test::TempFolder;
 using nlohmann::json;
 
-constexpr int kSplashX = 120, kSplashY = 135;
-constexpr int kSecurityX = 75, kSecurityY = 205;
-constexpr int kRetrieveLists = 1013;
-constexpr int kEnableLog = 1010;
-constexpr unsigned kMainMenuCommand = 32773;
-constexpr int kApListX = 45, kApListY = 125;
+using kq3test::AP_LIST_PICTURE_TAP;
+using kq3test::COMMAND_MAIN_MENU;
+using kq3test::CONTROL_ENABLE_LOG;
+using kq3test::CONTROL_RETRIEVE_LISTS;
+using kq3test::SECURITY_PICTURE_TAP;
+using kq3test::SPLASH_TAP;
 // Generous: a program that quits promptly takes a small part of it even on a loaded machine.
 constexpr int kQuitDeadlineMs = 2000;
 constexpr int kAnswerDeadlineMs = 10000;
@@ -148,12 +149,12 @@ TEST_F(RootFiles, ListFilesLinkedToAnEndlessDeviceReadAsNoFilesAndQuitEndsAtOnce
   ASSERT_EQ(analyzer.WaitForDialogs(1, kAnswerDeadlineMs).size(), 1u);
   Do(analyzer, {{"cmd", "answer"}, {"button", "OK"}});
 
-  Do(analyzer, {{"cmd", "tap"}, {"x", kSplashX}, {"y", kSplashY}});
-  Do(analyzer, {{"cmd", "tap"}, {"x", kSecurityX}, {"y", kSecurityY}});
+  Do(analyzer, {{"cmd", "tap"}, {"x", SPLASH_TAP.x}, {"y", SPLASH_TAP.y}});
+  Do(analyzer, {{"cmd", "tap"}, {"x", SECURITY_PICTURE_TAP.x}, {"y", SECURITY_PICTURE_TAP.y}});
   ASSERT_EQ(analyzer.Ask({{"cmd", "state"}})["view"], "Security");
 
   DeadlineClient client(analyzer.SocketPath());
-  const std::optional<json> retrieved = client.Ask({{"cmd", "control"}, {"id", kRetrieveLists}}, kAnswerDeadlineMs);
+  const std::optional<json> retrieved = client.Ask({{"cmd", "control"}, {"id", CONTROL_RETRIEVE_LISTS}}, kAnswerDeadlineMs);
   ASSERT_TRUE(retrieved.has_value()) << "Retrieve never came back";
   EXPECT_EQ((*retrieved)["ok"], true) << retrieved->dump();
   const std::optional<json> state = client.Ask({{"cmd", "state"}}, kAnswerDeadlineMs);
@@ -175,11 +176,11 @@ TEST_F(RootFiles, AFifoAsTheCaptureLogIsRefusedAndQuitEndsAtOnce) {
   const auto log = root / "LOG.KQ3";
   ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
 
-  Do(analyzer, {{"cmd", "tap"}, {"x", kSplashX}, {"y", kSplashY}});
+  Do(analyzer, {{"cmd", "tap"}, {"x", SPLASH_TAP.x}, {"y", SPLASH_TAP.y}});
   Do(analyzer, {{"cmd", "key"}, {"key", "RIGHT"}});  // the options screen
-  Do(analyzer, {{"cmd", "control"}, {"id", kEnableLog}});
-  Do(analyzer, {{"cmd", "command"}, {"id", kMainMenuCommand}});
-  Do(analyzer, {{"cmd", "tap"}, {"x", kApListX}, {"y", kApListY}});  // the board scanning
+  Do(analyzer, {{"cmd", "control"}, {"id", CONTROL_ENABLE_LOG}});
+  Do(analyzer, {{"cmd", "command"}, {"id", COMMAND_MAIN_MENU}});
+  Do(analyzer, {{"cmd", "tap"}, {"x", AP_LIST_PICTURE_TAP.x}, {"y", AP_LIST_PICTURE_TAP.y}});  // the board scanning
   const std::string refusal = "kq3: " + log.string() + " is not a regular file; the capture log is not written into it\n";
   EXPECT_TRUE(kq3test::Eventually([&] { return analyzer.Stderr().find(refusal) != std::string::npos; }))
       << "no flush was refused: " << analyzer.Stderr();

@@ -23,6 +23,7 @@
 #include "support/analyzer_process.h"
 #include "support/polling.h"
 #include "support/pseudo_terminal.h"
+#include "support/ui_targets.h"
 
 extern char** environ;
 
@@ -35,8 +36,8 @@ using kq3test::AnalyzerProcess;
 using kq3test::TempFolder;
 using nlohmann::json;
 
-constexpr int kSplashX = 120, kSplashY = 135;
-constexpr int kSpectrumX = 115, kSpectrumY = 75;
+using kq3test::SPECTRUM_PICTURE_TAP;
+using kq3test::SPLASH_TAP;
 
 // Three access points, one each on channels 1, 6 and 11, and nothing else on the air.
 constexpr char kScenario[] = R"({
@@ -140,8 +141,8 @@ TEST_F(SpectrumFlow, TracesShowTheSceneAndSingleTunesTheBoardToTheShadedChannel)
   AnalyzerProcess analyzer(folder_.Path() / "root", {"--port", port.DevicePath()});
   ASSERT_TRUE(analyzer.Started());
   ASSERT_TRUE(analyzer.Idle(8000));
-  Tap(analyzer, kSplashX, kSplashY);
-  Tap(analyzer, kSpectrumX, kSpectrumY);
+  Tap(analyzer, SPLASH_TAP.x, SPLASH_TAP.y);
+  Tap(analyzer, SPECTRUM_PICTURE_TAP.x, SPECTRUM_PICTURE_TAP.y);
   ASSERT_EQ(analyzer.Ask({{"cmd", "state"}})["view"], "Spectrum");
   EXPECT_TRUE(Eventually([&] { return FindSent(line.Bytes(), Side::Host, {0x11, 0x12, 0x03, 0x06, 0x11, 0x13}).has_value(); }));
 

@@ -5,6 +5,7 @@
 #include "support/analyzer_process.h"
 #include "support/polling.h"
 #include "support/tshark_security.h"
+#include "support/ui_targets.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,10 @@ using nlohmann::json;
 
 constexpr char kCapture[] = "ssid-logger_beacons";
 constexpr size_t kAccessPoints = 19;  // beacons heard on their own channel
-constexpr int kSplashX = 120, kSplashY = 135;
-constexpr int kApListX = 45, kApListY = 125;
-constexpr int kRowsPerPage = 5;
-constexpr int kMainMenuCommand = 32773;
+using kq3test::AP_LIST_PICTURE_TAP;
+using kq3test::COMMAND_MAIN_MENU;
+using kq3test::SPLASH_TAP;
+using kq3test::STATION_ROWS_PER_PAGE;
 
 // kq3-boardsim replaying the capture once, as fast as the line takes it, at a link in the folder.
 class CaptureBoard {
@@ -136,9 +137,9 @@ TEST(StationProtection, RealBeaconsShowWhatTheyAnnounceInStateAndOnTheList) {
   ASSERT_TRUE(board.Ready());
   AnalyzerProcess analyzer(folder.Path() / "root", {"--port", board.Link().string()});
   ASSERT_TRUE(analyzer.Started());
-  ASSERT_EQ(analyzer.Ask({{"cmd", "tap"}, {"x", kSplashX}, {"y", kSplashY}})["ok"], true);  // past the start-up picture
+  ASSERT_EQ(analyzer.Ask({{"cmd", "tap"}, {"x", SPLASH_TAP.x}, {"y", SPLASH_TAP.y}})["ok"], true);  // past the start-up picture
   ASSERT_TRUE(kq3test::WaitForState(analyzer, [](const json& s) { return s.value("screen", 0) == 20; }));
-  ASSERT_EQ(analyzer.Ask({{"cmd", "tap"}, {"x", kApListX}, {"y", kApListY}})["ok"], true);
+  ASSERT_EQ(analyzer.Ask({{"cmd", "tap"}, {"x", AP_LIST_PICTURE_TAP.x}, {"y", AP_LIST_PICTURE_TAP.y}})["ok"], true);
   const json state = kq3test::StateWhen(analyzer, [](const json& s) {
     size_t aps = 0;
     for (const json& r : s["apTable"]) aps += r["kind"] == 1 ? 1 : 0;
@@ -160,19 +161,19 @@ TEST(StationProtection, RealBeaconsShowWhatTheyAnnounceInStateAndOnTheList) {
   // at the next repaint, and once the capture has been played the board sends nothing that brings
   // one; the list keeps its page when it is left and opened again, and opening it repaints it.
   const auto showListAgain = [&] {
-    ASSERT_EQ(analyzer.Ask({{"cmd", "command"}, {"id", kMainMenuCommand}})["ok"], true);
+    ASSERT_EQ(analyzer.Ask({{"cmd", "command"}, {"id", COMMAND_MAIN_MENU}})["ok"], true);
     ASSERT_TRUE(kq3test::WaitForState(analyzer, [](const json& s) { return s.value("screen", 0) == 20; }));
-    ASSERT_EQ(analyzer.Ask({{"cmd", "tap"}, {"x", kApListX}, {"y", kApListY}})["ok"], true);
+    ASSERT_EQ(analyzer.Ask({{"cmd", "tap"}, {"x", AP_LIST_PICTURE_TAP.x}, {"y", AP_LIST_PICTURE_TAP.y}})["ok"], true);
     ASSERT_TRUE(kq3test::WaitForState(analyzer, [](const json& s) { return s.value("screen", 0) == 50; }));
   };
-  for (size_t first = 0; first < rows.size(); first += kRowsPerPage) {
+  for (size_t first = 0; first < rows.size(); first += STATION_ROWS_PER_PAGE) {
     if (first > 0) showListAgain();
     ASSERT_TRUE(analyzer.Idle(8000));
-    const std::filesystem::path shot = folder.Path() / ("page" + std::to_string(first / kRowsPerPage) + ".png");
+    const std::filesystem::path shot = folder.Path() / ("page" + std::to_string(first / STATION_ROWS_PER_PAGE) + ".png");
     ASSERT_EQ(analyzer.Ask({{"cmd", "screenshot"}, {"path", shot.string()}})["ok"], true);
     png::RgbImage screen;
     ASSERT_EQ(png::ReadPng(shot.string(), screen), "");
-    for (size_t i = first; i < rows.size() && i < first + kRowsPerPage; ++i) {
+    for (size_t i = first; i < rows.size() && i < first + STATION_ROWS_PER_PAGE; ++i) {
       EXPECT_EQ(CompareCell(screen, static_cast<int>(i - first) + 1, rows[i].second), "") << rows[i].first;
     }
     ASSERT_EQ(analyzer.Ask({{"cmd", "key"}, {"key", "DOWN"}})["ok"], true);

@@ -3,6 +3,7 @@
 // and cleared from the options screen.
 #include "support/analyzer_process.h"
 #include "support/polling.h"
+#include "support/ui_targets.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,17 @@ using kq3test::AnalyzerProcess;
 using kq3test::TempFolder;
 using nlohmann::json;
 
-constexpr int kSplashX = 120, kSplashY = 135;
-constexpr int kApListX = 45, kApListY = 125;
-constexpr int kSecurityX = 75, kSecurityY = 205;
-constexpr unsigned kMainMenuCommand = 32773;
-constexpr int kEnableLog = 1010, kLogClear = 1001, kEnableSecurity = 1011;
-constexpr int kAuthEntry = 1000, kAdd = 1012, kUnauthList = 1005, kAuthorize = 1007;
+using kq3test::AP_LIST_PICTURE_TAP;
+using kq3test::COMMAND_MAIN_MENU;
+using kq3test::CONTROL_ADD_AUTHORIZED;
+using kq3test::CONTROL_AUTHORIZE;
+using kq3test::CONTROL_AUTH_ENTRY;
+using kq3test::CONTROL_ENABLE_LOG;
+using kq3test::CONTROL_ENABLE_SECURITY;
+using kq3test::CONTROL_LOG_CLEAR;
+using kq3test::CONTROL_UNAUTH_LIST;
+using kq3test::SECURITY_PICTURE_TAP;
+using kq3test::SPLASH_TAP;
 
 constexpr char kKnownAp[] = "021A2B000101";
 constexpr char kRogueAp[] = "06DEADBEEF01";
@@ -86,22 +92,22 @@ TEST_F(SurveyFlow, RogueAccessPointAlarmsOnceUntilItIsAuthorized) {
   if (HasFatalFailure()) return;
 
   // The known access point goes on the authorized list by hand.
-  Tap(analyzer, kSplashX, kSplashY);
-  Tap(analyzer, kSecurityX, kSecurityY);
+  Tap(analyzer, SPLASH_TAP.x, SPLASH_TAP.y);
+  Tap(analyzer, SECURITY_PICTURE_TAP.x, SECURITY_PICTURE_TAP.y);
   ASSERT_EQ(analyzer.Ask({{"cmd", "state"}})["view"], "Security");
-  Control(analyzer, kAuthEntry);
+  Control(analyzer, CONTROL_AUTH_ENTRY);
   Do(analyzer, {{"cmd", "text"}, {"text", kKnownAp}});
-  Control(analyzer, kAdd);
+  Control(analyzer, CONTROL_ADD_AUTHORIZED);
   EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["authList"], json::array({kKnownAp}));
 
   // Security on, then the survey.
   Key(analyzer, "DOWN");
   Key(analyzer, "RIGHT");
   ASSERT_EQ(analyzer.Ask({{"cmd", "state"}})["view"], "Options");
-  Control(analyzer, kEnableSecurity);
+  Control(analyzer, CONTROL_ENABLE_SECURITY);
   EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["receiver"]["securityEnabled"], 1);
-  Do(analyzer, {{"cmd", "command"}, {"id", kMainMenuCommand}});
-  Tap(analyzer, kApListX, kApListY);
+  Do(analyzer, {{"cmd", "command"}, {"id", COMMAND_MAIN_MENU}});
+  Tap(analyzer, AP_LIST_PICTURE_TAP.x, AP_LIST_PICTURE_TAP.y);
   ASSERT_EQ(analyzer.Ask({{"cmd", "state"}})["view"], "Stations");
 
   const json alerts = analyzer.WaitForDialogs(1, 40000);
@@ -121,16 +127,16 @@ TEST_F(SurveyFlow, RogueAccessPointAlarmsOnceUntilItIsAuthorized) {
 
   // Authorized on the security screen.
   Key(analyzer, "LEFT");
-  Tap(analyzer, kSecurityX, kSecurityY);
-  Do(analyzer, {{"cmd", "control"}, {"id", kUnauthList}, {"select", 0}});
-  Control(analyzer, kAuthorize);
+  Tap(analyzer, SECURITY_PICTURE_TAP.x, SECURITY_PICTURE_TAP.y);
+  Do(analyzer, {{"cmd", "control"}, {"id", CONTROL_UNAUTH_LIST}, {"select", 0}});
+  Control(analyzer, CONTROL_AUTHORIZE);
   const json lists = analyzer.Ask({{"cmd", "state"}});
   EXPECT_EQ(lists["authList"], json::array({kKnownAp, kRogueAp}));
   EXPECT_EQ(lists["unauthList"], json::array());
 
   // Back to the survey: once a frame of the rogue has been checked again, no alert is open.
   Key(analyzer, "DOWN");
-  Tap(analyzer, kApListX, kApListY);
+  Tap(analyzer, AP_LIST_PICTURE_TAP.x, AP_LIST_PICTURE_TAP.y);
   ASSERT_TRUE(WaitForState(analyzer, [](const json& state) {
     const json* rogue = RecordOf(state, kRogueAp);
     return rogue != nullptr && (*rogue)["unauthorized"] == 0;
@@ -197,12 +203,12 @@ TEST_F(SurveyFlow, CaptureLogIsWrittenWhileOnAndClearedFromTheOptions) {
   if (HasFatalFailure()) return;
   const auto log = Root() / "LOG.KQ3";
 
-  Tap(analyzer, kSplashX, kSplashY);
+  Tap(analyzer, SPLASH_TAP.x, SPLASH_TAP.y);
   Key(analyzer, "RIGHT");
-  Control(analyzer, kEnableLog);
+  Control(analyzer, CONTROL_ENABLE_LOG);
   EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["receiver"]["logEnabled"], 1);
-  Do(analyzer, {{"cmd", "command"}, {"id", kMainMenuCommand}});
-  Tap(analyzer, kApListX, kApListY);
+  Do(analyzer, {{"cmd", "command"}, {"id", COMMAND_MAIN_MENU}});
+  Tap(analyzer, AP_LIST_PICTURE_TAP.x, AP_LIST_PICTURE_TAP.y);
 
   // Flushes come in pieces of more than 4096 bytes.
   ASSERT_TRUE(WaitForState(analyzer, [&](const json&) {
@@ -224,7 +230,7 @@ TEST_F(SurveyFlow, CaptureLogIsWrittenWhileOnAndClearedFromTheOptions) {
   Key(analyzer, "RIGHT");
   ASSERT_EQ(analyzer.Ask({{"cmd", "state"}})["view"], "Options");
   for (const char* answer : {"NO", "YES"}) {
-    analyzer.Ask({{"cmd", "control"}, {"id", kLogClear}});
+    analyzer.Ask({{"cmd", "control"}, {"id", CONTROL_LOG_CLEAR}});
     const json boxes = analyzer.WaitForDialogs(1);
     ASSERT_EQ(boxes.size(), 1u) << boxes.dump();
     EXPECT_EQ(boxes[0]["text"], "This will erase your log file. Are you sure?");
@@ -235,8 +241,8 @@ TEST_F(SurveyFlow, CaptureLogIsWrittenWhileOnAndClearedFromTheOptions) {
   }
 
   // The next flush starts a new file with its own header.
-  Do(analyzer, {{"cmd", "command"}, {"id", kMainMenuCommand}});
-  Tap(analyzer, kApListX, kApListY);
+  Do(analyzer, {{"cmd", "command"}, {"id", COMMAND_MAIN_MENU}});
+  Tap(analyzer, AP_LIST_PICTURE_TAP.x, AP_LIST_PICTURE_TAP.y);
   ASSERT_TRUE(WaitForState(analyzer, [&](const json&) {
     std::error_code ignored;
     return std::filesystem::file_size(log, ignored) > 4096 && !ignored;
@@ -251,14 +257,14 @@ TEST_F(SurveyFlow, CaptureLogIsWrittenWhileOnAndClearedFromTheOptions) {
 // Switches logging on, lets the station list hear a few beacons, far fewer than fill a flush,
 // and switches logging off again on the options screen. How many beacons were heard while on.
 std::uint64_t SurveyFlow::LogAFewBeaconsAndSwitchOff(AnalyzerProcess& analyzer) {
-  Tap(analyzer, kSplashX, kSplashY);
+  Tap(analyzer, SPLASH_TAP.x, SPLASH_TAP.y);
   Key(analyzer, "RIGHT");
-  Control(analyzer, kEnableLog);
+  Control(analyzer, CONTROL_ENABLE_LOG);
   const json on = analyzer.Ask({{"cmd", "state"}})["receiver"];
   EXPECT_EQ(on["logEnabled"], 1);
   const std::uint64_t before = on["beaconFrames"].get<std::uint64_t>();
-  Do(analyzer, {{"cmd", "command"}, {"id", kMainMenuCommand}});
-  Tap(analyzer, kApListX, kApListY);
+  Do(analyzer, {{"cmd", "command"}, {"id", COMMAND_MAIN_MENU}});
+  Tap(analyzer, AP_LIST_PICTURE_TAP.x, AP_LIST_PICTURE_TAP.y);
   EXPECT_TRUE(WaitForState(analyzer, [&](const json& state) {
     return state["receiver"]["beaconFrames"].get<std::uint64_t>() >= before + 3;
   }));
@@ -267,7 +273,7 @@ std::uint64_t SurveyFlow::LogAFewBeaconsAndSwitchOff(AnalyzerProcess& analyzer) 
   EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["view"], "Options");
   // Beacons heard up to here were logged; those after the switch below are not.
   const std::uint64_t heard = analyzer.Ask({{"cmd", "state"}})["receiver"]["beaconFrames"].get<std::uint64_t>();
-  Control(analyzer, kEnableLog);
+  Control(analyzer, CONTROL_ENABLE_LOG);
   EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["receiver"]["logEnabled"], 0);
   return heard - before;
 }

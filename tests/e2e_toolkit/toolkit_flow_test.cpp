@@ -5,6 +5,7 @@
 #include "support/analyzer_process.h"
 #include "support/polling.h"
 #include "support/pseudo_terminal.h"
+#include "support/ui_targets.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,9 @@ using kq3test::PseudoTerminal;
 using kq3test::TempFolder;
 using nlohmann::json;
 
-constexpr int kSplashX = 120, kSplashY = 135;
-constexpr int kSpectrumX = 115, kSpectrumY = 75;
-constexpr unsigned kMainMenuCommand = 32773;
+using kq3test::COMMAND_MAIN_MENU;
+using kq3test::SPECTRUM_PICTURE_TAP;
+using kq3test::SPLASH_TAP;
 constexpr char kClock[] = "2004-07-04T09:05:03";
 
 // The board's frame of one mode message: 11 12, type 3, the mode, 11 13.
@@ -99,18 +100,18 @@ TEST_F(ToolkitFlow, MainMenuCommandsAndPicturesPutTheBoardInTheirModes) {
   ASSERT_EQ(board.Read(5, 8000).size(), 5u);  // the firmware request
   ASSERT_TRUE(analyzer.Idle(8000));
 
-  Tap(analyzer, kSplashX, kSplashY);
-  Do(analyzer, {{"cmd", "command"}, {"id", kMainMenuCommand}});
+  Tap(analyzer, SPLASH_TAP.x, SPLASH_TAP.y);
+  Do(analyzer, {{"cmd", "command"}, {"id", COMMAND_MAIN_MENU}});
   EXPECT_EQ(board.Read(6, 3000), ModeMessage(0));
   json state = analyzer.Ask({{"cmd", "state"}});
   EXPECT_EQ(state["screen"], 20);
   EXPECT_EQ(state["view"], "Main");
 
-  Do(analyzer, {{"cmd", "command"}, {"id", kMainMenuCommand}});
+  Do(analyzer, {{"cmd", "command"}, {"id", COMMAND_MAIN_MENU}});
   EXPECT_EQ(board.Read(6, 3000), ModeMessage(0));  // again, and nothing else changes
   EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["screen"], 20);
 
-  Tap(analyzer, kSpectrumX, kSpectrumY);
+  Tap(analyzer, SPECTRUM_PICTURE_TAP.x, SPECTRUM_PICTURE_TAP.y);
   EXPECT_EQ(board.Read(6, 3000), ModeMessage(6));
   EXPECT_EQ(analyzer.Quit(), 0);
 }
@@ -125,7 +126,7 @@ TEST_F(ToolkitFlow, StartUpPictureAndMainMenuBeforeTheHandshake) {
   ASSERT_EQ(splash.width, 240);
   EXPECT_NE(PixelAt(splash, 5, 5), (Rgb{255, 192, 0}));
 
-  Tap(analyzer, kSplashX, kSplashY);
+  Tap(analyzer, SPLASH_TAP.x, SPLASH_TAP.y);
   const png::RgbImage menu = Screenshot(analyzer, "main_menu_before_handshake.png");
   EXPECT_EQ(PixelAt(menu, 2, 2), (Rgb{255, 192, 0}));     // amber
   EXPECT_EQ(PixelAt(menu, 0, 240), (Rgb{0, 0, 128}));     // the clock line
@@ -145,7 +146,7 @@ TEST_F(ToolkitFlow, MainMenuAfterTheHandshakeWithoutAndWithGps) {
     ASSERT_TRUE(WaitForState(analyzer, [withGps](const json& s) {
       return s["receiver"]["serialNumber"] == "VB0042" && (!withGps || s["gps"]["present"] == true);
     }));
-    Tap(analyzer, kSplashX, kSplashY);
+    Tap(analyzer, SPLASH_TAP.x, SPLASH_TAP.y);
     const png::RgbImage menu = Screenshot(analyzer, withGps ? "main_menu_gps.png" : "main_menu.png");
     EXPECT_EQ(PixelAt(menu, 0, 240), withGps ? (Rgb{0, 96, 0}) : (Rgb{0, 0, 128}));
     EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["receiver"]["firmwareVersion"], "3.61");

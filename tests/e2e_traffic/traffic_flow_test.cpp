@@ -3,6 +3,7 @@
 // and in the delay spread; and the usage screen counting the scene's traffic.
 #include "support/analyzer_process.h"
 #include "support/polling.h"
+#include "support/ui_targets.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +29,10 @@ using kq3test::AnalyzerProcess;
 using kq3test::TempFolder;
 using nlohmann::json;
 
-constexpr int kSplashX = 120, kSplashY = 135;
-constexpr int kApListX = 45, kApListY = 125;
-constexpr int kUsageX = 155, kUsageY = 205;
+using kq3test::AP_LIST_PICTURE_TAP;
+using kq3test::SPLASH_TAP;
+using kq3test::StationRowTap;
+using kq3test::USAGE_PICTURE_TAP;
 
 constexpr char kShortEchoAp[] = "021A2B000601";
 constexpr char kLongEchoAp[] = "021A2B000602";
@@ -68,7 +70,7 @@ class TrafficFlow : public ::testing::Test {
     analyzer_ = std::make_unique<AnalyzerProcess>(folder_.Path() / "root", std::vector<std::string>{"--demo", scenario.string()});
     ASSERT_TRUE(analyzer_->Started());
     ASSERT_TRUE(analyzer_->Idle(8000));
-    Tap(kSplashX, kSplashY);
+    Tap(SPLASH_TAP.x, SPLASH_TAP.y);
   }
 
   void Do(const json& request) {
@@ -121,7 +123,7 @@ class TrafficFlow : public ::testing::Test {
       ++row;
     }
     ASSERT_LE(row, 2);
-    Tap(120, 95 + 25 * (row - 1) + 12);
+    Tap(StationRowTap(row).x, StationRowTap(row).y);
     const json measured = WaitForState([&](const json& state) {
       return state["view"] == "Multipath" && state["receiver"]["selectedAp"]["mac"] == mac &&
              state["receiver"]["selectedAp"]["frames"] >= 40;
@@ -200,7 +202,7 @@ class TrafficFlow : public ::testing::Test {
 };
 
 TEST_F(TrafficFlow, MultipathAndDelaySpreadFollowTheSelectedAccessPointsEchoes) {
-  Tap(kApListX, kApListY);
+  Tap(AP_LIST_PICTURE_TAP.x, AP_LIST_PICTURE_TAP.y);
   SelectOnStationList(kShortEchoAp);
 
   json state = State();
@@ -240,7 +242,7 @@ TEST_F(TrafficFlow, MultipathAndDelaySpreadFollowTheSelectedAccessPointsEchoes) 
 }
 
 TEST_F(TrafficFlow, UsageCountsTheSceneOnItsChannel) {
-  Tap(kUsageX, kUsageY);
+  Tap(USAGE_PICTURE_TAP.x, USAGE_PICTURE_TAP.y);
   ASSERT_EQ(State()["view"], "Usage");
   const json counted = WaitForState([](const json& state) {
     return state["receiver"]["totalFrames"] > 50 && state["apTable"].size() >= 2;

@@ -14,6 +14,7 @@
 #include "platform/window/command_bar.h"
 #include "platform/window/display.h"
 #include "platform/window/screen_geometry.h"
+#include "support/ui_targets.h"
 #include "test_scene.h"
 #include "x11_capture.h"
 #include "xvfb_server.h"
@@ -213,7 +214,7 @@ TEST_F(SdlFrontendTest, MouseIsTheStylusAtDisplayCoordinatesAndArrowsAreTheKeys)
       {window::WM_KEYDOWN, window::VK_LEFT, {}}, {window::WM_KEYUP, window::VK_LEFT, {}},
   };
   EXPECT_EQ(inputs, expected);
-  EXPECT_EQ(commands, std::vector<unsigned>{32775});
+  EXPECT_EQ(commands, std::vector<unsigned>{kq3test::COMMAND_SNAPSHOT});
 }
 
 TEST_F(SdlFrontendTest, MinimisingReachesOnSizeAndClosingEndsTheProgram) {

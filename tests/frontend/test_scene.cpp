@@ -1,3 +1,4 @@
+#include "support/ui_targets.h"
 #include "test_scene.h"
 
 #include <filesystem>
@@ -16,7 +17,7 @@ namespace {
 
 constexpr int BAR_IMAGE_WIDTH = 22;
 constexpr int BAR_IMAGE_HEIGHT = 16;
-const std::vector<unsigned> BAR_COMMANDS{32779, 32773, 32778, 32775, 32774, 32776, 32772};
+const std::vector<unsigned> BAR_COMMANDS(kq3test::COMMAND_BAR_BUTTONS.begin(), kq3test::COMMAND_BAR_BUTTONS.end());
 
 gdi::Bitmap MakeStrip() {
   gdi::Bitmap strip;

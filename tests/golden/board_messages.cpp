@@ -61,6 +61,21 @@ Bytes BandSweepMessage(const std::array<int, 273>& dbm) {
   return bytes;
 }
 
+Bytes ChannelSweepMessage(std::uint8_t channel, const std::array<int, 64>& dbm) {
+  Bytes bytes(2 + dbm.size() * 2, 0);
+  bytes[0] = channel;
+  for (std::size_t i = 0; i < dbm.size(); ++i) PutLe16(bytes, 2 + 2 * i, static_cast<std::uint16_t>(dbm[i] * 256));
+  return bytes;
+}
+
+Bytes RateCountersMessage(const std::array<std::uint32_t, 4>& counts) {
+  Bytes bytes;
+  for (std::uint32_t count : counts) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(count >> (8 * i)));
+  }
+  return bytes;
+}
+
 Bytes GpsMessage(const GpsFix& fix) {
   Bytes record(gps::GPS_RECORD_SIZE, 0);
   record[gps::GPS_MONTH] = static_cast<std::uint8_t>(fix.month);
@@ -100,6 +115,16 @@ Bytes DataCapture(const MacAddress& ap, const Reception& reception) {
   PutAddress(f, ap);                   // BSSID
   Put(f, {0x20, 0x00});
   f.insert(f.end(), 24, 0xAB);  // some body
+  return Capture(f, reception);
+}
+
+Bytes CountedCapture(std::uint8_t frameControl, const MacAddress& transmitter, const Reception& reception) {
+  Bytes f = {frameControl, 0x00, 0x00, 0x00};
+  PutAddress(f, kStation);     // receiver
+  PutAddress(f, transmitter);  // transmitter
+  PutAddress(f, transmitter);  // BSSID
+  Put(f, {0x30, 0x00});
+  f.insert(f.end(), 6, 0x5A);  // some body
   return Capture(f, reception);
 }
 

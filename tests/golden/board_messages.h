@@ -1,5 +1,6 @@
 // The board messages the golden scenes are fed, built byte for byte as the board sends them:
-// identification texts, the tuned channel, band sweeps, GPS reports and captured 802.11 frames.
+// identification texts, the tuned channel, band and channel sweeps, rate counters, GPS reports and
+// captured 802.11 frames.
 // Each builder returns the payload without its checksum byte.
 #pragma once
 
@@ -27,6 +28,10 @@ Bytes TextMessage(const std::string& text);
 
 // 273 samples, in whole dBm, as the band sweep's little-endian 1/256 dBm.
 Bytes BandSweepMessage(const std::array<int, 273>& dbm);
+// The channel's number, a byte the board leaves at zero, and 64 samples as above.
+Bytes ChannelSweepMessage(std::uint8_t channel, const std::array<int, 64>& dbm);
+// What the board counted on the tuned channel at 1, 2, 5.5 and 11 Mb/s, little-endian.
+Bytes RateCountersMessage(const std::array<std::uint32_t, 4>& counts);
 
 struct GpsFix {
   int year, month, day, hour, minute, second;
@@ -48,5 +53,14 @@ Bytes BeaconCapture(const MacAddress& ap, const std::string& ssid, std::uint8_t 
                     const Reception& reception);
 // A data frame the access point `ap` sends to a station.
 Bytes DataCapture(const MacAddress& ap, const Reception& reception);
+
+// First frame-control bytes of frames that are only counted, never parsed.
+inline constexpr std::uint8_t FC_PROBE_REQUEST = 0x40;       // management, subtype 4
+inline constexpr std::uint8_t FC_AUTHENTICATION = 0xB0;      // management, subtype 11
+inline constexpr std::uint8_t FC_DEAUTHENTICATION = 0xC0;    // management, subtype 12
+inline constexpr std::uint8_t FC_ACKNOWLEDGEMENT = 0xD4;     // control, subtype 13
+inline constexpr std::uint8_t FC_RESERVED_TYPE = 0x0C;       // type 3, which 802.11 leaves unused
+// A frame of that kind from `transmitter`: a MAC header and a few bytes of body.
+Bytes CountedCapture(std::uint8_t frameControl, const MacAddress& transmitter, const Reception& reception);
 
 }  // namespace golden

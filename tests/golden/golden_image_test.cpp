@@ -1,6 +1,7 @@
 // The comparison behind the golden pictures: a real screen's picture is stored as the reference
 // in a scratch folder, then compared with copies in which single pixels were changed. Every change
-// must fail with its first pixel named and leave the drawn and difference pictures behind.
+// must fail with its first pixel named and leave the drawn and difference pictures behind. And
+// every reference of the tree, with one of its pixels moved by one, fails in the same way.
 #include "golden_image.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +10,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "golden_scenarios.h"
 #include "golden_scene.h"
 #include "ui/screen_classes.h"
 #include "ui/screen_numbers.h"
@@ -36,6 +39,11 @@ png::RgbImage Read(const std::filesystem::path& path) {
   return image;
 }
 
+std::filesystem::path ScratchFolder() {
+  return std::filesystem::temp_directory_path() /
+         ("kq3-golden-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
+}
+
 class GoldenComparison : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -53,8 +61,7 @@ class GoldenComparison : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_NE(screen_, nullptr);
-    folder_ = std::filesystem::temp_directory_path() /
-              ("kq3-golden-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
+    folder_ = ScratchFolder();
     files_ = GoldenFiles{"screen", folder_ / "reference", folder_ / "output"};
     ASSERT_TRUE(MatchesReference(*screen_, files_, GoldenMode::Update));
   }
@@ -174,6 +181,53 @@ TEST_F(GoldenComparison, UpdateReplacesTheReference) {
   EXPECT_EQ(Read(files_.Reference()).rgb, drawn.rgb);
   EXPECT_TRUE(MatchesReference(drawn, files_, GoldenMode::Compare));
 }
+
+// The first pixel from the middle row on, in reading order, whose right neighbour has another
+// colour: moving it one to the right changes exactly those two.
+std::optional<gdi::Point> MovablePixel(const png::RgbImage& image) {
+  for (int y = image.height / 2; y < image.height; ++y) {
+    for (int x = 0; x + 1 < image.width; ++x) {
+      if (PixelAt(image, x, y) != PixelAt(image, x + 1, y)) return gdi::Point{x, y};
+    }
+  }
+  return std::nullopt;
+}
+
+class MovedPixel : public ::testing::TestWithParam<GoldenCase> {
+ protected:
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(output_, ignored);
+  }
+  std::filesystem::path output_ = ScratchFolder();
+};
+
+TEST_P(MovedPixel, FailsTheReferenceAndLeavesTheDrawnPicture) {
+  const GoldenFiles files{GetParam().name, KQ3_GOLDEN_REFERENCE_DIR, output_};
+  const png::RgbImage reference = Read(files.Reference());
+  const std::optional<gdi::Point> p = MovablePixel(reference);
+  ASSERT_TRUE(p.has_value()) << "the lower half of " << files.Reference() << " has a single colour";
+  png::RgbImage moved = reference;
+  SetPixelAt(moved, p->x + 1, p->y, PixelAt(reference, p->x, p->y));
+  SetPixelAt(moved, p->x, p->y, PixelAt(reference, p->x + 1, p->y));
+
+  ASSERT_TRUE(MatchesReference(reference, files, GoldenMode::Compare)) << "the reference does not match itself";
+  const ::testing::AssertionResult result = MatchesReference(moved, files, GoldenMode::Compare);
+  ASSERT_FALSE(result);
+  const std::string message = result.message();
+  const std::string firstPixel = "first differing pixel at (" + std::to_string(p->x) + ", " + std::to_string(p->y) +
+                                 "): expected " + Describe(PixelAt(reference, p->x, p->y)) + ", drawn " +
+                                 Describe(PixelAt(reference, p->x + 1, p->y));
+  EXPECT_NE(message.find(firstPixel), std::string::npos) << message;
+  EXPECT_NE(message.find("2 pixels differ"), std::string::npos) << message;
+  EXPECT_NE(message.find(files.Drawn().string()), std::string::npos) << message;
+  EXPECT_EQ(files.Drawn().filename(), std::string(GetParam().name) + "_err.png");
+  EXPECT_EQ(Read(files.Drawn()).rgb, moved.rgb);
+  EXPECT_TRUE(std::filesystem::exists(files.Difference()));
+}
+
+INSTANTIATE_TEST_SUITE_P(References, MovedPixel, ::testing::ValuesIn(GOLDEN_CASES),
+                         [](const ::testing::TestParamInfo<GoldenCase>& row) { return std::string(row.param.name); });
 
 struct ModeCase {
   const char* value;  // nullptr: not set

@@ -1,7 +1,12 @@
 #include "golden_scene.h"
 
+#include "golden_image.h"
 #include "model/dispatcher.h"
+#include "platform/window/display.h"
+#include "platform/window/form_view.h"
+#include "platform/window/list_box.h"
 #include "platform/window/messages.h"
+#include "platform/window/screen_geometry.h"
 #include "ui/screen_numbers.h"
 
 namespace golden {
@@ -25,8 +30,66 @@ Scene::~Scene() {
 
 window::View* Scene::Show(std::string_view viewClass, int screenNumber) {
   frame_.SwitchScreen(viewClass, ui::NAVIGATION_VIEW_ID, screenNumber);
+  return Shown(viewClass);
+}
+
+window::View* Scene::Shown(std::string_view viewClass) {
   window::View* view = frame_.GetActiveView();
   return view != nullptr && view->IsKindOf(viewClass) ? view : nullptr;
+}
+
+namespace {
+
+window::Wnd* ControlOf(const window::FrameWnd& frame, int controlId) {
+  const auto* form = dynamic_cast<const window::FormView*>(frame.GetActiveView());
+  window::Wnd* control = form ? form->GetDlgItem(controlId) : nullptr;
+  if (control == nullptr) ADD_FAILURE() << "the screen shown has no control " << controlId;
+  return control;
+}
+
+}  // namespace
+
+void Scene::TapControl(int controlId) {
+  const window::Wnd* control = ControlOf(frame_, controlId);
+  if (control == nullptr) return;
+  // A form fills the client area, so its own coordinates are the client area's.
+  const gdi::Rect r = control->GetWindowRect();
+  app_.PostClientTap({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  app_.RunUntilIdle();
+}
+
+void Scene::TapListRow(int listBoxId, int row) {
+  const auto* list = dynamic_cast<const window::ListBox*>(ControlOf(frame_, listBoxId));
+  if (list == nullptr) return;
+  const gdi::Rect r = list->DisplayRect();
+  app_.PostTap({r.left + 10, r.top + 1 + row * list->ItemHeight() + list->ItemHeight() / 2});
+  app_.RunUntilIdle();
+}
+
+void Scene::Type(const std::string& text) {
+  app_.PostText(text);
+  app_.RunUntilIdle();
+}
+
+void Scene::Repaint() {
+  window::View* view = frame_.GetActiveView();
+  if (view == nullptr) {
+    ADD_FAILURE() << "no screen is shown";
+    return;
+  }
+  view->Invalidate();
+  app_.PaintNow();
+}
+
+png::RgbImage Scene::ShownClientArea() {
+  Repaint();
+  return ToImage(window::CopyBitmapRect(app_.GetDisplay().Base(), window::CLIENT_AREA_RECT));
+}
+
+png::RgbImage Scene::Drawn(window::View& view) {
+  Canvas canvas;
+  Draw(view, canvas);
+  return ToImage(canvas.bitmap);
 }
 
 void Scene::Send(std::uint8_t type, const Bytes& payloadWithoutChecksum) {

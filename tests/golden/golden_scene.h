@@ -3,11 +3,13 @@
 // the board, the screen kit, and a 240 x 270 off-screen framebuffer a screen draws into.
 //
 // The scene goes through the same doors as the program: board messages through the dispatcher,
-// views made by class name through the frame, taps and keys to the view's own handlers. It needs
-// nothing of the application shell: the frame is the screens' own.
+// views made by class name through the frame, taps and keys to the view's own handlers, and taps
+// and typing on a form's controls through the window layer's input. It needs nothing of the
+// application shell: the frame is the screens' own.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "board_messages.h"
@@ -15,6 +17,7 @@
 #include "model/receiver_state.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
+#include "platform/png/png_file.h"
 #include "platform/sys/clock.h"
 #include "platform/window/app.h"
 #include "platform/window/view.h"
@@ -47,6 +50,8 @@ class Scene {
   // The screen of the view class with its number, switched to through the screen frame as a user
   // reaches it (made on first use and then kept); nullptr for a class no screen registered.
   window::View* Show(std::string_view viewClass, int screenNumber);
+  // The screen shown, when it is of the view class (as after a key or tap that switched to it).
+  window::View* Shown(std::string_view viewClass);
 
   // One board message with its checksum, through the dispatcher as the receive thread hands it on.
   void Send(std::uint8_t type, const Bytes& payloadWithoutChecksum);
@@ -58,6 +63,20 @@ class Scene {
   static void Tap(window::View& view, gdi::Point client) { view.OnLButtonDown(0, client); }
   static void Key(window::View& view, unsigned virtualKey) { view.OnKeyUp(virtualKey, 1, 0); }
   static void Draw(window::View& view, Canvas& canvas) { view.OnDraw(canvas.dc); }
+  // One repaint of the view into a fresh canvas, as a picture.
+  static png::RgbImage Drawn(window::View& view);
+
+  // A tap on the middle of a control of the form shown, and text typed into the control that has
+  // the focus: queued as the stylus and the keyboard give them and handled to the end.
+  void TapControl(int controlId);
+  // A tap on row `row` (0 for the top one shown) of a list box of the form shown.
+  void TapListRow(int listBoxId, int row);
+  void Type(const std::string& text);
+  // The active view and its controls repainted onto the display, as a refresh from the board does.
+  void Repaint();
+  // The client area as the display shows it once the active view has repainted: what the view
+  // draws with its controls on top. A form screen's picture.
+  png::RgbImage ShownClientArea();
 
   model::ApTable& Table() { return table_; }
   QuietState& State() { return state_; }

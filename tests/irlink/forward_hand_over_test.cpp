@@ -6,7 +6,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "forward_report.h"
+#include "companion/forward_report.h"
 #include "irlink/forward_hand_over.h"
 #include "link_fixture.h"
 #include "model_fixture.h"

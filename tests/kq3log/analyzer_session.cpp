@@ -7,8 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "log_reader.h"
-#include "record_types.h"
+#include "logreader/log_reader.h"
+#include "logreader/record_types.h"
+#include "support/ui_targets.h"
 
 namespace logtest {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr unsigned CHECK_BOX_ENABLE_LOG = 1010;
+using kq3test::CONTROL_ENABLE_LOG;
 
 bool HasControl(const json& controls, unsigned id) {
   if (!controls.contains("controls")) return false;
@@ -38,18 +39,18 @@ ReplayingBoard::ReplayingBoard(const fs::path& pcap, const fs::path& link)
 }
 
 void EnableLogging(kq3test::AnalyzerProcess& analyzer) {
-  analyzer.Ask({{"cmd", "tap"}, {"x", 120}, {"y", 135}});
+  analyzer.Ask({{"cmd", "tap"}, {"x", kq3test::SPLASH_TAP.x}, {"y", kq3test::SPLASH_TAP.y}});
   analyzer.Idle();
   analyzer.Ask({{"cmd", "key"}, {"key", "RIGHT"}});
   analyzer.Idle();
-  ASSERT_TRUE(HasControl(analyzer.Ask({{"cmd", "controls"}}), CHECK_BOX_ENABLE_LOG))
+  ASSERT_TRUE(HasControl(analyzer.Ask({{"cmd", "controls"}}), CONTROL_ENABLE_LOG))
       << "the options screen has no \"Enable Log File\"";
-  ASSERT_EQ(analyzer.Ask({{"cmd", "control"}, {"id", CHECK_BOX_ENABLE_LOG}}).value("ok", false), true);
+  ASSERT_EQ(analyzer.Ask({{"cmd", "control"}, {"id", CONTROL_ENABLE_LOG}}).value("ok", false), true);
 }
 
 std::size_t CapturesLogged(const fs::path& log) {
-  std::string error;
-  auto reader = logreader::LogReader::Open(log.string(), error);
+  auto open = logreader::LogReader::Open(log.string());
+  std::unique_ptr<logreader::LogReader> reader = open ? std::move(*open) : nullptr;
   if (!reader) return 0;
   std::size_t captures = 0;
   logreader::LogRecord record;

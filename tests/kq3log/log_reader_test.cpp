@@ -1,7 +1,7 @@
 // The reader hands out exactly the records the analyzer could have written and stops at the first
 // byte that it could not have: each case is a byte stream, the records expected before the end or
 // the damage, and the damage's offset.
-#include "log_reader.h"
+#include "logreader/log_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +59,9 @@ Outcome ReadAll(const Bytes& bytes) {
   kq3test::TempFolder folder;
   const auto path = folder.Path() / "LOG.KQ3";
   logtest::WriteBytes(path, bytes);
-  std::string error;
-  auto reader = LogReader::Open(path.string(), error);
+  auto open = LogReader::Open(path.string());
+  const std::string error = open.Reason();
+  std::unique_ptr<LogReader> reader = open ? std::move(*open) : nullptr;
   Outcome out;
   if (!reader) {
     ADD_FAILURE() << error;
@@ -127,8 +128,8 @@ TEST(LogReader, BodyLeavesOutTheChecksumButNotAStampByte) {
   kq3test::TempFolder folder;
   const auto path = folder.Path() / "LOG.KQ3";
   logtest::WriteBytes(path, Cat({HEADER, STAMP, Message(1, {'3', '.', '6', '1', 0})}));
-  std::string error;
-  auto reader = LogReader::Open(path.string(), error);
+  auto open = LogReader::Open(path.string());
+  std::unique_ptr<LogReader> reader = open ? std::move(*open) : nullptr;
   ASSERT_TRUE(reader);
   LogRecord record;
   ASSERT_EQ(reader->Next(record), ReadStatus::Record);
@@ -148,8 +149,9 @@ TEST(LogReader, FollowedLogIsReadAsItGrowsAtEveryCut) {
   kq3test::TempFolder folder;
   const auto path = folder.Path() / "LOG.KQ3";
   logtest::WriteBytes(path, {});
-  std::string error;
-  auto reader = LogReader::Open(path.string(), error);
+  auto open = LogReader::Open(path.string());
+  const std::string error = open.Reason();
+  std::unique_ptr<LogReader> reader = open ? std::move(*open) : nullptr;
   ASSERT_TRUE(reader) << error;
   reader->Follow();
   std::vector<uint8_t> types;
@@ -169,9 +171,9 @@ TEST(LogReader, FollowedLogIsReadAsItGrowsAtEveryCut) {
 }
 
 TEST(LogReader, MissingFileSaysWhy) {
-  std::string error;
-  EXPECT_FALSE(LogReader::Open("/nonexistent/LOG.KQ3", error));
-  EXPECT_NE(error.find("/nonexistent/LOG.KQ3"), std::string::npos);
+  const auto open = LogReader::Open("/nonexistent/LOG.KQ3");
+  EXPECT_FALSE(open);
+  EXPECT_NE(open.Reason().find("/nonexistent/LOG.KQ3"), std::string::npos);
 }
 
 // A log several times the reader's buffer, with records of every size straddling the refills:
@@ -194,8 +196,8 @@ TEST(LogReader, StreamsALongLogAcrossItsBufferRefills) {
   ASSERT_GT(size, 3u << 20);
   std::filesystem::resize_file(path, size - 1);
 
-  std::string error;
-  auto reader = LogReader::Open(path.string(), error);
+  auto open = LogReader::Open(path.string());
+  std::unique_ptr<LogReader> reader = open ? std::move(*open) : nullptr;
   ASSERT_TRUE(reader);
   LogRecord record;
   uint64_t expectedOffset = 6;

@@ -1,6 +1,6 @@
 // The progress bar, drawn into a memory stream: once per whole percent, in place, wiped at the end,
 // and not at all for short files.
-#include "progress_bar.h"
+#include "kq3log/progress_bar.h"
 
 #include <gtest/gtest.h>
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "board_records.h"
-#include "radiotap_header.h"
-#include "capture_record.h"
-#include "dot11_summary.h"
-#include "gps_fix.h"
-#include "log_time.h"
+#include "kq3log/radiotap_header.h"
+#include "logreader/board_records.h"
+#include "logreader/capture_record.h"
+#include "logreader/dot11_summary.h"
+#include "logreader/gps_fix.h"
+#include "logreader/log_time.h"
 #include "session_log.h"
 
 namespace {

@@ -13,10 +13,10 @@
 
 #include "analyzer_session.h"
 #include "followed_export.h"
-#include "log_reader.h"
-#include "session_log.h"
+#include "logreader/log_reader.h"
+#include "logreader/record_types.h"
 #include "original_frames.h"
-#include "record_types.h"
+#include "session_log.h"
 #include "support/analyzer_process.h"
 #include "tshark_fields.h"
 

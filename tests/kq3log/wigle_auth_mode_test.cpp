@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "dot11_summary.h"
+#include "logreader/dot11_summary.h"
 #include "model/announced_security.h"
 #include "support/tshark_security.h"
 

@@ -10,8 +10,8 @@
 #include <set>
 #include <sstream>
 
-#include "coverage_grid.h"
 #include "db_test_support.h"
+#include "kq3log/db/coverage_grid.h"
 #include "platform/png/png_file.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "kq3log/db/survey_queries.h"
 #include "support/analyzer_process.h"
-#include "survey_queries.h"
 
 namespace dbtest {
 

@@ -2,9 +2,9 @@
 // arrives, in order, across batch boundaries, and a row the database refuses stops the rest.
 #include <gtest/gtest.h>
 
-#include "row_pipe.h"
+#include "kq3log/db/row_pipe.h"
+#include "kq3log/db/survey_db.h"
 #include "support/analyzer_process.h"
-#include "survey_db.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Reading snapshot files: both stamps, both line ends, and a clear line number for a broken one.
-#include "snapshot_file.h"
+#include "kq3snap/snapshot_file.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@ TEST(SnapshotFile, ClockStampedFileOf835Lines) {
   const std::string text = SnapshotText({});
   ASSERT_EQ(LineCount(text), 835u);
   const auto load = ParseSnapshot(text);
-  ASSERT_TRUE(load.snapshot) << load.error;
-  const kq3snap::Snapshot& s = *load.snapshot;
+  ASSERT_TRUE(load) << load.Reason();
+  const kq3snap::Snapshot& s = *load;
   EXPECT_TRUE(s.traces[0].live);
   EXPECT_FALSE(s.traces[1].live);
   EXPECT_TRUE(s.traces[1].peakHold);
@@ -44,11 +44,11 @@ TEST(SnapshotFile, GpsStampedFileOf837LinesWithCarriageReturns) {
   const std::string text = SnapshotText(lines);
   ASSERT_EQ(LineCount(text), 837u);
   const auto load = ParseSnapshot(text);
-  ASSERT_TRUE(load.snapshot) << load.error;
-  ASSERT_TRUE(load.snapshot->gps);
-  EXPECT_EQ(load.snapshot->gps->statusCode, 7);
-  EXPECT_EQ(load.snapshot->gps->latitude, "40.5000 N");
-  EXPECT_EQ(load.snapshot->gps->longitude, "74.0000 W");
+  ASSERT_TRUE(load) << load.Reason();
+  ASSERT_TRUE(load->gps);
+  EXPECT_EQ(load->gps->statusCode, 7);
+  EXPECT_EQ(load->gps->latitude, "40.5000 N");
+  EXPECT_EQ(load->gps->longitude, "74.0000 W");
 }
 
 struct BrokenCase {
@@ -77,8 +77,8 @@ TEST(SnapshotFile, BrokenFilesNameTheirLine) {
       text += (n == c.line ? c.replacement : line) + "\n";
     }
     const auto load = ParseSnapshot(text);
-    EXPECT_FALSE(load.snapshot) << c.name;
-    EXPECT_EQ(load.error.rfind(c.error, 0), 0u) << c.name << ": " << load.error;
+    EXPECT_FALSE(load) << c.name;
+    EXPECT_EQ(load.Reason().rfind(c.error, 0), 0u) << c.name << ": " << load.Reason();
   }
 }
 
@@ -90,8 +90,8 @@ namespace {
 // peak hold), kept as it came.
 TEST(SnapshotFile, OneTheAnalyzerWrote) {
   const auto load = kq3snap::LoadSnapshot(KQ3_SOURCE_TESTS_DIR "/kq3snap/data/analyzer_gps_KQ000001.kqs");
-  ASSERT_TRUE(load.snapshot) << load.error;
-  const kq3snap::Snapshot& s = *load.snapshot;
+  ASSERT_TRUE(load) << load.Reason();
+  const kq3snap::Snapshot& s = *load;
   EXPECT_TRUE(s.traces[0].live && s.traces[0].visible);
   EXPECT_TRUE(s.traces[1].visible && s.traces[1].peakHold);
   EXPECT_EQ(s.markerIndex, 103);

@@ -1,11 +1,11 @@
 // The plot, probed at its pixels: the traces where their samples lie, hidden ones absent, the
 // marker's diamond, the grid and the plot's frame, and background just outside.
-#include "snapshot_plot.h"
+#include "kq3snap/snapshot_plot.h"
 
 #include <gtest/gtest.h>
 
-#include "plot_layout.h"
-#include "snapshot_file.h"
+#include "kq3snap/plot_layout.h"
+#include "kq3snap/snapshot_file.h"
 #include "snapshot_text.h"
 
 namespace {
@@ -33,8 +33,8 @@ bool ColumnHas(const gdi::Bitmap& b, int x, gdi::Color color) {
 
 Snapshot Parsed(const snaptest::SnapshotLines& lines) {
   auto load = ParseSnapshot(snaptest::SnapshotText(lines));
-  EXPECT_TRUE(load.snapshot) << load.error;
-  return load.snapshot.value_or(Snapshot{});
+  EXPECT_TRUE(load) << load.Reason();
+  return load.ValueOr(Snapshot{});
 }
 
 TEST(SnapshotPlot, VisibleTracesLieOnTheirSamplesAndAHiddenOneIsAbsent) {

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "kq3snap/plot_layout.h"
 #include "platform/png/png_file.h"
-#include "plot_layout.h"
 #include "snapshot_text.h"
 #include "support/analyzer_process.h"
 

@@ -10,6 +10,7 @@
 #include "platform/window/screen_geometry.h"
 #include "platform/window/ui_colors.h"
 #include "platform/window/view_factory.h"
+#include "support/ui_targets.h"
 #include "window_test_support.h"
 
 namespace {
@@ -17,13 +18,16 @@ namespace {
 using window::AFX_IDW_PANE_FIRST;
 using window::App;
 using window::FrameWnd;
+using kq3test::COMMAND_MAIN_MENU;
+using kq3test::COMMAND_SNAPSHOT;
+using kq3test::COMMAND_SOFT_KEY_2;
 using window::View;
 using window_test::CountingView;
 using window_test::RecordedInput;
 using window_test::RecordingFrame;
 
 // The seven commands of the analyzer's bar, in button order.
-const std::vector<unsigned> BAR_COMMANDS{32779, 32773, 32778, 32775, 32774, 32776, 32772};
+const std::vector<unsigned> BAR_COMMANDS(kq3test::COMMAND_BAR_BUTTONS.begin(), kq3test::COMMAND_BAR_BUTTONS.end());
 constexpr int BAR_IMAGE_WIDTH = 22;
 constexpr int BAR_IMAGE_HEIGHT = 16;
 
@@ -171,12 +175,12 @@ TEST_F(FrameTest, CommandBarTapsSendTheirButtonsCommands) {
 
 TEST_F(FrameTest, CommandsReachTheActiveViewBeforeTheFrame) {
   SwitchScreen(frame, "Main", 2);
-  Active().handledCommand = 32775;
-  app.PostCommand(32775);
-  app.PostCommand(32773);
+  Active().handledCommand = COMMAND_SNAPSHOT;
+  app.PostCommand(COMMAND_SNAPSHOT);
+  app.PostCommand(COMMAND_MAIN_MENU);
   app.RunUntilIdle();
-  EXPECT_EQ(Active().commands, (std::vector<unsigned>{32775, 32773}));
-  EXPECT_EQ(frame.commands, std::vector<unsigned>{32773});
+  EXPECT_EQ(Active().commands, (std::vector<unsigned>{COMMAND_SNAPSHOT, COMMAND_MAIN_MENU}));
+  EXPECT_EQ(frame.commands, std::vector<unsigned>{COMMAND_MAIN_MENU});
 }
 
 TEST_F(FrameTest, SlidingOffAButtonBeforeLiftingCancelsItsCommand) {
@@ -214,7 +218,7 @@ TEST_F(FrameTest, TooltipShowsWhileTheStylusRestsOnAButton) {
   app.PostStylusUp(Centre(bar.ButtonRect(2)));
   app.RunUntilIdle();
   EXPECT_NE(automation.CopyDisplay().GetPixel(belowButton.x, belowButton.y), window::TOOLTIP_BACKGROUND);
-  EXPECT_EQ(frame.commands, std::vector<unsigned>{32778});
+  EXPECT_EQ(frame.commands, std::vector<unsigned>{COMMAND_SOFT_KEY_2});
 }
 
 TEST_F(FrameTest, CloseButtonAndCloseMessageEndTheApp) {

@@ -14,10 +14,12 @@
 #include "platform/window/message_box_layout.h"
 #include "platform/window/screen_geometry.h"
 #include "platform/window/ui_colors.h"
+#include "support/ui_targets.h"
 #include "window_test_support.h"
 
 namespace {
 
+using kq3test::COMMAND_MAIN_MENU;
 using window::App;
 using window::Automation;
 using window::MessageBoxInfo;
@@ -165,7 +167,7 @@ TEST_F(MessageBoxTest, WhileAModalBoxIsOpenOnlyATapOnItsButtonCounts) {
     ASSERT_TRUE(WaitForBoxes(1));
     app.PostTap({5, window::CLIENT_AREA_RECT.top + 5});  // on the view, outside the box
     app.PostKey(window::VK_DOWN);
-    app.PostCommand(32773);
+    app.PostCommand(COMMAND_MAIN_MENU);
     app.PostTap({ok.left - 1, ok.top});  // just beside the button
     ASSERT_TRUE(app.WaitIdle(IDLE_WAIT_MS));
     EXPECT_EQ(automation.OpenBoxes().size(), 1u);
@@ -191,7 +193,7 @@ TEST_F(MessageBoxTest, AWorkersBoxLeavesTheScreenItsTapsKeysAndCommands) {
     ASSERT_TRUE(WaitForBoxes(1));
     app.PostTap(outside);
     app.PostKey(window::VK_DOWN);
-    app.PostCommand(32773);
+    app.PostCommand(COMMAND_MAIN_MENU);
     app.PostTap({layout.text.left + 2, layout.text.top + 2});  // on the box, not on its button
     app.PostTap({ok.left - 1, ok.top});                        // on the box, just beside the button
     ASSERT_TRUE(app.WaitIdle(IDLE_WAIT_MS));
@@ -203,7 +205,7 @@ TEST_F(MessageBoxTest, AWorkersBoxLeavesTheScreenItsTapsKeysAndCommands) {
                                               {window::WM_KEYDOWN, window::VK_DOWN, {}},
                                               {window::WM_KEYUP, window::VK_DOWN, {}}};
     EXPECT_EQ(app.RunOnUiThread([&] { return view->inputs; }).value(), expected);
-    EXPECT_EQ(app.RunOnUiThread([&] { return frame.commands; }).value(), std::vector<unsigned>{32773});
+    EXPECT_EQ(app.RunOnUiThread([&] { return frame.commands; }).value(), std::vector<unsigned>{COMMAND_MAIN_MENU});
 
     app.PostTap({ok.left, ok.top});
     worker.join();

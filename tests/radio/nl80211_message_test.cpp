@@ -6,7 +6,7 @@
 #include <netlink/genl/genl.h>
 #include <netlink/msg.h>
 
-#include "tuning/nl80211_tuner.h"
+#include "radio/tuning/nl80211_tuner.h"
 
 namespace radio {
 namespace {

@@ -4,16 +4,16 @@
 
 #include <map>
 
-#include "board/radio_board.h"
-#include "messages/capture_message.h"
+#include "boardkit/dot11/captured_packet.h"
+#include "boardkit/messages/capture_message.h"
 #include "radio/analyzer_expectation.h"
-#include "replay/captured_packet.h"
+#include "radio/board/radio_board.h"
 
 namespace radio {
 namespace {
 
-using boardsim::BoardMessage;
-using boardsim::HostMessage;
+using boardkit::BoardMessage;
+using boardkit::HostMessage;
 
 constexpr std::uint8_t kSetMode = 3, kSetChannel = 4;
 
@@ -34,7 +34,7 @@ class RecordingTuner : public ChannelTuner {
 // A beacon-sized frame on a channel, as a capture would give it.
 struct Heard {
   std::vector<std::uint8_t> mpdu = std::vector<std::uint8_t>(60, 0);
-  boardsim::CapturedPacket packet;
+  boardkit::CapturedPacket packet;
   Heard(int channel, unsigned mhz, std::uint8_t signal = 0x0A) {
     mpdu[0] = 0x80;  // a beacon
     packet.frequencyMhz = static_cast<std::uint16_t>(mhz);
@@ -49,18 +49,18 @@ struct Heard {
 struct Board {
   explicit Board(ChannelTuner* tuner = nullptr, bool unpaced = true)
       : board({"kq3-radio test", "0011AABBCCDD", unpaced}, tuner, [this](const std::string& w) { warnings.push_back(w); }) {}
-  void Host(std::uint8_t type, std::vector<std::uint8_t> data, boardsim::SimMillis now) {
+  void Host(std::uint8_t type, std::vector<std::uint8_t> data, boardkit::SimMillis now) {
     board.OnHostMessage(HostMessage{type, data}, now);
   }
-  std::vector<BoardMessage> Advance(boardsim::SimMillis now) {
+  std::vector<BoardMessage> Advance(boardkit::SimMillis now) {
     std::vector<BoardMessage> out;
     board.Advance(now, out);
     return out;
   }
   // Message types from `from` to `to` in steps of 10 ms.
-  std::vector<std::pair<int, int>> Run(boardsim::SimMillis from, boardsim::SimMillis to) {
+  std::vector<std::pair<int, int>> Run(boardkit::SimMillis from, boardkit::SimMillis to) {
     std::vector<std::pair<int, int>> typed;  // type, first payload byte
-    for (boardsim::SimMillis t = from; t <= to; t += 10) {
+    for (boardkit::SimMillis t = from; t <= to; t += 10) {
       for (const BoardMessage& m : Advance(t)) typed.emplace_back(m.type, m.payload.empty() ? -1 : m.payload[0]);
     }
     return typed;
@@ -204,13 +204,13 @@ TEST_P(RadioBoardUtilization, CountersAreTsharksByteCountsPerRateAndChannel) {
   Board b;
   b.Host(kSetMode, {9}, 0);
   for (const auto& bytes : pcap.packets) {
-    if (auto p = boardsim::ReadCapturedPacket(boardsim::LINKTYPE_IEEE802_11_RADIOTAP, bytes.data(), bytes.size(), bytes.size())) {
+    if (auto p = boardkit::ReadCapturedPacket(boardkit::LINKTYPE_IEEE802_11_RADIOTAP, bytes.data(), bytes.size(), bytes.size())) {
       b.board.OnPacket(*p, 0);
     }
   }
   int reported = 0;
   int countersSeen = 0;
-  for (boardsim::SimMillis t = 0; t <= 14 * 200; t += 10) {
+  for (boardkit::SimMillis t = 0; t <= 14 * 200; t += 10) {
     for (const BoardMessage& m : b.Advance(t)) {
       if (m.type == 11) reported = m.payload[0];
       if (m.type != 19) continue;

@@ -1,4 +1,5 @@
 #include "radio/radio_e2e.h"
+#include "support/ui_targets.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kSplashX = 120, kSplashY = 135;
-constexpr int kApListX = 45, kApListY = 125;
+using kq3test::AP_LIST_PICTURE_TAP;
+using kq3test::SPLASH_TAP;
 constexpr char kScanAllModeInHostLog[] = R"("type":3,"data":"04")";
 
 void Tap(kq3test::AnalyzerProcess& analyzer, int x, int y) {
@@ -25,8 +26,8 @@ void Tap(kq3test::AnalyzerProcess& analyzer, int x, int y) {
 void GoToStationList(kq3test::AnalyzerProcess& analyzer, const std::filesystem::path& hostLog) {
   ASSERT_TRUE(analyzer.Started());
   ASSERT_TRUE(analyzer.Idle(8000));
-  Tap(analyzer, kSplashX, kSplashY);
-  Tap(analyzer, kApListX, kApListY);
+  Tap(analyzer, SPLASH_TAP.x, SPLASH_TAP.y);
+  Tap(analyzer, AP_LIST_PICTURE_TAP.x, AP_LIST_PICTURE_TAP.y);
   ASSERT_EQ(analyzer.Ask({{"cmd", "state"}})["view"], "Stations");
   ASSERT_TRUE(WaitForFileText(hostLog, kScanAllModeInHostLog, 10000)) << "kq3-radio never got the scan-all mode";
 }

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "board/radio_board.h"
-#include "capture/capture_file_source.h"
-#include "replay/captured_packet.h"
-#include "wire/host_message_decoder.h"
+#include "boardkit/dot11/captured_packet.h"
+#include "boardkit/wire/host_message_decoder.h"
+#include "radio/board/radio_board.h"
+#include "radio/capture/capture_file_source.h"
 
 namespace {
 
@@ -35,8 +35,8 @@ class FlakyTuner : public radio::ChannelTuner {
   int calls_ = 0;
 };
 
-void Drain(RadioBoard& board, boardsim::SimMillis now) {
-  std::vector<boardsim::BoardMessage> out;
+void Drain(RadioBoard& board, boardkit::SimMillis now) {
+  std::vector<boardkit::BoardMessage> out;
   board.Advance(now, out);
 }
 
@@ -46,11 +46,11 @@ void FeedCaptureStream(const std::uint8_t* data, std::size_t size) {
   if (fd < 0) return;
   if (write(fd, data, size) == static_cast<ssize_t>(size)) {
     RadioBoard board({"fuzz", "fuzz", true}, nullptr, nullptr);
-    board.OnHostMessage(boardsim::HostMessage{3, {4}}, 0);
+    board.OnHostMessage(boardkit::HostMessage{3, {4}}, 0);
     std::string error;
     std::unique_ptr<radio::CaptureFileSource> source =
         radio::CaptureFileSource::Open("/proc/self/fd/" + std::to_string(fd), true, board, nullptr, error);
-    for (boardsim::SimMillis t = 1; source && !source->Ended(); ++t) {
+    for (boardkit::SimMillis t = 1; source && !source->Ended(); ++t) {
       pollfd p{source->Fd(), POLLIN, 0};
       poll(&p, p.fd >= 0 ? 1 : 0, 100);
       source->ReadReady(static_cast<double>(t) / 1000.0);
@@ -63,14 +63,14 @@ void FeedCaptureStream(const std::uint8_t* data, std::size_t size) {
 // One packet, its link type from the first byte, heard in every mode.
 void FeedPacket(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return;
-  const int linkType = data[0] & 1 ? boardsim::LINKTYPE_IEEE802_11_RADIOTAP : boardsim::LINKTYPE_IEEE802_11;
-  const std::optional<boardsim::CapturedPacket> packet = boardsim::ReadCapturedPacket(linkType, data + 1, size - 1, size - 1);
+  const int linkType = data[0] & 1 ? boardkit::LINKTYPE_IEEE802_11_RADIOTAP : boardkit::LINKTYPE_IEEE802_11;
+  const std::optional<boardkit::CapturedPacket> packet = boardkit::ReadCapturedPacket(linkType, data + 1, size - 1, size - 1);
   if (!packet) return;
   FlakyTuner tuner;
   RadioBoard board({"fuzz", "fuzz", false}, &tuner, nullptr);
-  boardsim::SimMillis t = 0;
+  boardkit::SimMillis t = 0;
   for (std::uint8_t mode : MODES) {
-    board.OnHostMessage(boardsim::HostMessage{3, {mode}}, t);
+    board.OnHostMessage(boardkit::HostMessage{3, {mode}}, t);
     for (int i = 0; i < 3; ++i, t += 150) {
       board.OnPacket(*packet, t);
       Drain(board, t);
@@ -79,12 +79,12 @@ void FeedPacket(const std::uint8_t* data, std::size_t size) {
 }
 
 void FeedHostStream(const std::uint8_t* data, std::size_t size) {
-  boardsim::HostMessageDecoder decoder;
+  boardkit::HostMessageDecoder decoder;
   FlakyTuner tuner;
   RadioBoard board({"fuzz", "fuzz", false}, &tuner, nullptr);
   for (std::size_t i = 0; i < size; ++i) {
-    const auto now = static_cast<boardsim::SimMillis>(i * 10);
-    if (decoder.Feed(data[i]) == boardsim::HostDecodeStatus::Message) board.OnHostMessage(decoder.Message(), now);
+    const auto now = static_cast<boardkit::SimMillis>(i * 10);
+    if (decoder.Feed(data[i]) == boardkit::HostDecodeStatus::Message) board.OnHostMessage(decoder.Message(), now);
     decoder.TakeDropped();
     if (i % 16 == 0) Drain(board, now);
   }

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <map>
 
-#include "sources/battery_monitor.h"
+#include "radio/sources/battery_monitor.h"
 #include "support/analyzer_process.h"
 
 namespace radio {
@@ -74,18 +74,18 @@ class LowBatteryTest : public testing::TestWithParam<RuleCase> {};
 TEST_P(LowBatteryTest, WarnsAsTheRuleSays) {
   kq3test::TempFolder root;
   BatteryMonitor monitor(root.Path());
-  const boardsim::RateCounters counters = {1, 2, 3, 0x01020304};
+  const boardkit::RateCounters counters = {1, 2, 3, 0x01020304};
   for (std::size_t s = 0; s < GetParam().steps.size(); ++s) {
     const Step& step = GetParam().steps[s];
     std::filesystem::remove_all(root.Path());
     std::filesystem::create_directories(root.Path());
     for (const auto& [name, attributes] : step.supplies) WriteSupply(root.Path(), name, attributes);
-    const std::optional<boardsim::BoardMessage> message = monitor.Check(counters);
+    const std::optional<boardkit::BoardMessage> message = monitor.Check(counters);
     ASSERT_EQ(message.has_value(), step.warns) << "step " << s;
     if (message) {
       EXPECT_EQ(message->type, 13);
       // The rate counters ride along, as in every low-battery message of the board.
-      EXPECT_EQ(message->payload, (boardsim::Bytes{1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 3, 2, 1}));
+      EXPECT_EQ(message->payload, (boardkit::Bytes{1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 3, 2, 1}));
     }
   }
 }

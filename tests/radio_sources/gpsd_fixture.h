@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "boardkit/messages/board_message.h"
 #include "gps/gps_format.h"
 #include "gps/gps_state.h"
-#include "messages/board_message.h"
 
 namespace radiotest {
 
@@ -62,7 +62,7 @@ struct ShownFix {
   double longitudeDeg = 0;
 };
 
-inline ShownFix Show(const boardsim::BoardMessage& m) {
+inline ShownFix Show(const boardkit::BoardMessage& m) {
   gps::GpsState state;
   ShownFix shown;
   shown.decoded = m.type == 7 && state.Decode(m.payload.data(), m.payload.size());

@@ -2,8 +2,8 @@
 // own expected output for three real receivers, and the lines that must give nothing.
 #include <gtest/gtest.h>
 
+#include "radio/sources/gpsd_report.h"
 #include "radio_sources/gpsd_fixture.h"
-#include "sources/gpsd_report.h"
 
 namespace radio {
 namespace {
@@ -33,12 +33,12 @@ TEST_P(GpsdReportTest, EveryFixOfTheChkBecomesARecordTheAnalyzerShowsAlike) {
   GpsdReportReader reader;
   std::size_t records = 0;
   for (const radiotest::ExpectedFix& f : ChkFixes(GpsLog(c.chk))) {
-    const std::optional<boardsim::GpsFix> fix = reader.Read(f.line);
+    const std::optional<boardkit::GpsFix> fix = reader.Read(f.line);
     const bool wanted = f.mode >= 2 && !f.timeOfDay.empty() && std::isfinite(f.latitude);
     ASSERT_EQ(fix.has_value(), wanted) << f.line;
     if (!fix) continue;
     ++records;
-    const radiotest::ShownFix shown = radiotest::Show(boardsim::BuildGpsRecordMessage(*fix));
+    const radiotest::ShownFix shown = radiotest::Show(boardkit::BuildGpsRecordMessage(*fix));
     ASSERT_TRUE(shown.decoded);
     EXPECT_EQ(shown.statusCode, f.mode == 3 ? 7 : 6) << f.line;
     EXPECT_EQ(shown.timeOfDay, f.timeOfDay);
@@ -62,9 +62,9 @@ INSTANTIATE_TEST_SUITE_P(Chk, GpsdReportTest, testing::ValuesIn(CHK_CASES), [](c
 TEST(GpsdReport, TheFixModeGivesTheStatusCode) {
   GpsdReportReader reader;
   const char* twoD = R"({"class":"TPV","mode":2,"time":"2026-01-21T07:33:30.250Z","lat":-12.5,"lon":-45.25})";
-  const std::optional<boardsim::GpsFix> fix = reader.Read(twoD);
+  const std::optional<boardkit::GpsFix> fix = reader.Read(twoD);
   ASSERT_TRUE(fix);
-  EXPECT_EQ(fix->fixCode, boardsim::GpsFixCode::Fix2d);
+  EXPECT_EQ(fix->fixCode, boardkit::GpsFixCode::Fix2d);
   EXPECT_EQ(fix->year, 2026);
   EXPECT_EQ(fix->month, 1);
   EXPECT_EQ(fix->day, 21);
@@ -72,7 +72,7 @@ TEST(GpsdReport, TheFixModeGivesTheStatusCode) {
   EXPECT_EQ(fix->minute, 33);
   EXPECT_EQ(fix->second, 30);
   EXPECT_EQ(fix->nanoseconds, 250000000u);
-  const radiotest::ShownFix shown = radiotest::Show(boardsim::BuildGpsRecordMessage(*fix));
+  const radiotest::ShownFix shown = radiotest::Show(boardkit::BuildGpsRecordMessage(*fix));
   EXPECT_EQ(shown.statusCode, 6);
   EXPECT_EQ(shown.latitude, "12.5000 S");
   EXPECT_EQ(shown.longitude, "45.2500 W");

@@ -14,9 +14,9 @@
 #include <random>
 #include <set>
 
+#include "radio/sources/gpsd_source.h"
 #include "radio_sources/gpsd_daemon.h"
 #include "radio_sources/gpsd_fixture.h"
-#include "sources/gpsd_source.h"
 
 namespace radio {
 namespace {
@@ -33,7 +33,7 @@ struct Loop {
   explicit Loop(GpsdSource& s) : source(s) {}
 
   GpsdSource& source;
-  std::vector<boardsim::BoardMessage> messages;
+  std::vector<boardkit::BoardMessage> messages;
   int wakeups = 0;
 
   bool RunUntil(const std::function<bool()>& done, std::chrono::seconds deadline = DEADLINE) {
@@ -43,7 +43,7 @@ struct Loop {
       pollfd p{source.Fd(), source.Events(), 0};
       if (poll(&p, 1, 100) <= 0) continue;
       ++wakeups;
-      for (boardsim::BoardMessage& m : source.ReadReady()) messages.push_back(std::move(m));
+      for (boardkit::BoardMessage& m : source.ReadReady()) messages.push_back(std::move(m));
     }
     return true;
   }
@@ -88,7 +88,7 @@ TEST_P(RealGpsdTest, GivesThePositionsOfGpsdsOwnExpectedOutput) {
   })) << loop.messages.size() << " records; gpsd said: " << gpsd.Log();
 
   std::set<std::string> seen;
-  for (const boardsim::BoardMessage& m : loop.messages) {
+  for (const boardkit::BoardMessage& m : loop.messages) {
     const radiotest::ShownFix shown = radiotest::Show(m);
     ASSERT_TRUE(shown.decoded);
     const auto it = expected.find(shown.timeOfDay);

@@ -1,7 +1,7 @@
 // kq3-radio's options for the sources beside the Wi-Fi radio.
 #include <gtest/gtest.h>
 
-#include "radio_options.h"
+#include "radio/radio_options.h"
 
 namespace radio {
 namespace {

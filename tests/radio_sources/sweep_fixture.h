@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "messages/board_message.h"
+#include "boardkit/messages/board_message.h"
 
 namespace radiotest {
 
@@ -24,7 +24,7 @@ inline constexpr double CHANNEL_SPACING_MHZ = 22.0 / 64.0;
 
 // The levels in dBm of a band sweep (type 14) or a channel sweep (type 5) message: signed 16-bit
 // little-endian samples in 1/256 dBm, after the channel sweep's channel and spare byte.
-inline std::vector<double> SweepLevels(const boardsim::BoardMessage& m) {
+inline std::vector<double> SweepLevels(const boardkit::BoardMessage& m) {
   const std::size_t first = m.type == 5 ? 2 : 0;
   std::vector<double> levels;
   for (std::size_t i = first; i + 1 < m.payload.size(); i += 2) {

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "sources/line_splitter.h"
-#include "sources/sweep_line.h"
+#include "radio/sources/line_splitter.h"
+#include "radio/sources/sweep_line.h"
 
 namespace radio {
 namespace {

@@ -13,9 +13,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "radio/sources/command_words.h"
+#include "radio/sources/sweep_source.h"
 #include "radio_sources/sweep_fixture.h"
-#include "sources/command_words.h"
-#include "sources/sweep_source.h"
 #include "support/analyzer_process.h"
 #include "support/polling.h"
 
@@ -75,7 +75,7 @@ TEST_P(SweepFileTest, TheBandPeakIsAtTheStrongestBin) {
   EXPECT_EQ(source->BandSweeps(), c.bandSweeps);
   EXPECT_EQ(source->Counts().badLines, c.badLines);
 
-  const std::optional<boardsim::BoardMessage> band = source->BandSweepMessage();
+  const std::optional<boardkit::BoardMessage> band = source->BandSweepMessage();
   ASSERT_TRUE(band);
   EXPECT_EQ(band->type, 14);
   ASSERT_EQ(band->payload.size(), 546u);
@@ -99,7 +99,7 @@ TEST_P(SweepFileTest, TheChannelPeakIsAtTheStrongestBin) {
   const FileCase& c = GetParam();
   std::unique_ptr<SweepSource> source = ReadFile(c.file);
   ASSERT_TRUE(source);
-  const std::optional<boardsim::BoardMessage> sweep = source->ChannelSweepMessage(c.channel);
+  const std::optional<boardkit::BoardMessage> sweep = source->ChannelSweepMessage(c.channel);
   ASSERT_TRUE(sweep);
   EXPECT_EQ(sweep->type, 5);
   ASSERT_EQ(sweep->payload.size(), 130u);

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <random>
 
+#include "radio/sources/sweep_spectrum.h"
 #include "radio_sources/sweep_fixture.h"
-#include "sources/sweep_spectrum.h"
 
 namespace radio {
 namespace {
@@ -42,7 +42,7 @@ TEST(SweepAssembler, ASweepEndsWhenTheTimeStampChanges) {
 TEST(SweepAssembler, TheOrderOfTheBlocksDoesNotMatter) {
   std::vector<std::string> lines = Lines("hackrf_sweep.csv");
   lines.resize(20);  // the first sweep
-  const std::optional<boardsim::BandSweep> asPrinted = ResampleBand(Assemble(lines).at(0));
+  const std::optional<boardkit::BandSweep> asPrinted = ResampleBand(Assemble(lines).at(0));
   std::mt19937 random(7);
   for (int round = 0; round < 5; ++round) {
     std::shuffle(lines.begin(), lines.end(), random);
@@ -89,7 +89,7 @@ TEST(Resample, TheStrongestBinWinsWhereverItFalls) {
   // Narrower and wider than a sample's stretch, on a sample and between two.
   const PeakCase cases[] = {{2401.0, 0.01}, {2430.17, 0.01}, {2437.0, 0.5}, {2450.0, 2.0}, {2494.6, 0.05}};
   for (const PeakCase& c : cases) {
-    const std::optional<boardsim::BandSweep> band = ResampleBand(OneBinOnAFloor(c.lowMhz, c.widthMhz, -20.0f));
+    const std::optional<boardkit::BandSweep> band = ResampleBand(OneBinOnAFloor(c.lowMhz, c.widthMhz, -20.0f));
     ASSERT_TRUE(band);
     for (std::size_t i = 0; i < band->size(); ++i) {
       const double centre = radiotest::BandSampleMhz(i);
@@ -103,13 +103,13 @@ TEST(Resample, TheStrongestBinWinsWhereverItFalls) {
 TEST(Resample, ChannelSamplesFollowTheChannel) {
   // A carrier at 2484.0 MHz, the centre of channel 14: sample 32 of its sweep (centre - 11 + 32 * 22 / 64).
   const Sweep sweep = OneBinOnAFloor(2484.0, 0.01, -33.0f);
-  const std::optional<boardsim::ChannelSweep> ch14 = ResampleChannel(sweep, 14);
+  const std::optional<boardkit::ChannelSweep> ch14 = ResampleChannel(sweep, 14);
   ASSERT_TRUE(ch14);
   const std::vector<double> levels(ch14->begin(), ch14->end());
   EXPECT_EQ(radiotest::PeakIndex(levels), 32u);
   EXPECT_DOUBLE_EQ(levels[32], -33.0);
   // Channel 1 (2401 to 2423 MHz) does not reach it.
-  const std::optional<boardsim::ChannelSweep> ch1 = ResampleChannel(sweep, 1);
+  const std::optional<boardkit::ChannelSweep> ch1 = ResampleChannel(sweep, 1);
   ASSERT_TRUE(ch1);
   EXPECT_EQ(*std::max_element(ch1->begin(), ch1->end()), -90.0);
   EXPECT_FALSE(ResampleChannel(sweep, 0));

@@ -10,6 +10,7 @@
 #include "model/byte_reader.h"
 #include "platform/window/messages.h"
 #include "stand_in_screens.h"
+#include "support/ui_targets.h"
 #include "ui/colors.h"
 #include "ui/command_ids.h"
 #include "ui/screen_classes.h"
@@ -33,7 +34,7 @@ class MainMenu : public FrameFixture {
   }
   void SetUp() override {
     FrameFixture::SetUp();
-    Tap({120, 135});  // the start-up picture opens the main menu
+    Tap(kq3test::SPLASH_TAP);  // the start-up picture opens the main menu
     ASSERT_EQ(ActiveClass(), ui::MAIN_CLASS);
     main = frame->GetActiveView();
     state->sent.clear();
@@ -90,10 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
         TapCase{"ApListInside", {21, 125}, 4, ui::STATIONS_CLASS, SCREEN_STATIONS, 11},
         TapCase{"ApListBottomRightCorner", {69, 149}, 4, ui::STATIONS_CLASS, SCREEN_STATIONS, 11},
         TapCase{"ApListRightBorder", {70, 125}, {}, ui::MAIN_CLASS, kStay, 0},
-        TapCase{"Usage", {155, 205}, 8, ui::USAGE_CLASS, SCREEN_USAGE, 12},
-        TapCase{"Security", {75, 205}, 0, ui::SECURITY_CLASS, SCREEN_SECURITY, 13},
+        TapCase{"Usage", kq3test::USAGE_PICTURE_TAP, 8, ui::USAGE_CLASS, SCREEN_USAGE, 12},
+        TapCase{"Security", kq3test::SECURITY_PICTURE_TAP, 0, ui::SECURITY_CLASS, SCREEN_SECURITY, 13},
         TapCase{"SecurityBottomBorder", {75, 230}, {}, ui::MAIN_CLASS, kStay, 0},
-        TapCase{"Utilization", {185, 125}, 9, ui::UTILIZE_CLASS, SCREEN_UTILIZE, 14},
+        TapCase{"Utilization", kq3test::UTILIZATION_PICTURE_TAP, 9, ui::UTILIZE_CLASS, SCREEN_UTILIZE, 14},
         TapCase{"Label", {40, 88}, {}, ui::MAIN_CLASS, kStay, 0}),
     ui_test::CaseName());
 

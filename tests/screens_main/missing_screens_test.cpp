@@ -6,6 +6,7 @@
 #include "frame_fixture.h"
 #include "platform/window/messages.h"
 #include "stand_in_screens.h"
+#include "support/ui_targets.h"
 #include "ui/command_ids.h"
 #include "ui/screen_classes.h"
 #include "ui/screen_numbers.h"
@@ -36,7 +37,8 @@ TEST_F(MissingScreens, PictureTapSoundsAndSetsTheModeButStaysOnTheMenu) {
   const struct {
     gdi::Point point;
     int mode;
-  } taps[] = {{{115, 75}, 6}, {{45, 125}, 4}, {{155, 205}, 8}, {{75, 205}, 0}, {{185, 125}, 9}};
+  } taps[] = {{kq3test::SPECTRUM_PICTURE_TAP, 6}, {kq3test::AP_LIST_PICTURE_TAP, 4}, {kq3test::USAGE_PICTURE_TAP, 8},
+               {kq3test::SECURITY_PICTURE_TAP, 0}, {kq3test::UTILIZATION_PICTURE_TAP, 9}};
   for (const auto& tap : taps) {
     state->sent.clear();
     Tap(tap.point);

@@ -11,6 +11,7 @@
 #include "platform/window/automation.h"
 #include "platform/window/messages.h"
 #include "stand_in_screens.h"
+#include "support/ui_targets.h"
 #include "ui/command_ids.h"
 #include "ui/screen_classes.h"
 #include "ui/screen_numbers.h"
@@ -51,12 +52,12 @@ TEST_F(Navigation, SwitchToTheActiveScreensClassChangesNothing) {
 TEST_F(Navigation, ViewIsMadeOnceAndKeptForLaterVisits) {
   GoTo(ui::MAIN_CLASS, SCREEN_MAIN);
   StandInScreen::constructions = 0;
-  Tap({115, 75});  // the spectrum picture
+  Tap(kq3test::SPECTRUM_PICTURE_TAP);
   window::View* spectrum = frame->GetActiveView();
   ASSERT_EQ(ActiveClass(), ui::SPECTRUM_CLASS);
   Command(ID_SOFT_DOWN);
   ASSERT_EQ(ActiveClass(), ui::MAIN_CLASS);
-  Tap({115, 75});
+  Tap(kq3test::SPECTRUM_PICTURE_TAP);
   EXPECT_EQ(frame->GetActiveView(), spectrum);
   EXPECT_EQ(StandInScreen::constructions, 1);
   EXPECT_EQ(dynamic_cast<StandInScreen*>(spectrum)->initialUpdates, 1);

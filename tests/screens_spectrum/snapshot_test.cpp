@@ -18,6 +18,7 @@
 #include "screens/spectrum.h"
 #include "screens/spectrum_snapshot.h"
 #include "spectrum_fixture.h"
+#include "support/ui_targets.h"
 #include "ui/screen_classes.h"
 #include "ui/screen_numbers.h"
 
@@ -255,7 +256,7 @@ TEST_F(SnapshotTest, WithoutGpsTheFileEndsWithTheClockAndTheMarkerNumber) {
   StoreBandSweep(sweep);
   spectrum->ToggleTracePeakHold(1);
   spectrum->ToggleTraceVisible(3);
-  spectrum->OnLButtonDown(0, {25, 217});  // PEAK SEARCH
+  spectrum->OnLButtonDown(0, kq3test::PEAK_SEARCH_TAP);
   Canvas canvas;
   Draw(*spectrum, canvas);
   Snapshot();

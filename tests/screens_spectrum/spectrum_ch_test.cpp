@@ -10,6 +10,7 @@
 #include "screens/spectrum.h"
 #include "screens/spectrum_ch.h"
 #include "spectrum_fixture.h"
+#include "support/ui_targets.h"
 #include "ui/colors.h"
 #include "ui/screen_classes.h"
 #include "ui/screen_numbers.h"
@@ -24,8 +25,8 @@ constexpr gdi::Rect kMarkerFrequencyText{0, 20, 119, 35};
 constexpr gdi::Rect kMarkerLevelText{120, 20, 240, 35};
 constexpr gdi::Rect kCentreText{0, 185, 240, 200};
 constexpr TextLook kReadout{ui::WHITE, ui::BLACK, TextFont::Bold12};
-constexpr gdi::Point kPeakSearch{25, 217};
-constexpr gdi::Point LiveSwitch(int row) { return {85, 207 + 12 * (row - 1)}; }
+using kq3test::LiveSwitchTap;
+using kq3test::PEAK_SEARCH_TAP;
 
 class SpectrumChTest : public SpectrumScreenTest {
  protected:
@@ -40,7 +41,7 @@ class SpectrumChTest : public SpectrumScreenTest {
     std::vector<std::int16_t> sweep(64, -90 * kDbm);
     sweep[index] = -42 * kDbm;
     StoreChannelSweep(ch, sweep);
-    channel->OnLButtonDown(0, kPeakSearch);
+    channel->OnLButtonDown(0, PEAK_SEARCH_TAP);
     Repaint();
   }
 
@@ -96,7 +97,7 @@ TEST_F(SpectrumChTest, LastSampleIsDrawnAtX227) {
 }
 
 TEST_F(SpectrumChTest, RowTwoMakesTraceFiveLiveAndLeavesTheBandScreenAlone) {
-  channel->OnLButtonDown(0, LiveSwitch(2));
+  channel->OnLButtonDown(0, LiveSwitchTap(2));
   EXPECT_FALSE(channel->Traces().traceLive[4]);
   EXPECT_TRUE(channel->Traces().traceLive[5]);
   EXPECT_FALSE(channel->Traces().traceLive[6]);

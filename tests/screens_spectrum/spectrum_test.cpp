@@ -11,6 +11,7 @@
 #include "screens/spectrum.h"
 #include "screens/spectrum_ch.h"
 #include "spectrum_fixture.h"
+#include "support/ui_targets.h"
 #include "ui/colors.h"
 #include "ui/command_ids.h"
 #include "ui/screen_classes.h"
@@ -28,10 +29,10 @@ constexpr gdi::Rect kSpanText{0, 185, 240, 200};
 constexpr TextLook kReadout{ui::WHITE, ui::BLACK, TextFont::Bold12};
 
 // Taps on the panel, at the middle of each switch.
-constexpr gdi::Point kPeakSearch{25, 217};
-constexpr gdi::Point LiveSwitch(int row) { return {85, 207 + 12 * (row - 1)}; }
-constexpr gdi::Point VisibleSwitch(int row) { return {145, 207 + 12 * (row - 1)}; }
-constexpr gdi::Point PeakHoldSwitch(int row) { return {205, 207 + 12 * (row - 1)}; }
+using kq3test::LiveSwitchTap;
+using kq3test::PEAK_SEARCH_TAP;
+using kq3test::PeakHoldSwitchTap;
+using kq3test::VisibleSwitchTap;
 
 class SpectrumTest : public SpectrumScreenTest {
  protected:
@@ -121,7 +122,7 @@ TEST_F(SpectrumTest, MarkerReadsItsSamplesFrequencyAndLevel) {
   std::vector<std::int16_t> sweep(273, -80 * kDbm);
   sweep[272] = -35 * kDbm;
   StoreBandSweep(sweep);
-  Tap(kPeakSearch);
+  Tap(PEAK_SEARCH_TAP);
   Repaint();
   EXPECT_EQ(spectrum->MarkerIndex(), 272);
   EXPECT_TRUE(ShowsText(canvas, "Marker: 2494 MHz", kMarkerFrequencyText, kReadout));
@@ -139,7 +140,7 @@ TEST_F(SpectrumTest, PeakSearchTakesTheLowestSampleOfATie) {
   sweep[50] = -40 * kDbm;
   sweep[90] = -40 * kDbm;
   StoreBandSweep(sweep);
-  Tap(kPeakSearch);
+  Tap(PEAK_SEARCH_TAP);
   Repaint();
   EXPECT_EQ(spectrum->MarkerIndex(), 50);
   EXPECT_EQ(spectrum->MarkerLevel(), -40);
@@ -149,7 +150,7 @@ TEST_F(SpectrumTest, PeakSearchTakesTheLowestSampleOfATie) {
 
 TEST_F(SpectrumTest, PeakSearchOverAFlatFloorLeavesTheMarkerOnTheFirstSample) {
   StoreBandSweepOf(-110 * kDbm);
-  Tap(kPeakSearch);
+  Tap(PEAK_SEARCH_TAP);
   Repaint();
   EXPECT_EQ(spectrum->MarkerIndex(), 0);
   EXPECT_EQ(spectrum->MarkerLevel(), -100);
@@ -161,7 +162,7 @@ TEST_F(SpectrumTest, PeakSearchOverAFlatFloorLeavesTheMarkerOnTheFirstSample) {
 TEST_F(SpectrumTest, AFrozenTraceStaysAndAHiddenLiveTraceTakesNoSweeps) {
   StoreBandSweepOf(-50 * kDbm);
   Repaint();
-  Tap(LiveSwitch(2));  // trace 2 live but hidden, trace 1 frozen and still drawn
+  Tap(LiveSwitchTap(2));  // trace 2 live but hidden, trace 1 frozen and still drawn
   EXPECT_FALSE(spectrum->Traces().traceLive[1]);
   EXPECT_TRUE(spectrum->Traces().traceLive[2]);
 
@@ -173,7 +174,7 @@ TEST_F(SpectrumTest, AFrozenTraceStaysAndAHiddenLiveTraceTakesNoSweeps) {
   EXPECT_NE(canvas.At(BandSampleX(20), LevelY(-70)), ui::DARK_RED);
 
   // Shown, trace 2 takes the next sweep and is drawn in its own colour.
-  Tap(VisibleSwitch(2));
+  Tap(VisibleSwitchTap(2));
   Repaint();
   EXPECT_EQ(Trace(2)[100], -70);
   EXPECT_EQ(canvas.At(BandSampleX(20), LevelY(-70)), ui::DARK_RED);
@@ -184,26 +185,26 @@ TEST_F(SpectrumTest, PeakHoldKeepsEachSamplesHighestLevelUntilItIsSwitchedOff) {
   std::vector<std::int16_t> first(273, -80 * kDbm);
   first[10] = -40 * kDbm;
   StoreBandSweep(first);
-  Tap(PeakHoldSwitch(1));
+  Tap(PeakHoldSwitchTap(1));
   Repaint();
   StoreBandSweepOf(-60 * kDbm);
   Repaint();
   EXPECT_EQ(Trace(1)[10], -40);
   EXPECT_EQ(Trace(1)[11], -60);
-  Tap(PeakHoldSwitch(1));
+  Tap(PeakHoldSwitchTap(1));
   Repaint();
   EXPECT_EQ(Trace(1)[10], -60);
 }
 
 TEST_F(SpectrumTest, PanelTapsFlipTheSwitchesStrictlyInsideTheirAreas) {
-  Tap(LiveSwitch(2));
+  Tap(LiveSwitchTap(2));
   EXPECT_FALSE(spectrum->Traces().traceLive[1]);
   EXPECT_TRUE(spectrum->Traces().traceLive[2]);
   EXPECT_FALSE(spectrum->Traces().traceLive[3]);
-  Tap(VisibleSwitch(1));
-  Tap(VisibleSwitch(1));
+  Tap(VisibleSwitchTap(1));
+  Tap(VisibleSwitchTap(1));
   EXPECT_TRUE(spectrum->Traces().traceVisible[1]);
-  Tap(VisibleSwitch(3));
+  Tap(VisibleSwitchTap(3));
   EXPECT_TRUE(spectrum->Traces().traceVisible[3]);
 
   // The edges of the areas and the gaps between them do nothing.
@@ -220,7 +221,7 @@ TEST_F(SpectrumTest, PanelTapsFlipTheSwitchesStrictlyInsideTheirAreas) {
 }
 
 TEST_F(SpectrumTest, SwitchesShowInTheirRowsColours) {
-  Tap(PeakHoldSwitch(3));
+  Tap(PeakHoldSwitchTap(3));
   Repaint();
   EXPECT_TRUE(ShowsText(canvas, "TRACE 1", {62, 202, 110, 212}, {ui::WHITE, ui::BLUE, TextFont::Bold10}));
   EXPECT_TRUE(ShowsText(canvas, "VISIBLE", {120, 202, 170, 212}, {ui::WHITE, ui::BLUE, TextFont::Bold10}));

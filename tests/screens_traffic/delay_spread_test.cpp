@@ -6,6 +6,7 @@
 
 #include "platform/window/messages.h"
 #include "screens/delay_spread.h"
+#include "support/ui_targets.h"
 #include "traffic_fixture.h"
 #include "ui/bitmap_ids.h"
 #include "ui/colors.h"
@@ -15,7 +16,7 @@
 namespace traffic_test {
 namespace {
 
-constexpr gdi::Point kClearData{165, 232};
+using kq3test::CLEAR_DATA_TAP;
 constexpr gdi::Point kIncBox{220, 248};
 
 int HistogramX(int bin) { return 100 + bin * 120 / 44; }
@@ -113,13 +114,13 @@ TEST_F(DelaySpreadTest, ClearDataFlattensTheHistogramAndTheTraceKeepsTheIndex) {
   screens::DelaySpread& screen = Show();
   MeasureValues({{9, 800}, {10, 800}});
   FillHistory(screen);
-  Tap(kClearData);
+  Tap(CLEAR_DATA_TAP);
   EXPECT_TRUE(HistoryIsEmpty(screen)) << "the emptied history shows at the next repaint";
   EXPECT_GT(SoundPlayedSinceLastAsk(), 0u) << "ping";
 
   // With nothing to measure the history stays empty: flat histogram, trace under the base line.
   state.SelectAp("021A2B000601", "CORP");
-  Tap(kClearData);
+  Tap(CLEAR_DATA_TAP);
   const std::int16_t index = screens::DelaySpread::DelaySpreadIndex();
   Canvas canvas;
   Draw(screen, canvas);
@@ -144,7 +145,7 @@ TEST_F(DelaySpreadTest, ClearDataAndIncTapsAddNoSampleOfTheirOwn) {
   MeasureValues({{9, 800}, {10, 800}});
   const std::uint64_t paints = app.PaintCount();
   const std::int16_t index = screens::DelaySpread::DelaySpreadIndex();
-  Tap(kClearData);
+  Tap(CLEAR_DATA_TAP);
   EXPECT_TRUE(HistoryIsEmpty(screen));
   EXPECT_GT(SoundPlayedSinceLastAsk(), 0u) << "ping";
   Tap(kIncBox);
@@ -163,7 +164,7 @@ TEST_F(DelaySpreadTest, ClearDataAndIncTapsAddNoSampleOfTheirOwn) {
   Draw(screen, canvas);
   EXPECT_EQ(screen.DelaySpreadBins()[3], 3);
 
-  Tap(kClearData);
+  Tap(CLEAR_DATA_TAP);
   Draw(screen, canvas);
   EXPECT_EQ(screen.DelaySpreadBins()[3], 1) << "the repaint after the clearing adds one";
   EXPECT_EQ(canvas.At(HistogramX(3), 199), ui::WHITE);

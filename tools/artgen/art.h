@@ -1,7 +1,7 @@
 // The program's pictures, each drawn at its stored size.
 #pragma once
 
-#include "picture.h"
+#include "artgen/picture.h"
 
 namespace artgen {
 

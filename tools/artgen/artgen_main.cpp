@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "art.h"
-#include "bmp_writer.h"
-#include "sounds.h"
-#include "wav_writer.h"
+#include "artgen/art.h"
+#include "artgen/bmp_writer.h"
+#include "artgen/sounds.h"
+#include "artgen/wav_writer.h"
 
 namespace {
 

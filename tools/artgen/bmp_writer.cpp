@@ -1,4 +1,4 @@
-#include "bmp_writer.h"
+#include "artgen/bmp_writer.h"
 
 #include <algorithm>
 #include <map>

@@ -3,8 +3,8 @@
 // (row 20) and -100 dBm on the last (row 160), two rows to the dB.
 #include <string>
 
-#include "art.h"
-#include "palette.h"
+#include "artgen/art.h"
+#include "artgen/palette.h"
 
 namespace artgen {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "art.h"
-#include "palette.h"
+#include "artgen/art.h"
+#include "artgen/palette.h"
 
 namespace artgen {
 namespace {

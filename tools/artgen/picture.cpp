@@ -1,4 +1,4 @@
-#include "picture.h"
+#include "artgen/picture.h"
 
 #include <algorithm>
 #include <cmath>

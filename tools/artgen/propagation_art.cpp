@@ -4,9 +4,9 @@
 // draws that value at.
 #include <string>
 
-#include "art.h"
-#include "palette.h"
-#include "tiny_digits.h"
+#include "artgen/art.h"
+#include "artgen/palette.h"
+#include "artgen/tiny_digits.h"
 
 namespace artgen {
 namespace {

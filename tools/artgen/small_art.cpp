@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "art.h"
-#include "palette.h"
+#include "artgen/art.h"
+#include "artgen/palette.h"
 
 namespace artgen {
 namespace {

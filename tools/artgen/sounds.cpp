@@ -1,4 +1,4 @@
-#include "sounds.h"
+#include "artgen/sounds.h"
 
 #include <cmath>
 #include <numbers>

@@ -4,8 +4,8 @@
 // area gives back exactly this drawing.
 #include <cmath>
 
-#include "art.h"
-#include "palette.h"
+#include "artgen/art.h"
+#include "artgen/palette.h"
 
 namespace artgen {
 namespace {

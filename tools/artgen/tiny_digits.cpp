@@ -1,4 +1,4 @@
-#include "tiny_digits.h"
+#include "artgen/tiny_digits.h"
 
 namespace artgen {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "picture.h"
+#include "artgen/picture.h"
 
 namespace artgen {
 

@@ -1,4 +1,4 @@
-#include "board_options.h"
+#include "boardsim/board_options.h"
 
 #include <charconv>
 
@@ -31,53 +31,38 @@ BoardCommandLine ParseBoardCommandLine(const std::vector<std::string_view>& args
     result.error = std::move(message) + " (try --help)";
     return result;
   };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return false;
-      into = std::string(args[++i]);
-      return true;
-    };
-    if (arg == "--help" || arg == "-h") {
-      result.action = BoardAction::Help;
-      return result;
-    } else if (arg == "--version") {
-      result.action = BoardAction::Version;
-      return result;
-    } else if (arg == "--unpaced") {
-      o.unpaced = true;
-    } else if (arg == "--fast") {
-      o.fast = true;
-    } else if (arg == "--loop") {
+  auto own = [&o](std::string_view arg, boardkit::OptionValues& values) -> std::optional<sys::Status> {
+    if (arg == "--loop") {
       o.loop = true;
     } else if (arg == "--check") {
       o.checkOnly = true;
-    } else if (arg == "--link") {
-      if (!value(o.linkPath)) return fail("--link needs a path");
     } else if (arg == "--scenario") {
-      if (!value(o.scenarioPath)) return fail("--scenario needs a file");
-    } else if (arg == "--host-log") {
-      if (!value(o.hostLogPath)) return fail("--host-log needs a file");
+      return values.Into(o.scenarioPath, "--scenario needs a file");
     } else if (arg == "--pcap") {
-      if (!value(o.pcapPath)) return fail("--pcap needs a file");
+      return values.Into(o.pcapPath, "--pcap needs a file");
     } else if (arg == "--replay") {
-      if (!value(o.replayPath)) return fail("--replay needs a capture log");
+      return values.Into(o.replayPath, "--replay needs a capture log");
     } else if (arg == "--seed") {
-      std::string text;
-      if (!value(text)) return fail("--seed needs a number");
-      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), o.seed);
-      if (ec != std::errc() || end != text.data() + text.size()) return fail("--seed needs a whole number, not '" + text + "'");
+      const std::optional<std::string> text = values.Value();
+      if (!text) return sys::Failure("--seed needs a number");
+      const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), o.seed);
+      if (ec != std::errc() || end != text->data() + text->size()) return sys::Failure("--seed needs a whole number, not '" + *text + "'");
     } else if (arg == "--speed") {
-      std::string text;
-      if (!value(text)) return fail("--speed needs a number");
-      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), o.speed);
-      if (ec != std::errc() || end != text.data() + text.size() || !(o.speed >= MIN_SPEED && o.speed <= MAX_SPEED)) {
-        return fail("--speed needs a number from 1 to 1000, not '" + text + "'");
+      const std::optional<std::string> text = values.Value();
+      if (!text) return sys::Failure("--speed needs a number");
+      const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), o.speed);
+      if (ec != std::errc() || end != text->data() + text->size() || !(o.speed >= MIN_SPEED && o.speed <= MAX_SPEED)) {
+        return sys::Failure("--speed needs a number from 1 to 1000, not '" + *text + "'");
       }
     } else {
-      return fail("unknown option '" + std::string(arg) + "'");
+      return std::nullopt;
     }
-  }
+    return sys::Status();
+  };
+  const sys::Result<boardkit::ProgramAction> read = boardkit::ReadBoardCommandLine(args, o, own);
+  if (!read) return fail(read.Reason());
+  result.action = *read;
+  if (result.action != boardkit::ProgramAction::Run) return result;  // help or version
   if (!o.replayPath.empty() && (!o.pcapPath.empty() || !o.scenarioPath.empty())) {
     return fail("--replay plays back a whole recorded session: it goes with neither --pcap nor --scenario");
   }

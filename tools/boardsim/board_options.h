@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "boardkit/line/board_command_line.h"
+
 namespace boardsim {
 
 // --speed's range: enough for a soak at a hundred times the line and more; a typing mistake
@@ -13,21 +15,18 @@ namespace boardsim {
 inline constexpr double MIN_SPEED = 1.0;
 inline constexpr double MAX_SPEED = 1000.0;
 
-struct BoardOptions {
-  std::string linkPath;      // --link: a symbolic link to the pseudo-terminal's device
+// --link, --host-log, --unpaced and --fast (replay without the recorded pauses) are the common ones.
+struct BoardOptions : boardkit::CommonBoardOptions {
   std::string scenarioPath;  // --scenario: empty plays the built-in office floor
   std::uint64_t seed = 1;    // --seed
-  bool unpaced = false;      // --unpaced: write as fast as the reader takes bytes
   double speed = 1.0;        // --speed: the board's clock runs this many times as fast as the wall's
-  std::string hostLogPath;   // --host-log: JSON lines of every host message
   std::string pcapPath;      // --pcap: replay this capture instead of the scene's traffic
   std::string replayPath;    // --replay: play back a capture log recorded by the analyzer
-  bool fast = false;         // --fast: replay without the recorded pauses
   bool loop = false;         // --loop: replay again and again
   bool checkOnly = false;    // --check: read the scenario (and capture), report, exit
 };
 
-enum class BoardAction { Run, Help, Version, Fail };
+using BoardAction = boardkit::ProgramAction;
 
 struct BoardCommandLine {
   BoardAction action = BoardAction::Run;

@@ -4,15 +4,15 @@
 #include <ctime>
 #include <iostream>
 
-#include "board_options.h"
+#include "boardkit/line/board_program.h"
+#include "boardsim/board_options.h"
+#include "boardsim/engine/board_engine.h"
+#include "boardsim/engine/log_replay_board.h"
+#include "boardsim/replay/log_replay.h"
+#include "boardsim/replay/pcap_replay.h"
+#include "boardsim/scene/default_scenario.h"
+#include "boardsim/scene/scenario_loader.h"
 #include "kq3_version.h"
-#include "engine/board_engine.h"
-#include "engine/log_replay_board.h"
-#include "line/board_program.h"
-#include "replay/log_replay.h"
-#include "replay/pcap_replay.h"
-#include "scene/default_scenario.h"
-#include "scene/scenario_loader.h"
 
 namespace {
 
@@ -25,21 +25,21 @@ int Fail(const std::string& line) {
 }
 
 // Puts the board on a pseudo-terminal and runs it there until a stop signal.
-int RunOnLine(const boardsim::BoardOptions& o, boardsim::BoardBehaviour& board) {
-  boardsim::PrepareBoardProcess();
-  return boardsim::RunBoardOnLine(PROGRAM, {o.linkPath, o.hostLogPath, o.unpaced, o.speed}, board);
+int RunOnLine(const boardsim::BoardOptions& o, boardkit::BoardBehaviour& board) {
+  boardkit::PrepareBoardProcess();
+  return boardkit::RunBoardOnLine(PROGRAM, {o.linkPath, o.hostLogPath, o.unpaced, o.speed}, board);
 }
 
 // --replay: a session from the analyzer's capture log.
 int ReplayLog(const boardsim::BoardOptions& o) {
   using namespace boardsim;
-  std::string error;
-  std::unique_ptr<LogReplay> log = LogReplay::Open(o.replayPath, error);
-  if (!log) return Fail(error);
+  sys::Result<std::unique_ptr<LogReplay>> opened = LogReplay::Open(o.replayPath);
+  if (!opened) return Fail(opened.Reason());
+  std::unique_ptr<LogReplay> log = std::move(*opened);
   if (o.checkOnly) {
-    SimMillis last = 0;
+    boardkit::SimMillis last = 0;
     while (std::optional<TimedMessage> m = log->Next()) last = m->at;
-    std::cout << o.replayPath << ": " << log->MessagesGiven() << " board messages over " << ToSeconds(last)
+    std::cout << o.replayPath << ": " << log->MessagesGiven() << " board messages over " << boardkit::ToSeconds(last)
               << " s to replay\n";
     if (log->EndedEarly()) std::cerr << PROGRAM << ": " << log->EndText() << "\n";
     return 0;
@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
   Scenario scenario;
   if (!o.scenarioPath.empty()) {
     ScenarioLoad load = LoadScenarioFile(o.scenarioPath);
-    if (!load.scenario) return Fail(load.error);
-    scenario = std::move(*load.scenario);
+    if (!load) return Fail(load.Reason());
+    scenario = std::move(*load);
   } else if (o.pcapPath.empty()) {
     scenario = DefaultScenario();
   } else {
@@ -85,9 +85,9 @@ int main(int argc, char** argv) {
   ReplaySettings replay;
   if (!o.pcapPath.empty()) {
     PcapLoad load = LoadPcapReplay(o.pcapPath, o.seed);
-    if (!load.replay) return Fail(load.error);
-    if (!load.replay->warning.empty()) std::cerr << PROGRAM << ": " << load.replay->warning << "\n";
-    replay.frames = std::move(load.replay->frames);
+    if (!load) return Fail(load.Reason());
+    if (!load->warning.empty()) std::cerr << PROGRAM << ": " << load->warning << "\n";
+    replay.frames = std::move(load->frames);
     replay.fast = o.fast;
     replay.loop = o.loop;
   }

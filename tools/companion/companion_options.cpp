@@ -1,4 +1,4 @@
-#include "companion_options.h"
+#include "companion/companion_options.h"
 
 #include <charconv>
 

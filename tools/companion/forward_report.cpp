@@ -1,4 +1,4 @@
-#include "forward_report.h"
+#include "companion/forward_report.h"
 
 #include <charconv>
 #include <cstdio>

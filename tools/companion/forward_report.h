@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "record_decoder.h"
+#include "companion/record_decoder.h"
 
 namespace companion {
 

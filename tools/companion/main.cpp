@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "companion_options.h"
-#include "forward_report.h"
+#include "companion/companion_options.h"
+#include "companion/forward_report.h"
+#include "companion/record_server.h"
+#include "companion/report_lines.h"
 #include "irlink/companion_protocol.h"
 #include "kq3_version.h"
-#include "record_server.h"
-#include "report_lines.h"
 
 namespace {
 
@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
   }
 
   RecordServer server(std::chrono::seconds(cl.options.idleTimeoutSeconds));
-  if (const std::string error = server.Listen(cl.options.listen); !error.empty()) {
-    Tell(error);
+  if (const sys::Status listening = server.Listen(cl.options.listen); !listening) {
+    Tell(listening.Reason());
     return EXIT_BAD_INPUT;
   }
   Tell(std::string(irlink::SERVICE_NAME) + " listening on " + server.Address().ToString());
@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
     return !outputGone;
   };
   handlers.onProblem = Tell;
-  if (const std::string error = server.Serve(stopFd, handlers); !error.empty()) {
-    Tell(error);
+  if (const sys::Status served = server.Serve(stopFd, handlers); !served) {
+    Tell(served.Reason());
     return EXIT_SERVING_FAILED;
   }
   close(stopFd);

@@ -1,4 +1,4 @@
-#include "record_decoder.h"
+#include "companion/record_decoder.h"
 
 #include "irlink/companion_protocol.h"
 

@@ -1,4 +1,4 @@
-#include "record_server.h"
+#include "companion/record_server.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -44,7 +44,7 @@ RecordServer::~RecordServer() {
   if (listenFd_ >= 0) close(listenFd_);
 }
 
-std::string RecordServer::Listen(const net::Endpoint& where) {
+sys::Status RecordServer::Listen(const net::Endpoint& where) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -52,7 +52,7 @@ std::string RecordServer::Listen(const net::Endpoint& where) {
   addrinfo* list = nullptr;
   const std::string port = std::to_string(where.port);
   if (const int error = getaddrinfo(where.host.c_str(), port.c_str(), &hints, &list); error != 0)
-    return "cannot find " + where.host + ": " + gai_strerror(error);
+    return sys::Failure("cannot find " + where.host + ": " + gai_strerror(error));
   std::string why = "no address to listen on";
   for (const addrinfo* a = list; a != nullptr; a = a->ai_next) {
     const int fd = socket(a->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -76,12 +76,12 @@ std::string RecordServer::Listen(const net::Endpoint& where) {
     break;
   }
   freeaddrinfo(list);
-  if (listenFd_ < 0) return "cannot listen on " + where.ToString() + ": " + why;
+  if (listenFd_ < 0) return sys::Failure("cannot listen on " + where.ToString() + ": " + why);
   return {};
 }
 
-std::string RecordServer::Serve(int stopFd, const RecordHandlers& handlers) {
-  if (listenFd_ < 0) return "not listening";
+sys::Status RecordServer::Serve(int stopFd, const RecordHandlers& handlers) {
+  if (listenFd_ < 0) return sys::Failure("not listening");
   for (;;) {
     const int nextIdleMs = CloseIdle(handlers);
     std::vector<pollfd> waits;
@@ -90,7 +90,7 @@ std::string RecordServer::Serve(int stopFd, const RecordHandlers& handlers) {
     for (const Connection& c : connections_) waits.push_back({c.fd, POLLIN, 0});
     if (poll(waits.data(), waits.size(), nextIdleMs) < 0) {
       if (errno == EINTR) continue;
-      return std::string("poll failed: ") + std::strerror(errno);
+      return sys::Failure(std::string("poll failed: ") + std::strerror(errno));
     }
     if (waits[0].revents != 0) return {};
     // Connections first, from the last, so that the indices of those not yet read still match.

@@ -19,8 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "companion/record_decoder.h"
 #include "platform/net/endpoint.h"
-#include "record_decoder.h"
+#include "platform/sys/result.h"
 
 namespace companion {
 
@@ -41,15 +42,15 @@ class RecordServer {
   RecordServer(const RecordServer&) = delete;
   RecordServer& operator=(const RecordServer&) = delete;
 
-  // Binds (reusing an address that a previous run has just left) and listens. An empty string
-  // when it does, else one line saying why not.
-  std::string Listen(const net::Endpoint& where);
+  // Binds (reusing an address that a previous run has just left) and listens, or fails with one
+  // line saying why not.
+  sys::Status Listen(const net::Endpoint& where);
   // The address listened on, with the port the system chose for port 0.
   const net::Endpoint& Address() const { return address_; }
 
-  // Serves until stopFd becomes readable (a signalfd, an eventfd) or a handler says stop. An empty
-  // string then, else why serving failed.
-  std::string Serve(int stopFd, const RecordHandlers& handlers);
+  // Serves until stopFd becomes readable (a signalfd, an eventfd) or a handler says stop, or fails
+  // saying why serving stopped.
+  sys::Status Serve(int stopFd, const RecordHandlers& handlers);
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -1,4 +1,4 @@
-#include "report_lines.h"
+#include "companion/report_lines.h"
 
 #include <cstdio>
 

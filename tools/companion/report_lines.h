@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "forward_report.h"
+#include "companion/forward_report.h"
 
 namespace companion {
 

@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "kq3log/command_line.h"
 
 namespace kq3log {
 

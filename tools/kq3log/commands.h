@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "command_line.h"
-#include "log_walk.h"
+#include "kq3log/command_line.h"
+#include "kq3log/log_walk.h"
 
 namespace kq3log {
 

@@ -1,10 +1,10 @@
 // kq3log dump: one line per record, for reading a log by eye or, with --json, by script.
 #include <cinttypes>
 
-#include "commands.h"
-#include "output_file.h"
-#include "record_description.h"
-#include "record_types.h"
+#include "kq3log/commands.h"
+#include "kq3log/output_file.h"
+#include "kq3log/record_description.h"
+#include "logreader/record_types.h"
 
 namespace kq3log {
 

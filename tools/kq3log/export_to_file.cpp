@@ -1,9 +1,9 @@
-#include "export_to_file.h"
+#include "kq3log/export_to_file.h"
 
 #include <cinttypes>
 #include <string>
 
-#include "output_file.h"
+#include "kq3log/output_file.h"
 
 namespace kq3log {
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "command_line.h"
-#include "log_walk.h"
+#include "kq3log/command_line.h"
+#include "kq3log/log_walk.h"
 
 namespace kq3log {
 

@@ -6,11 +6,11 @@
 // so memory grows with the number of networks, never with the length of the log.
 #include <cinttypes>
 
-#include "commands.h"
-#include "export_to_file.h"
-#include "record_types.h"
-#include "sighting_table.h"
-#include "text_escape.h"
+#include "kq3log/commands.h"
+#include "kq3log/export_to_file.h"
+#include "kq3log/sighting_table.h"
+#include "kq3log/text_escape.h"
+#include "logreader/record_types.h"
 
 namespace kq3log {
 

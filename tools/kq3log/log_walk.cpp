@@ -1,11 +1,11 @@
-#include "log_walk.h"
+#include "kq3log/log_walk.h"
 
 #include <sys/stat.h>
 
 #include <cinttypes>
 #include <ctime>
 
-#include "progress_bar.h"
+#include "kq3log/progress_bar.h"
 
 namespace kq3log {
 
@@ -38,8 +38,12 @@ void PauseBeforeLookingAgain() {
 
 WalkOutcome WalkLog(const std::string& path, RecordSink& sink, const WalkSettings& settings) {
   WalkOutcome outcome;
-  std::unique_ptr<logreader::LogReader> reader = logreader::LogReader::Open(path, outcome.openError);
-  if (!reader) return outcome;
+  sys::Result<std::unique_ptr<logreader::LogReader>> open = logreader::LogReader::Open(path);
+  if (!open) {
+    outcome.openError = open.Reason();
+    return outcome;
+  }
+  std::unique_ptr<logreader::LogReader> reader = std::move(*open);
   outcome.opened = true;
   FileIdentity opened;
   if (settings.follow) {
@@ -66,13 +70,12 @@ WalkOutcome WalkLog(const std::string& path, RecordSink& sink, const WalkSetting
     const bool replaced = Identify(path, now) && (now.device != opened.device || now.inode != opened.inode ||
                                                   now.size < reader->Position());
     if (replaced) {
-      std::string error;
-      std::unique_ptr<logreader::LogReader> again = logreader::LogReader::Open(path, error);
+      sys::Result<std::unique_ptr<logreader::LogReader>> again = logreader::LogReader::Open(path);
       if (again) {
         std::fprintf(settings.diagnostics, "kq3log: %s: the log was cleared; reading the new one from its start\n",
                      path.c_str());
         recordsOfEarlierFiles += reader->RecordsRead();
-        reader = std::move(again);
+        reader = std::move(*again);
         reader->Follow();
         opened = now;
       }

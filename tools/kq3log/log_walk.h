@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "log_context.h"
-#include "log_reader.h"
+#include "logreader/log_context.h"
+#include "logreader/log_reader.h"
 
 namespace kq3log {
 

@@ -8,11 +8,11 @@
 #include <system_error>
 #include <vector>
 
-#include "command_line.h"
-#include "commands.h"
-#include "db_command.h"
 #include "kq3_version.h"
-#include "progress_bar.h"
+#include "kq3log/command_line.h"
+#include "kq3log/commands.h"
+#include "kq3log/db/db_command.h"
+#include "kq3log/progress_bar.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "output_file.h"
+#include "kq3log/output_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "command_line.h"
+#include "kq3log/command_line.h"
 
 namespace kq3log {
 

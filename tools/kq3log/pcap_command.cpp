@@ -7,13 +7,13 @@
 #include <array>
 #include <cinttypes>
 
-#include "board_records.h"
-#include "capture_record.h"
-#include "commands.h"
-#include "export_to_file.h"
-#include "pcap_writer.h"
-#include "radiotap_header.h"
-#include "record_types.h"
+#include "kq3log/commands.h"
+#include "kq3log/export_to_file.h"
+#include "kq3log/pcap_writer.h"
+#include "kq3log/radiotap_header.h"
+#include "logreader/board_records.h"
+#include "logreader/capture_record.h"
+#include "logreader/record_types.h"
 
 namespace kq3log {
 
@@ -47,16 +47,13 @@ class PcapSink : public ExportSink {
     const int64_t seconds = context.Time() ? context.Time()->EpochSeconds() : 0;
     writer_.WritePacket(seconds, 0, {header, headerLength}, {frame_.data(), length},
                         static_cast<uint32_t>(headerLength + onAir));
-    ++written_;
   }
 
-  uint64_t Written() const { return written_; }
   uint64_t LeftOut() const override { return skipped_; }
 
  private:
   PcapWriter writer_;
   std::array<uint8_t, lr::MAX_MESSAGE_PAYLOAD> frame_{};
-  uint64_t written_ = 0;
   uint64_t skipped_ = 0;
 };
 

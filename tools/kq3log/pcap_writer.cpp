@@ -1,4 +1,4 @@
-#include "pcap_writer.h"
+#include "kq3log/pcap_writer.h"
 
 namespace kq3log {
 

@@ -1,4 +1,4 @@
-#include "progress_bar.h"
+#include "kq3log/progress_bar.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "radiotap_header.h"
+#include "kq3log/radiotap_header.h"
 
 namespace kq3log {
 

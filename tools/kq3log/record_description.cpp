@@ -1,15 +1,15 @@
-#include "record_description.h"
+#include "kq3log/record_description.h"
 
 #include <cstdio>
 
-#include "board_records.h"
-#include "capture_record.h"
-#include "dot11_summary.h"
-#include "gps_fix.h"
-#include "log_time.h"
+#include "kq3log/text_escape.h"
+#include "logreader/board_records.h"
+#include "logreader/capture_record.h"
+#include "logreader/dot11_summary.h"
+#include "logreader/gps_fix.h"
+#include "logreader/log_time.h"
+#include "logreader/record_types.h"
 #include "model/capture_layout.h"
-#include "record_types.h"
-#include "text_escape.h"
 
 namespace kq3log {
 

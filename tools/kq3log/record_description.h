@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "log_reader.h"
+#include "logreader/log_reader.h"
 
 namespace kq3log {
 

@@ -1,7 +1,7 @@
-#include "sighting_table.h"
+#include "kq3log/sighting_table.h"
 
-#include "capture_record.h"
-#include "record_types.h"
+#include "logreader/capture_record.h"
+#include "logreader/record_types.h"
 
 namespace kq3log {
 

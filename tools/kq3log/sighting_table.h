@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "dot11_summary.h"
-#include "gps_fix.h"
-#include "log_context.h"
-#include "log_reader.h"
+#include "logreader/dot11_summary.h"
+#include "logreader/gps_fix.h"
+#include "logreader/log_context.h"
+#include "logreader/log_reader.h"
 
 namespace kq3log {
 

@@ -2,10 +2,10 @@
 // column per sample (2401 to about 2495 MHz), levels in dBm: the data behind a waterfall plot.
 #include <cinttypes>
 
-#include "board_records.h"
-#include "commands.h"
-#include "export_to_file.h"
-#include "record_types.h"
+#include "kq3log/commands.h"
+#include "kq3log/export_to_file.h"
+#include "logreader/board_records.h"
+#include "logreader/record_types.h"
 
 namespace kq3log {
 

@@ -1,4 +1,4 @@
-#include "text_escape.h"
+#include "kq3log/text_escape.h"
 
 #include <cstdint>
 #include <cstdio>

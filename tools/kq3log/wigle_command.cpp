@@ -8,11 +8,11 @@
 // position worth mapping and are left out (and counted).
 #include <cinttypes>
 
-#include "commands.h"
-#include "export_to_file.h"
-#include "record_types.h"
-#include "sighting_table.h"
-#include "text_escape.h"
+#include "kq3log/commands.h"
+#include "kq3log/export_to_file.h"
+#include "kq3log/sighting_table.h"
+#include "kq3log/text_escape.h"
+#include "logreader/record_types.h"
 
 #ifndef KQ3_VERSION
 #define KQ3_VERSION "0"

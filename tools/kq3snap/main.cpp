@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "kq3_version.h"
+#include "kq3snap/snapshot_csv.h"
+#include "kq3snap/snapshot_file.h"
+#include "kq3snap/snapshot_plot.h"
 #include "platform/png/png_file.h"
-#include "snapshot_csv.h"
-#include "snapshot_file.h"
-#include "snapshot_plot.h"
 
 namespace {
 
@@ -73,13 +73,13 @@ int main(int argc, char** argv) {
   }
   if (files.size() != 2) return UsageError("needs a snapshot file and an output file");
   const kq3snap::SnapshotLoad load = kq3snap::LoadSnapshot(files[0]);
-  if (!load.snapshot) {
-    std::fprintf(stderr, "kq3snap: %s\n", load.error.c_str());
+  if (!load) {
+    std::fprintf(stderr, "kq3snap: %s\n", load.Reason().c_str());
     return EXIT_FAILED;
   }
-  if (csv) return WriteCsv(*load.snapshot, files[1]);
+  if (csv) return WriteCsv(*load, files[1]);
   const std::string title = std::filesystem::path(files[0]).filename().string();
-  const std::string error = png::WritePng(files[1], kq3snap::ToRgbImage(kq3snap::DrawSnapshotPlot(*load.snapshot, title)));
+  const std::string error = png::WritePng(files[1], kq3snap::ToRgbImage(kq3snap::DrawSnapshotPlot(*load, title)));
   if (!error.empty()) {
     std::fprintf(stderr, "kq3snap: %s\n", error.c_str());
     return EXIT_FAILED;

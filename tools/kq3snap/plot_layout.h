@@ -2,9 +2,9 @@
 // colours. Tests probe pixels at these coordinates. Rectangles are end-exclusive.
 #pragma once
 
+#include "kq3snap/snapshot_file.h"
 #include "platform/gdi/color.h"
 #include "platform/gdi/geometry.h"
-#include "snapshot_file.h"
 
 namespace kq3snap {
 

@@ -1,4 +1,4 @@
-#include "snapshot_csv.h"
+#include "kq3snap/snapshot_csv.h"
 
 #include <cstdio>
 

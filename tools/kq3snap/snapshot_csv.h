@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "snapshot_file.h"
+#include "kq3snap/snapshot_file.h"
 
 namespace kq3snap {
 

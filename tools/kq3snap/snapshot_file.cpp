@@ -1,4 +1,4 @@
-#include "snapshot_file.h"
+#include "kq3snap/snapshot_file.h"
 
 #include <cerrno>
 #include <charconv>
@@ -79,10 +79,8 @@ class LineCursor {
 
 SnapshotLoad ParseSnapshot(const std::string& text) {
   LineCursor lines(text);
-  SnapshotLoad load;
   if (lines.Text("title") != "SPECTRUM" && !lines.Failed()) {
-    load.error = "line 1: not a spectrum snapshot (it does not start with SPECTRUM)";
-    return load;
+    return sys::Failure("line 1: not a spectrum snapshot (it does not start with SPECTRUM)");
   }
   Snapshot s;
   for (SnapshotTrace& trace : s.traces) {
@@ -108,30 +106,19 @@ SnapshotLoad ParseSnapshot(const std::string& text) {
     clock.markerNumber = lines.Number("marker number");
     s.clock = clock;
   }
-  if (lines.Failed()) {
-    load.error = lines.Error();
-    return load;
-  }
-  load.snapshot = s;
-  return load;
+  if (lines.Failed()) return sys::Failure(lines.Error());
+  return s;
 }
 
 SnapshotLoad LoadSnapshot(const std::string& path) {
-  SnapshotLoad load;
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    load.error = path + ": " + std::strerror(errno);
-    return load;
-  }
+  if (!in) return sys::Failure(path + ": " + std::strerror(errno));
   std::string text(static_cast<size_t>(MAX_SNAPSHOT_BYTES) + 1, '\0');
   in.read(text.data(), MAX_SNAPSHOT_BYTES + 1);
-  if (in.gcount() > MAX_SNAPSHOT_BYTES) {
-    load.error = path + ": far too long for a snapshot file";
-    return load;
-  }
+  if (in.gcount() > MAX_SNAPSHOT_BYTES) return sys::Failure(path + ": far too long for a snapshot file");
   text.resize(static_cast<size_t>(in.gcount()));
-  load = ParseSnapshot(text);
-  if (!load.snapshot) load.error = path + ": " + load.error;
+  SnapshotLoad load = ParseSnapshot(text);
+  if (!load) return sys::Failure(path + ": " + load.Reason());
   return load;
 }
 

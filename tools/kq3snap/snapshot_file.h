@@ -8,15 +8,18 @@
 #include <optional>
 #include <string>
 
+#include "air/band_sweep.h"
+#include "platform/sys/result.h"
+
 namespace kq3snap {
 
 inline constexpr int TRACE_COUNT = 3;
-inline constexpr int SNAPSHOT_SAMPLES = 273;
-inline constexpr double FIRST_MHZ = 2401.0;
-inline constexpr double SPAN_MHZ = 94.0;
+inline constexpr int SNAPSHOT_SAMPLES = air::BAND_SWEEP_SAMPLES;
+inline constexpr double FIRST_MHZ = air::BAND_SWEEP_FIRST_MHZ;
+inline constexpr double SPAN_MHZ = air::BAND_SWEEP_SPAN_MHZ;
 
 // Frequency of sample i, as the spectrum screen places it.
-constexpr double SampleFrequencyMhz(int i) { return FIRST_MHZ + i * SPAN_MHZ / SNAPSHOT_SAMPLES; }
+constexpr double SampleFrequencyMhz(int i) { return air::BandSweepSampleMhz(i); }
 
 struct SnapshotTrace {
   bool live = false;
@@ -47,10 +50,8 @@ struct Snapshot {
   std::optional<ClockStamp> clock;  // exactly one of gps and clock is set
 };
 
-struct SnapshotLoad {
-  std::optional<Snapshot> snapshot;
-  std::string error;  // one line naming the line number when snapshot is empty
-};
+// The snapshot, or one line naming the line number of what is wrong with it.
+using SnapshotLoad = sys::Result<Snapshot>;
 
 SnapshotLoad ParseSnapshot(const std::string& text);
 SnapshotLoad LoadSnapshot(const std::string& path);

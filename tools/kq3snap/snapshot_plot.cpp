@@ -1,16 +1,16 @@
-#include "snapshot_plot.h"
+#include "kq3snap/snapshot_plot.h"
 
 #include <cstdio>
 
+#include "air/band_sweep.h"
+#include "air/channel_plan.h"
+#include "kq3snap/plot_layout.h"
 #include "platform/gdi/gdi.h"
-#include "plot_layout.h"
 
 namespace kq3snap {
 
 namespace {
 
-constexpr int CHANNEL_COUNT = 14;
-constexpr int FIRST_SAMPLE_MHZ = 2401;
 constexpr int LABEL_GAP = 6;
 constexpr gdi::Rect TITLE_AREA{PLOT_AREA.left, 6, PLOT_AREA.right, 22};
 constexpr gdi::Rect STAMP_AREA{PLOT_AREA.left, 24, PLOT_AREA.right, 40};
@@ -32,8 +32,6 @@ const char* GpsStatusName(int code) {
     default: return "no fix";
   }
 }
-
-int ChannelCentreMhz(int channel) { return channel == CHANNEL_COUNT ? 2484 : 2407 + 5 * channel; }
 
 // The drawing objects of one plot.
 struct Tools {
@@ -101,8 +99,8 @@ void DrawGrid(gdi::Dc& dc, Tools& tools) {
   const int unitY = YOfLevel(AXIS_TOP_DBM - GRID_STEP_DB / 2);
   DrawText(dc, "dBm", {0, unitY - half, PLOT_AREA.left - LABEL_GAP, unitY + half + 1}, gdi::DT_RIGHT);
   // The 802.11b channel numbers above their centre frequencies.
-  for (int channel = 1; channel <= CHANNEL_COUNT; ++channel) {
-    const int x = XOfFrequency(ChannelCentreMhz(channel));
+  for (int channel = air::FIRST_CHANNEL; channel <= air::LAST_CHANNEL; ++channel) {
+    const int x = XOfFrequency(air::ChannelCentreMhz(channel));
     DrawText(dc, std::to_string(channel), {x - 10, CHANNEL_LABEL_TOP, x + 10, PLOT_AREA.top}, gdi::DT_CENTER);
   }
   DrawText(dc, "ch", {0, CHANNEL_LABEL_TOP, PLOT_AREA.left - LABEL_GAP, PLOT_AREA.top}, gdi::DT_RIGHT);
@@ -162,7 +160,7 @@ std::string StampText(const Snapshot& s) {
 std::string MarkerText(const Snapshot& s) {
   char text[64];
   // Whole MHz, truncated, as the screen's readout shows it.
-  std::snprintf(text, sizeof text, "Marker: %d MHz  %d dBm", FIRST_SAMPLE_MHZ + s.markerIndex * 94 / SNAPSHOT_SAMPLES,
+  std::snprintf(text, sizeof text, "Marker: %d MHz  %d dBm", air::BAND_SWEEP_FIRST_MHZ + s.markerIndex * air::BAND_SWEEP_SPAN_MHZ / SNAPSHOT_SAMPLES,
                 s.markerLevel);
   return text;
 }

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "kq3snap/snapshot_file.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/png/png_file.h"
-#include "snapshot_file.h"
 
 namespace kq3snap {
 

@@ -1,24 +1,18 @@
-#include "board_records.h"
+#include "logreader/board_records.h"
+
+#include "air/channel_plan.h"
 
 namespace logreader {
 
 namespace {
-constexpr int CHANNEL_14 = 14;
-constexpr int CHANNEL_14_MHZ = 2484;
-constexpr int CHANNEL_0_MHZ = 2407;
-constexpr int MHZ_PER_CHANNEL = 5;
 constexpr size_t CHANNEL_SWEEP_SAMPLES_AT = 2;  // after the channel and a byte nobody reads
 }  // namespace
 
 std::optional<int> DecodeChannelReport(const model::ByteReader& body) {
   if (body.Size() < 1) return std::nullopt;
   const int channel = body.U8(0);
-  if (channel < FIRST_CHANNEL || channel > LAST_CHANNEL) return std::nullopt;
+  if (!air::IsChannel(channel)) return std::nullopt;
   return channel;
-}
-
-int ChannelFrequencyMhz(int channel) {
-  return channel == CHANNEL_14 ? CHANNEL_14_MHZ : CHANNEL_0_MHZ + MHZ_PER_CHANNEL * channel;
 }
 
 size_t BandSweep::PeakIndex() const {

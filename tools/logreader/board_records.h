@@ -7,22 +7,21 @@
 #include <optional>
 #include <string>
 
+#include "air/band_sweep.h"
+#include "air/channel_plan.h"
 #include "model/byte_reader.h"
 
 namespace logreader {
 
-inline constexpr int FIRST_CHANNEL = 1;
-inline constexpr int LAST_CHANNEL = 14;
-
 // The channel of a channel report; empty outside 1..14, which the analyzer ignores too.
 std::optional<int> DecodeChannelReport(const model::ByteReader& body);
 
-// Centre frequency of a 2.4 GHz channel in MHz; channel 14 stands apart from the 5 MHz raster.
-int ChannelFrequencyMhz(int channel);
+// Centre frequency of a 2.4 GHz channel in MHz, as the channel plan has it.
+inline int ChannelFrequencyMhz(int channel) { return air::ChannelCentreMhz(channel); }
 
-inline constexpr size_t BAND_SWEEP_SAMPLES = 273;
-inline constexpr double BAND_SWEEP_FIRST_MHZ = 2401.0;
-inline constexpr double BAND_SWEEP_SPAN_MHZ = 94.0;
+inline constexpr size_t BAND_SWEEP_SAMPLES = air::BAND_SWEEP_SAMPLES;
+inline constexpr double BAND_SWEEP_FIRST_MHZ = air::BAND_SWEEP_FIRST_MHZ;
+inline constexpr double BAND_SWEEP_SPAN_MHZ = air::BAND_SWEEP_SPAN_MHZ;
 inline constexpr double SWEEP_UNITS_PER_DB = 256.0;
 
 struct BandSweep {

@@ -1,4 +1,4 @@
-#include "capture_record.h"
+#include "logreader/capture_record.h"
 
 #include "model/capture_layout.h"
 

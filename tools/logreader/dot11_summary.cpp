@@ -1,4 +1,4 @@
-#include "dot11_summary.h"
+#include "logreader/dot11_summary.h"
 
 #include <cstdio>
 

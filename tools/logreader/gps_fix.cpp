@@ -1,4 +1,4 @@
-#include "gps_fix.h"
+#include "logreader/gps_fix.h"
 
 #include "gps/gps_format.h"
 #include "gps/gps_state.h"

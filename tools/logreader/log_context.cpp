@@ -1,7 +1,7 @@
-#include "log_context.h"
+#include "logreader/log_context.h"
 
-#include "board_records.h"
-#include "record_types.h"
+#include "logreader/board_records.h"
+#include "logreader/record_types.h"
 
 namespace logreader {
 

@@ -5,9 +5,9 @@
 
 #include <optional>
 
-#include "gps_fix.h"
-#include "log_reader.h"
-#include "log_time.h"
+#include "logreader/gps_fix.h"
+#include "logreader/log_reader.h"
+#include "logreader/log_time.h"
 
 namespace logreader {
 

@@ -1,12 +1,12 @@
-#include "log_reader.h"
+#include "logreader/log_reader.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "log_time.h"
+#include "logreader/log_time.h"
+#include "logreader/record_types.h"
 #include "record/capture_log.h"
 #include "record/time_stamp.h"
-#include "record_types.h"
 
 namespace logreader {
 
@@ -41,12 +41,9 @@ LogReader::~LogReader() {
   if (stream_ != nullptr) std::fclose(stream_);
 }
 
-std::unique_ptr<LogReader> LogReader::Open(const std::string& path, std::string& error) {
+sys::Result<std::unique_ptr<LogReader>> LogReader::Open(const std::string& path) {
   std::FILE* stream = std::fopen(path.c_str(), "rb");
-  if (stream == nullptr) {
-    error = path + ": " + std::strerror(errno);
-    return nullptr;
-  }
+  if (stream == nullptr) return sys::Failure(path + ": " + std::strerror(errno));
   // The reader does its own buffering in large pieces; this must come before any other use.
   std::setvbuf(stream, nullptr, _IONBF, 0);
   uint64_t size = 0;

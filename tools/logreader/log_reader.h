@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "model/byte_reader.h"
+#include "platform/sys/result.h"
 
 namespace logreader {
 
@@ -46,8 +47,8 @@ class LogReader {
   LogReader(const LogReader&) = delete;
   LogReader& operator=(const LogReader&) = delete;
 
-  // Opens a file; null with a one-line reason in `error` when it cannot be opened.
-  static std::unique_ptr<LogReader> Open(const std::string& path, std::string& error);
+  // Opens a file; fails with a one-line reason when it cannot be opened.
+  static sys::Result<std::unique_ptr<LogReader>> Open(const std::string& path);
 
   // The next record. After End, Damaged or ReadError every further call answers the same, except
   // when following.

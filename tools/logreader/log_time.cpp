@@ -1,4 +1,4 @@
-#include "log_time.h"
+#include "logreader/log_time.h"
 
 #include <cstdio>
 

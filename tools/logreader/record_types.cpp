@@ -1,4 +1,4 @@
-#include "record_types.h"
+#include "logreader/record_types.h"
 
 #include <cstdio>
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "board/extra_sources.h"
-#include "board/radio_board.h"
-#include "capture/capture_file_source.h"
-#include "capture/live_capture_source.h"
+#include "boardkit/line/board_program.h"
 #include "kq3_version.h"
-#include "line/board_program.h"
-#include "radio_identity.h"
-#include "radio_options.h"
-#include "tuning/nl80211_tuner.h"
+#include "radio/board/extra_sources.h"
+#include "radio/board/radio_board.h"
+#include "radio/capture/capture_file_source.h"
+#include "radio/capture/live_capture_source.h"
+#include "radio/radio_identity.h"
+#include "radio/radio_options.h"
+#include "radio/tuning/nl80211_tuner.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   }
   if (cl.action == RadioAction::Fail) return Fail(cl.error + " (try --help)");
   const RadioOptions& o = cl.options;
-  boardsim::PrepareBoardProcess();
+  boardkit::PrepareBoardProcess();
 
   const bool live = !o.interface.empty();
   const RadioIdentity identity = live ? InterfaceIdentity(o.interface) : CaptureIdentity(o.pcapPath);
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
 
   // The radio is opened before the line, so that a radio that cannot be had leaves nothing behind.
   std::string error;
-  std::unique_ptr<boardsim::BoardSource> source;
+  std::unique_ptr<boardkit::BoardSource> source;
   if (live) {
     source = LiveCaptureSource::Open(o.interface, board, Say, error);
   } else {
@@ -63,10 +63,10 @@ int main(int argc, char** argv) {
   if (!source) return Fail(error);
   const std::unique_ptr<ExtraSources> extra = ExtraSources::Open(o, board, Say, error);
   if (!extra) return Fail(error);
-  std::vector<boardsim::BoardSource*> sources = extra->Sources();
+  std::vector<boardkit::BoardSource*> sources = extra->Sources();
   sources.insert(sources.begin(), source.get());
 
-  const int rc = boardsim::RunBoardOnLine(PROGRAM, {o.linkPath, o.hostLogPath, o.unpaced, 1.0}, board, sources);
+  const int rc = boardkit::RunBoardOnLine(PROGRAM, {o.linkPath, o.hostLogPath, o.unpaced, 1.0}, board, sources);
   const RadioCounts& c = board.Counts();
   Say(std::to_string(c.heard) + " frames heard, " + std::to_string(c.sent) + " sent; not sent: " +
       std::to_string(c.notListening) + " in modes without captures, " + std::to_string(c.otherChannel) +

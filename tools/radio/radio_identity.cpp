@@ -1,4 +1,4 @@
-#include "radio_identity.h"
+#include "radio/radio_identity.h"
 
 #include <cctype>
 #include <filesystem>

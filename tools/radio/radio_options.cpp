@@ -1,4 +1,4 @@
-#include "radio_options.h"
+#include "radio/radio_options.h"
 
 namespace radio {
 
@@ -30,48 +30,27 @@ RadioCommandLine ParseRadioCommandLine(const std::vector<std::string_view>& args
     result.error = std::move(message);
     return result;
   };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return false;
-      into = std::string(args[++i]);
-      return true;
-    };
-    if (arg == "--help" || arg == "-h") {
-      result.action = RadioAction::Help;
-      return result;
-    } else if (arg == "--version") {
-      result.action = RadioAction::Version;
-      return result;
-    } else if (arg == "--unpaced") {
-      o.unpaced = true;
-    } else if (arg == "--fast") {
-      o.fast = true;
-    } else if (arg == "--link") {
-      if (!value(o.linkPath)) return fail("--link needs a path");
-    } else if (arg == "--host-log") {
-      if (!value(o.hostLogPath)) return fail("--host-log needs a file");
-    } else if (arg == "--interface") {
-      if (!value(o.interface)) return fail("--interface needs an interface name");
-    } else if (arg == "--pcap") {
-      if (!value(o.pcapPath)) return fail("--pcap needs a file, or - for standard input");
-    } else if (arg == "--gpsd") {
+  auto own = [&o](std::string_view arg, boardkit::OptionValues& values) -> std::optional<sys::Status> {
+    if (arg == "--interface") return values.Into(o.interface, "--interface needs an interface name");
+    if (arg == "--pcap") return values.Into(o.pcapPath, "--pcap needs a file, or - for standard input");
+    if (arg == "--gpsd") {
       // The address is optional: a next word that is no option is it.
-      std::string text;
-      if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1].front() != '-') text = std::string(args[++i]);
       std::string why;
-      o.gpsd = ParseGpsdAddress(text, why);
-      if (!o.gpsd) return fail("--gpsd: " + why);
-    } else if (arg == "--sweep") {
-      if (!value(o.sweepPath)) return fail("--sweep needs a file, or - for standard input");
-    } else if (arg == "--sweep-command") {
-      if (!value(o.sweepCommand)) return fail("--sweep-command needs a command, e.g. \"hackrf_sweep -f 2400:2500\"");
-    } else if (arg == "--power-supply-root") {
-      if (!value(o.powerSupplyRoot)) return fail("--power-supply-root needs a folder");
-    } else {
-      return fail("unknown option '" + std::string(arg) + "'");
+      o.gpsd = ParseGpsdAddress(values.OptionalValue(), why);
+      if (!o.gpsd) return sys::Failure("--gpsd: " + why);
+      return sys::Status();
     }
-  }
+    if (arg == "--sweep") return values.Into(o.sweepPath, "--sweep needs a file, or - for standard input");
+    if (arg == "--sweep-command") {
+      return values.Into(o.sweepCommand, "--sweep-command needs a command, e.g. \"hackrf_sweep -f 2400:2500\"");
+    }
+    if (arg == "--power-supply-root") return values.Into(o.powerSupplyRoot, "--power-supply-root needs a folder");
+    return std::nullopt;
+  };
+  const sys::Result<boardkit::ProgramAction> read = boardkit::ReadBoardCommandLine(args, o, own);
+  if (!read) return fail(read.Reason());
+  result.action = *read;
+  if (result.action != boardkit::ProgramAction::Run) return result;  // help or version
   if (o.interface.empty() == o.pcapPath.empty()) {
     return fail("give one radio: --interface IFACE or --pcap FILE|-");
   }

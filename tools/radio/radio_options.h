@@ -6,18 +6,16 @@
 #include <string_view>
 #include <vector>
 
-#include "sources/battery_monitor.h"
-#include "sources/gpsd_source.h"
+#include "boardkit/line/board_command_line.h"
+#include "radio/sources/battery_monitor.h"
+#include "radio/sources/gpsd_source.h"
 
 namespace radio {
 
-struct RadioOptions {
-  std::string linkPath;     // --link: a symbolic link to the pseudo-terminal's device
-  std::string hostLogPath;  // --host-log: JSON lines of every host message
-  bool unpaced = false;     // --unpaced: no 38400-baud budget, as fast as the reader takes bytes
+// --link, --host-log, --unpaced and --fast (a capture file without its pauses) are the common ones.
+struct RadioOptions : boardkit::CommonBoardOptions {
   std::string interface;    // --interface: capture this monitor interface live
   std::string pcapPath;     // --pcap: a capture file, or "-" for a stream on standard input
-  bool fast = false;        // --fast: a capture file without its pauses
   std::optional<GpsdAddress> gpsd;  // --gpsd [HOST:PORT]: fixes from gpsd
   std::string sweepPath;            // --sweep: sweep lines from a file, or "-" for standard input
   std::string sweepCommand;         // --sweep-command: sweep lines from this program's output
@@ -25,7 +23,7 @@ struct RadioOptions {
   std::string powerSupplyRoot = POWER_SUPPLY_ROOT;
 };
 
-enum class RadioAction { Run, Help, Version, Fail };
+using RadioAction = boardkit::ProgramAction;
 
 struct RadioCommandLine {
   RadioAction action = RadioAction::Run;

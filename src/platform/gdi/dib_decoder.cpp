@@ -1,7 +1,8 @@
 #include "platform/gdi/dib_decoder.h"
 
 #include <array>
-#include <optional>
+
+#include "platform/sys/byte_reader.h"
 
 namespace gdi {
 
@@ -13,38 +14,6 @@ constexpr std::uint32_t INFO_HEADER_SIZE = 40;
 constexpr std::uint32_t MAX_INFO_HEADER_SIZE = 1024;
 constexpr std::uint32_t BI_RGB = 0;
 constexpr std::size_t PALETTE_ENTRY_SIZE = 4;  // blue, green, red, reserved
-
-// Every read of the file goes through here, so no field can lead a read outside it.
-class ByteReader {
- public:
-  explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-
-  bool Has(std::size_t offset, std::size_t count) const {
-    return offset <= bytes_.size() && count <= bytes_.size() - offset;
-  }
-  std::optional<std::uint16_t> U16(std::size_t offset) const {
-    if (!Has(offset, 2)) return std::nullopt;
-    return static_cast<std::uint16_t>(bytes_[offset] | bytes_[offset + 1] << 8);
-  }
-  std::optional<std::uint32_t> U32(std::size_t offset) const {
-    if (!Has(offset, 4)) return std::nullopt;
-    return static_cast<std::uint32_t>(bytes_[offset]) | static_cast<std::uint32_t>(bytes_[offset + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes_[offset + 2]) << 16 | static_cast<std::uint32_t>(bytes_[offset + 3]) << 24;
-  }
-  std::optional<std::int32_t> I32(std::size_t offset) const {
-    const auto value = U32(offset);
-    if (!value) return std::nullopt;
-    return static_cast<std::int32_t>(*value);
-  }
-  // A view of count bytes at offset; call only after Has().
-  std::span<const std::uint8_t> Slice(std::size_t offset, std::size_t count) const {
-    return bytes_.subspan(offset, count);
-  }
-  std::size_t Size() const { return bytes_.size(); }
-
- private:
-  std::span<const std::uint8_t> bytes_;
-};
 
 struct Header {
   std::uint32_t fileSize = 0;
@@ -59,24 +28,27 @@ struct Header {
 };
 
 // Call only once the file is known to hold both headers.
-Header ReadHeader(const ByteReader& in) {
-  return Header{*in.U32(2),  *in.U32(10), *in.U32(14), *in.I32(18), *in.I32(22),
-                *in.U16(26), *in.U16(28), *in.U32(30), *in.U32(46)};
+// Only after in.Covers(0, FILE_HEADER_SIZE + INFO_HEADER_SIZE).
+Header ReadHeader(const sys::ByteReader& in) {
+  return Header{in.U32Le(2),  in.U32Le(10), in.U32Le(14), in.I32Le(18), in.I32Le(22),
+                in.U16Le(26), in.U16Le(28), in.U32Le(30), in.U32Le(46)};
 }
 
 bool DepthSupported(std::uint16_t bitCount) {
   return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24;
 }
 
-Color ReadPaletteEntry(std::span<const std::uint8_t> entry) { return Color{entry[2], entry[1], entry[0]}; }
+Color ReadPaletteEntry(const sys::ByteReader& in, std::size_t offset) {
+  return Color{in.U8(offset + 2), in.U8(offset + 1), in.U8(offset)};
+}
 
 }  // namespace
 
 DibStatus DecodeDib(std::span<const std::uint8_t> file, PixelBuffer& out) {
-  const ByteReader in(file);
-  if (!in.Has(0, 2)) return DibStatus::Truncated;
+  const sys::ByteReader in(file);
+  if (!in.Covers(0, 2)) return DibStatus::Truncated;
   if (file[0] != 'B' || file[1] != 'M') return DibStatus::NotBmp;
-  if (!in.Has(0, FILE_HEADER_SIZE + INFO_HEADER_SIZE)) return DibStatus::Truncated;
+  if (!in.Covers(0, FILE_HEADER_SIZE + INFO_HEADER_SIZE)) return DibStatus::Truncated;
   const Header header = ReadHeader(in);
   if (header.fileSize > in.Size()) return DibStatus::Truncated;
 
@@ -103,10 +75,10 @@ DibStatus DecodeDib(std::span<const std::uint8_t> file, PixelBuffer& out) {
     paletteSize = header.colorsUsed == 0 ? maxColors : header.colorsUsed;
     if (paletteSize > maxColors) return DibStatus::BadPalette;
     const std::size_t paletteBytes = paletteSize * PALETTE_ENTRY_SIZE;
-    if (!in.Has(paletteOffset, paletteBytes)) return DibStatus::Truncated;
+    if (!in.Covers(paletteOffset, paletteBytes)) return DibStatus::Truncated;
     if (header.pixelOffset < paletteOffset + paletteBytes) return DibStatus::BadHeader;
     for (std::size_t i = 0; i < paletteSize; ++i) {
-      palette[i] = ReadPaletteEntry(in.Slice(paletteOffset + i * PALETTE_ENTRY_SIZE, PALETTE_ENTRY_SIZE));
+      palette[i] = ReadPaletteEntry(in, paletteOffset + i * PALETTE_ENTRY_SIZE);
     }
   } else if (header.pixelOffset < paletteOffset) {
     return DibStatus::BadHeader;
@@ -114,7 +86,7 @@ DibStatus DecodeDib(std::span<const std::uint8_t> file, PixelBuffer& out) {
 
   // Rows are padded to whole 32-bit words.
   const std::size_t rowBytes = (static_cast<std::size_t>(width) * header.bitCount + 31) / 32 * 4;
-  if (!in.Has(header.pixelOffset, rowBytes * static_cast<std::size_t>(height))) return DibStatus::Truncated;
+  if (!in.Covers(header.pixelOffset, rowBytes * static_cast<std::size_t>(height))) return DibStatus::Truncated;
 
   PixelBuffer image;
   image.width = width;
@@ -123,7 +95,7 @@ DibStatus DecodeDib(std::span<const std::uint8_t> file, PixelBuffer& out) {
   for (int row = 0; row < height; ++row) {
     const int sourceRow = topDown ? row : height - 1 - row;
     const std::span<const std::uint8_t> bits =
-        in.Slice(header.pixelOffset + rowBytes * static_cast<std::size_t>(sourceRow), rowBytes);
+        in.Span(header.pixelOffset + rowBytes * static_cast<std::size_t>(sourceRow), rowBytes);
     std::uint8_t* target = image.bytes.data() + static_cast<std::size_t>(row) * image.Stride();
     for (int x = 0; x < width; ++x, target += BYTES_PER_PIXEL) {
       Color color;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/sound/pcm_format.h"
+#include "platform/sys/byte_reader.h"
 
 namespace sound {
 
@@ -13,6 +14,9 @@ struct WaveSound {
   PcmWaveFormat format;
   std::span<const std::uint8_t> samples;  // whole frames only, inside the file's bytes
 };
+
+// The 16 bytes of format fields of a "fmt " chunk, read from offset on.
+PcmWaveFormat ReadFormatFields(const sys::ByteReader& reader, std::size_t offset);
 
 // Walks the RIFF chunks for "fmt " and "data", in either order, skipping any others. Returns an
 // empty string and fills sound when the file holds playable PCM (see CheckPlayable), else the

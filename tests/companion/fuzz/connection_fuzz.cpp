@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "forward_report.h"
-#include "record_server.h"
-#include "report_lines.h"
+#include "companion/forward_report.h"
+#include "companion/record_server.h"
+#include "companion/report_lines.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ void CheckOneLine(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   companion::RecordServer server;
-  if (!server.Listen({"127.0.0.1", 0}).empty()) return 0;
+  if (!server.Listen({"127.0.0.1", 0})) return 0;
   const std::uint16_t port = server.Address().port;
 
   std::vector<int> clients(1 + data[0] % MAX_CLIENTS, -1);
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       return true;
     };
     handlers.onProblem = CheckOneLine;
-    if (!server.Serve(stopFd, handlers).empty()) std::abort();
+    if (!server.Serve(stopFd, handlers)) std::abort();
   }
   if (stopFd >= 0) close(stopFd);
   if (last >= 0) close(last);

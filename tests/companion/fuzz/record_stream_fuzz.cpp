@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "forward_report.h"
-#include "record_decoder.h"
-#include "report_lines.h"
+#include "companion/forward_report.h"
+#include "companion/record_decoder.h"
+#include "companion/report_lines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   companion::RecordDecoder decoder;

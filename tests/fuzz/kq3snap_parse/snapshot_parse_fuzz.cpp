@@ -7,20 +7,20 @@
 #include <cstdlib>
 #include <string>
 
-#include "snapshot_csv.h"
-#include "snapshot_file.h"
-#include "snapshot_plot.h"
+#include "kq3snap/snapshot_csv.h"
+#include "kq3snap/snapshot_file.h"
+#include "kq3snap/snapshot_plot.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto load = kq3snap::ParseSnapshot(std::string(reinterpret_cast<const char*>(data), size));
-  if (!load.snapshot) {
-    if (load.error.empty()) {
+  if (!load) {
+    if (load.Reason().empty()) {
       std::fprintf(stderr, "a refused snapshot without a reason\n");
       std::abort();
     }
     return 0;
   }
-  kq3snap::SnapshotCsv(*load.snapshot);
-  kq3snap::ToRgbImage(kq3snap::DrawSnapshotPlot(*load.snapshot, "fuzz"));
+  kq3snap::SnapshotCsv(*load);
+  kq3snap::ToRgbImage(kq3snap::DrawSnapshotPlot(*load, "fuzz"));
   return 0;
 }

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "log_context.h"
-#include "log_reader.h"
-#include "record_description.h"
-#include "sighting_table.h"
+#include "kq3log/record_description.h"
+#include "kq3log/sighting_table.h"
+#include "logreader/log_context.h"
+#include "logreader/log_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // fmemopen refuses an empty buffer; an empty file is the reader's business all the same.

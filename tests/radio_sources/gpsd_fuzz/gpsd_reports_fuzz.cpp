@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "messages/gps_record_message.h"
-#include "sources/gpsd_report.h"
-#include "sources/line_splitter.h"
+#include "boardkit/messages/gps_record_message.h"
+#include "radio/sources/gpsd_report.h"
+#include "radio/sources/line_splitter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   radio::LineSplitter splitter(1u << 16);
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   splitter.Feed(std::string_view(reinterpret_cast<const char*>(data), size), lines);
   splitter.Finish(lines);
   for (const std::string& line : lines) {
-    if (std::optional<boardsim::GpsFix> fix = reader.Read(line)) boardsim::BuildGpsRecordMessage(*fix);
+    if (std::optional<boardkit::GpsFix> fix = reader.Read(line)) boardkit::BuildGpsRecordMessage(*fix);
   }
   return 0;
 }

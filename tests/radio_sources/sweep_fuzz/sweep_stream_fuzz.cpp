@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "sources/line_splitter.h"
-#include "sources/sweep_spectrum.h"
+#include "radio/sources/line_splitter.h"
+#include "radio/sources/sweep_spectrum.h"
 
 namespace {
 

@@ -1,20 +1,22 @@
-#include "engine/board_engine.h"
+#include "boardsim/engine/board_engine.h"
 
 #include <algorithm>
 
-#include "messages/capture_message.h"
-#include "messages/channel_messages.h"
-#include "messages/gps_record_message.h"
-#include "messages/rate_counter_message.h"
-#include "messages/sweep_messages.h"
-#include "scene/gps_track.h"
+#include "air/board_mode.h"
+#include "air/channel_plan.h"
+#include "boardkit/messages/capture_message.h"
+#include "boardkit/messages/channel_messages.h"
+#include "boardkit/messages/gps_record_message.h"
+#include "boardkit/messages/rate_counter_message.h"
+#include "boardkit/messages/sweep_messages.h"
+#include "boardsim/scene/gps_track.h"
 
 namespace boardsim {
 namespace {
 
 constexpr double COUNTER_NOISE = 0.08;
 
-SimMillis PeriodOf(double seconds) { return seconds > 0 ? FromSeconds(seconds) : 0; }
+boardkit::SimMillis PeriodOf(double seconds) { return seconds > 0 ? boardkit::FromSeconds(seconds) : 0; }
 
 }  // namespace
 
@@ -27,45 +29,45 @@ BoardEngine::BoardEngine(const Scenario& scenario, EngineSettings settings, Repl
       replay_(std::move(replay)),
       commands_(scenario.firmwareVersion, scenario.serialNumber) {
   if (scenario.gps && !scenario.gps->startNow) settings_.unixStartSeconds = UnixSecondsOf(scenario.gps->start);
-  gps_ = {0, scenario.gps ? GPS_PERIOD_MS : 0};
+  gps_ = {0, scenario.gps ? boardkit::GPS_PERIOD_MS : 0};
   unusedType_ = {PeriodOf(scenario.lineNoise.unusedTypeEveryS), PeriodOf(scenario.lineNoise.unusedTypeEveryS)};
   badChecksum_ = {PeriodOf(scenario.lineNoise.badChecksumEveryS), PeriodOf(scenario.lineNoise.badChecksumEveryS)};
 }
 
 bool BoardEngine::Hopping() const {
-  return !Replaying() && IsHoppingMode(commands_.Mode());
+  return !Replaying() && boardkit::IsHoppingMode(commands_.Mode());
 }
 
-void BoardEngine::OnHostMessage(const HostMessage& message, SimMillis now) {
+void BoardEngine::OnHostMessage(const boardkit::HostMessage& message, boardkit::SimMillis now) {
   if (Replaying() && !replayStarted_) {
     replayStarted_ = true;
     replayStart_ = now;
   }
   switch (commands_.OnHostMessage(message, answers_)) {
-    case HostCommand::Other:
-    case HostCommand::HandshakeDone:
+    case boardkit::HostCommand::Other:
+    case boardkit::HostCommand::HandshakeDone:
       return;
-    case HostCommand::SetMode:
+    case boardkit::HostCommand::SetMode:
       EnterMode(commands_.Mode(), now);
       return;
-    case HostCommand::SetChannel:
+    case boardkit::HostCommand::SetChannel:
       announced_.clear();
       // While hopping the channel waits for the next dwelling mode; otherwise the board tunes at
       // once and says so, which completes the host's channel change.
-      if (!Hopping() && !Replaying()) answers_.push_back(BuildChannelReport(static_cast<std::uint8_t>(Channel()), false));
+      if (!Hopping() && !Replaying()) answers_.push_back(boardkit::BuildChannelReport(static_cast<std::uint8_t>(Channel()), false));
       return;
   }
 }
 
-void BoardEngine::EnterMode(BoardMode mode, SimMillis now) {
+void BoardEngine::EnterMode(air::BoardMode mode, boardkit::SimMillis now) {
   announced_.clear();
-  schedule_ = ModeSchedule::For(mode, now);
-  hopChannel_ = LAST_CHANNEL;  // so that the first hop lands on channel 1
-  const bool dwelling = mode == BoardMode::OneChannel || mode == BoardMode::ChannelSpectrum;
-  if (dwelling && !Replaying()) answers_.push_back(BuildChannelReport(static_cast<std::uint8_t>(Channel()), false));
+  schedule_ = boardkit::ModeSchedule::For(mode, now);
+  hopChannel_ = air::LAST_CHANNEL;  // so that the first hop lands on channel 1
+  const bool dwelling = mode == air::MODE_ONE_CHANNEL || mode == air::MODE_CHANNEL_SPECTRUM;
+  if (dwelling && !Replaying()) answers_.push_back(boardkit::BuildChannelReport(static_cast<std::uint8_t>(Channel()), false));
 }
 
-void BoardEngine::Emit(BoardMessage message, std::vector<BoardMessage>& out) {
+void BoardEngine::Emit(boardkit::BoardMessage message, std::vector<boardkit::BoardMessage>& out) {
   if (corruptNext_) {
     message.corruptChecksum = true;
     corruptNext_ = false;
@@ -73,64 +75,64 @@ void BoardEngine::Emit(BoardMessage message, std::vector<BoardMessage>& out) {
   out.push_back(std::move(message));
 }
 
-void BoardEngine::Advance(SimMillis now, std::vector<BoardMessage>& out) {
+void BoardEngine::Advance(boardkit::SimMillis now, std::vector<boardkit::BoardMessage>& out) {
   // Answers first: the host waits for them, and they are never the ones the line garbles.
-  for (BoardMessage& m : answers_) out.push_back(std::move(m));
+  for (boardkit::BoardMessage& m : answers_) out.push_back(std::move(m));
   answers_.clear();
 
   if (scene_.ApplyEvents(now)) {
-    out.push_back(BuildLowBatteryMessage(NoisyCounters(Hopping() ? hopChannel_ : Channel(), now)));
+    out.push_back(boardkit::BuildLowBatteryMessage(NoisyCounters(Hopping() ? hopChannel_ : Channel(), now)));
   }
   line_.Accrue(now);
   LineNoise(now, out);
 
-  if (gps_.Due(now)) Emit(BuildGpsRecordMessage(GpsFixAt(*scene_.GetScenario().gps, settings_.unixStartSeconds, now)), out);
-  if (schedule_.request.Due(now)) Emit(BuildCommandRequest(Mode()), out);
-  if (schedule_.report.Due(now) && !Replaying()) Emit(BuildChannelReport(static_cast<std::uint8_t>(Channel()), false), out);
+  if (gps_.Due(now)) Emit(boardkit::BuildGpsRecordMessage(GpsFixAt(*scene_.GetScenario().gps, settings_.unixStartSeconds, now)), out);
+  if (schedule_.request.Due(now)) Emit(boardkit::BuildCommandRequest(Mode()), out);
+  if (schedule_.report.Due(now) && !Replaying()) Emit(boardkit::BuildChannelReport(static_cast<std::uint8_t>(Channel()), false), out);
 
   if (Replaying()) {
     SendReplay(now, out);
   } else {
     if (schedule_.dwell.Due(now)) DwellTick(now, out);
     if (schedule_.hop.Due(now)) {
-      if (Mode() == BoardMode::Utilization) UtilizationHop(now, out);
+      if (Mode() == air::MODE_UTILIZATION) UtilizationHop(now, out);
       else Hop(now, out);
     }
   }
   if (schedule_.sweep.Due(now)) {
-    if (Mode() == BoardMode::BandSpectrum) Emit(BuildBandSweepMessage(spectrum_.Band(now)), out);
-    if (Mode() == BoardMode::ChannelSpectrum) {
-      Emit(BuildChannelSweepMessage(static_cast<std::uint8_t>(Channel()), spectrum_.Channel(Channel(), now)), out);
+    if (Mode() == air::MODE_BAND_SPECTRUM) Emit(boardkit::BuildBandSweepMessage(spectrum_.Band(now)), out);
+    if (Mode() == air::MODE_CHANNEL_SPECTRUM) {
+      Emit(boardkit::BuildChannelSweepMessage(static_cast<std::uint8_t>(Channel()), spectrum_.Channel(Channel(), now)), out);
     }
   }
 }
 
-void BoardEngine::DwellTick(SimMillis now, std::vector<BoardMessage>& out) {
-  SendCaptures(traffic_.Heard(Channel(), now - DWELL_TICK_MS, DWELL_TICK_MS), false, out);
+void BoardEngine::DwellTick(boardkit::SimMillis now, std::vector<boardkit::BoardMessage>& out) {
+  SendCaptures(traffic_.Heard(Channel(), now - boardkit::DWELL_TICK_MS, boardkit::DWELL_TICK_MS), false, out);
 }
 
-void BoardEngine::Hop(SimMillis now, std::vector<BoardMessage>& out) {
-  hopChannel_ = NextHopChannel(hopChannel_);
+void BoardEngine::Hop(boardkit::SimMillis now, std::vector<boardkit::BoardMessage>& out) {
+  hopChannel_ = boardkit::NextHopChannel(hopChannel_);
   announced_.clear();
-  Emit(BuildChannelReport(static_cast<std::uint8_t>(hopChannel_), true), out);
-  SendCaptures(traffic_.Heard(hopChannel_, now, SCAN_DWELL_MS), true, out);
+  Emit(boardkit::BuildChannelReport(static_cast<std::uint8_t>(hopChannel_), true), out);
+  SendCaptures(traffic_.Heard(hopChannel_, now, boardkit::SCAN_DWELL_MS), true, out);
 }
 
-void BoardEngine::UtilizationHop(SimMillis now, std::vector<BoardMessage>& out) {
-  hopChannel_ = NextHopChannel(hopChannel_);
-  Emit(BuildChannelReport(static_cast<std::uint8_t>(hopChannel_), true), out);
-  Emit(BuildRateCounterMessage(NoisyCounters(hopChannel_, now)), out);
+void BoardEngine::UtilizationHop(boardkit::SimMillis now, std::vector<boardkit::BoardMessage>& out) {
+  hopChannel_ = boardkit::NextHopChannel(hopChannel_);
+  Emit(boardkit::BuildChannelReport(static_cast<std::uint8_t>(hopChannel_), true), out);
+  Emit(boardkit::BuildRateCounterMessage(NoisyCounters(hopChannel_, now)), out);
 }
 
-RateCounters BoardEngine::NoisyCounters(int channel, SimMillis now) {
-  RateCounters counters = scene_.ExpectedRateCounters(channel, now);
+boardkit::RateCounters BoardEngine::NoisyCounters(int channel, boardkit::SimMillis now) {
+  boardkit::RateCounters counters = scene_.ExpectedRateCounters(channel, now);
   for (std::uint32_t& c : counters) {
     c = static_cast<std::uint32_t>(std::max(0.0, c * (1.0 + random_.Gaussian(COUNTER_NOISE))));
   }
   return counters;
 }
 
-void BoardEngine::SendCaptures(std::vector<HeardFrame> frames, bool hopping, std::vector<BoardMessage>& out) {
+void BoardEngine::SendCaptures(std::vector<HeardFrame> frames, bool hopping, std::vector<boardkit::BoardMessage>& out) {
   if (hopping) {
     // After a hop the board first passes on one beacon of every network it heard, then the
     // traffic. The host counts traffic only after a beacon that names the channel it is tuned
@@ -146,24 +148,24 @@ void BoardEngine::SendCaptures(std::vector<HeardFrame> frames, bool hopping, std
     std::stable_partition(first.begin(), first.end(), [&](const HeardFrame& f) { return f.from->channel != hopChannel_; });
     for (HeardFrame& f : first) {
       announced_.insert(f.from->radio->mac);
-      Bytes payload = BuildCapturePayload(f.header, f.frame);
+      boardkit::Bytes payload = boardkit::BuildCapturePayload(f.header, f.frame);
       line_.Charge(payload.size());  // always sent, paid for all the same
-      Emit(MakeMessage(BoardMessageType::ScanBeaconCapture, std::move(payload)), out);
+      Emit(boardkit::MakeMessage(boardkit::BoardMessageType::ScanBeaconCapture, std::move(payload)), out);
     }
   }
   for (const HeardFrame& f : frames) {
-    Bytes payload = BuildCapturePayload(f.header, f.frame);
+    boardkit::Bytes payload = boardkit::BuildCapturePayload(f.header, f.frame);
     if (!line_.Spend(payload.size())) continue;  // the line is full: this frame is lost
-    BoardMessageType type = hopping ? BoardMessageType::ScanCapture : BoardMessageType::Capture;
+    boardkit::BoardMessageType type = hopping ? boardkit::BoardMessageType::ScanCapture : boardkit::BoardMessageType::Capture;
     // The first beacon of a network since the board came to this channel is reported as such.
     if (f.beacon && announced_.insert(f.from->radio->mac).second) {
-      type = hopping ? BoardMessageType::ScanBeaconCapture : BoardMessageType::BeaconCapture;
+      type = hopping ? boardkit::BoardMessageType::ScanBeaconCapture : boardkit::BoardMessageType::BeaconCapture;
     }
-    Emit(MakeMessage(type, std::move(payload)), out);
+    Emit(boardkit::MakeMessage(type, std::move(payload)), out);
   }
 }
 
-void BoardEngine::SendReplay(SimMillis now, std::vector<BoardMessage>& out) {
+void BoardEngine::SendReplay(boardkit::SimMillis now, std::vector<boardkit::BoardMessage>& out) {
   if (!replayStarted_) return;
   while (replayNext_ < replay_.frames.size()) {
     const ReplayFrame& f = replay_.frames[replayNext_];
@@ -171,11 +173,11 @@ void BoardEngine::SendReplay(SimMillis now, std::vector<BoardMessage>& out) {
     if (line_.Spent()) return;  // replayed frames wait for the line rather than being lost
     if (f.header.channel != replayChannel_) {
       replayChannel_ = f.header.channel;
-      Emit(BuildChannelReport(static_cast<std::uint8_t>(replayChannel_), false), out);
+      Emit(boardkit::BuildChannelReport(static_cast<std::uint8_t>(replayChannel_), false), out);
     }
-    Bytes payload = BuildCapturePayload(f.header, f.frame);
+    boardkit::Bytes payload = boardkit::BuildCapturePayload(f.header, f.frame);
     line_.Charge(payload.size());
-    Emit(MakeMessage(BoardMessageType::Capture, std::move(payload)), out);
+    Emit(boardkit::MakeMessage(boardkit::BoardMessageType::Capture, std::move(payload)), out);
     ++replayNext_;
     if (replayNext_ == replay_.frames.size() && replay_.loop) {
       replayNext_ = 0;
@@ -184,12 +186,12 @@ void BoardEngine::SendReplay(SimMillis now, std::vector<BoardMessage>& out) {
   }
 }
 
-void BoardEngine::LineNoise(SimMillis now, std::vector<BoardMessage>& out) {
+void BoardEngine::LineNoise(boardkit::SimMillis now, std::vector<boardkit::BoardMessage>& out) {
   if (unusedType_.Due(now)) {
-    const std::uint8_t type = UNUSED_BOARD_MESSAGE_TYPES[random_.Below(std::size(UNUSED_BOARD_MESSAGE_TYPES))];
-    Bytes payload;
+    const std::uint8_t type = boardkit::UNUSED_BOARD_MESSAGE_TYPES[random_.Below(std::size(boardkit::UNUSED_BOARD_MESSAGE_TYPES))];
+    boardkit::Bytes payload;
     for (std::uint32_t n = 1 + random_.Below(8); n > 0; --n) payload.push_back(random_.Byte());
-    out.push_back(BoardMessage{type, std::move(payload), false});
+    out.push_back(boardkit::BoardMessage{type, std::move(payload), false});
   }
   if (badChecksum_.Due(now)) corruptNext_ = true;
 }

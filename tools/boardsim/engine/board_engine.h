@@ -10,16 +10,17 @@
 #include <set>
 #include <vector>
 
-#include "engine/board_behaviour.h"
-#include "engine/board_commands.h"
-#include "engine/board_timing.h"
-#include "engine/replay_frame.h"
-#include "engine/traffic_generator.h"
-#include "messages/board_message.h"
-#include "scene/radio_scene.h"
-#include "scene/spectrum_model.h"
-#include "sim/sim_random.h"
-#include "wire/host_message_decoder.h"
+#include "air/board_mode.h"
+#include "boardkit/behaviour/board_behaviour.h"
+#include "boardkit/behaviour/board_commands.h"
+#include "boardkit/behaviour/board_timing.h"
+#include "boardkit/messages/board_message.h"
+#include "boardkit/wire/host_message_decoder.h"
+#include "boardsim/engine/replay_frame.h"
+#include "boardsim/engine/traffic_generator.h"
+#include "boardsim/scene/radio_scene.h"
+#include "boardsim/scene/spectrum_model.h"
+#include "boardsim/sim/sim_random.h"
 
 namespace boardsim {
 
@@ -36,19 +37,19 @@ struct ReplaySettings {
   bool loop = false;  // start over after the last frame
 };
 
-class BoardEngine : public BoardBehaviour {
+class BoardEngine : public boardkit::BoardBehaviour {
  public:
   BoardEngine(const Scenario& scenario, EngineSettings settings, ReplaySettings replay = {});
   BoardEngine(const BoardEngine&) = delete;  // its parts refer to each other
   BoardEngine& operator=(const BoardEngine&) = delete;
 
   // What the host sent. Answers are queued for the next Advance.
-  void OnHostMessage(const HostMessage& message, SimMillis now) override;
+  void OnHostMessage(const boardkit::HostMessage& message, boardkit::SimMillis now) override;
 
   // Appends to `out` everything due by `now`. Calls must come with non-decreasing times.
-  void Advance(SimMillis now, std::vector<BoardMessage>& out) override;
+  void Advance(boardkit::SimMillis now, std::vector<boardkit::BoardMessage>& out) override;
 
-  BoardMode Mode() const { return commands_.Mode(); }
+  air::BoardMode Mode() const { return commands_.Mode(); }
   int Channel() const { return commands_.Channel(); }
   bool HandshakeDone() const { return commands_.HandshakeDone(); }
   bool ReplayFinished() const { return replay_.frames.empty() || (!replay_.loop && replayNext_ >= replay_.frames.size()); }
@@ -56,16 +57,16 @@ class BoardEngine : public BoardBehaviour {
  private:
   bool Hopping() const;
   bool Replaying() const { return !replay_.frames.empty(); }
-  void EnterMode(BoardMode mode, SimMillis now);
-  void Emit(BoardMessage message, std::vector<BoardMessage>& out);
+  void EnterMode(air::BoardMode mode, boardkit::SimMillis now);
+  void Emit(boardkit::BoardMessage message, std::vector<boardkit::BoardMessage>& out);
 
-  void DwellTick(SimMillis now, std::vector<BoardMessage>& out);
-  void Hop(SimMillis now, std::vector<BoardMessage>& out);
-  void UtilizationHop(SimMillis now, std::vector<BoardMessage>& out);
-  void SendCaptures(std::vector<HeardFrame> frames, bool hopping, std::vector<BoardMessage>& out);
-  void SendReplay(SimMillis now, std::vector<BoardMessage>& out);
-  void LineNoise(SimMillis now, std::vector<BoardMessage>& out);
-  RateCounters NoisyCounters(int channel, SimMillis now);
+  void DwellTick(boardkit::SimMillis now, std::vector<boardkit::BoardMessage>& out);
+  void Hop(boardkit::SimMillis now, std::vector<boardkit::BoardMessage>& out);
+  void UtilizationHop(boardkit::SimMillis now, std::vector<boardkit::BoardMessage>& out);
+  void SendCaptures(std::vector<HeardFrame> frames, bool hopping, std::vector<boardkit::BoardMessage>& out);
+  void SendReplay(boardkit::SimMillis now, std::vector<boardkit::BoardMessage>& out);
+  void LineNoise(boardkit::SimMillis now, std::vector<boardkit::BoardMessage>& out);
+  boardkit::RateCounters NoisyCounters(int channel, boardkit::SimMillis now);
 
   RadioScene scene_;
   SimRandom random_;
@@ -74,22 +75,22 @@ class BoardEngine : public BoardBehaviour {
   EngineSettings settings_;
   ReplaySettings replay_;
 
-  BoardCommands commands_;
+  boardkit::BoardCommands commands_;
   int hopChannel_ = 1;    // the channel the board is on while hopping
-  std::vector<BoardMessage> answers_;
+  std::vector<boardkit::BoardMessage> answers_;
   std::set<MacAddress> announced_;  // access points whose first beacon here went out as a beacon capture
 
-  LineBudget line_;
+  boardkit::LineBudget line_;
   bool corruptNext_ = false;
 
-  ModeSchedule schedule_;
-  BoardTimer gps_;
-  BoardTimer unusedType_;
-  BoardTimer badChecksum_;
+  boardkit::ModeSchedule schedule_;
+  boardkit::BoardTimer gps_;
+  boardkit::BoardTimer unusedType_;
+  boardkit::BoardTimer badChecksum_;
 
   bool replayStarted_ = false;
   std::size_t replayNext_ = 0;
-  SimMillis replayStart_ = 0;
+  boardkit::SimMillis replayStart_ = 0;
   int replayChannel_ = 0;
 };
 

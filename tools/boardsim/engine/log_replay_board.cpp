@@ -1,4 +1,4 @@
-#include "engine/log_replay_board.h"
+#include "boardsim/engine/log_replay_board.h"
 
 namespace boardsim {
 namespace {
@@ -6,7 +6,7 @@ namespace {
 // What one call hands out at most, so that a fast replay waits for the line (the run loop asks
 // again when its queue runs short) instead of piling the whole log into memory.
 constexpr std::size_t MAX_BYTES_PER_ADVANCE = 1024;
-constexpr SimMillis PAUSE_BETWEEN_ROUNDS_MS = 1000;
+constexpr boardkit::SimMillis PAUSE_BETWEEN_ROUNDS_MS = 1000;
 
 }  // namespace
 
@@ -17,7 +17,7 @@ LogReplayBoard::LogReplayBoard(std::unique_ptr<LogReplay> log, LogReplaySettings
       notice_(std::move(notice)),
       commands_(settings_.firmwareVersion, settings_.serialNumber) {}
 
-void LogReplayBoard::OnHostMessage(const HostMessage& message, SimMillis now) {
+void LogReplayBoard::OnHostMessage(const boardkit::HostMessage& message, boardkit::SimMillis now) {
   if (!started_) {
     started_ = true;
     roundStart_ = now;
@@ -27,21 +27,23 @@ void LogReplayBoard::OnHostMessage(const HostMessage& message, SimMillis now) {
   commands_.OnHostMessage(message, answers_);
 }
 
-bool LogReplayBoard::EndOfLog(SimMillis now) {
+bool LogReplayBoard::EndOfLog(boardkit::SimMillis now) {
   if (!noticeGiven_ && notice_) notice_(log_->EndText());
   noticeGiven_ = true;
-  std::string error;
-  if (settings_.loop && log_->MessagesGiven() > 0 && log_->Rewind(error)) {
-    roundStart_ = now + PAUSE_BETWEEN_ROUNDS_MS;
-    return true;
+  if (settings_.loop && log_->MessagesGiven() > 0) {
+    const sys::Status rewound = log_->Rewind();
+    if (rewound) {
+      roundStart_ = now + PAUSE_BETWEEN_ROUNDS_MS;
+      return true;
+    }
+    if (notice_) notice_(rewound.Reason() + "; the replay stops");
   }
-  if (!error.empty() && notice_) notice_(error + "; the replay stops");
   finished_ = true;
   return false;
 }
 
-void LogReplayBoard::Advance(SimMillis now, std::vector<BoardMessage>& out) {
-  for (BoardMessage& m : answers_) out.push_back(std::move(m));
+void LogReplayBoard::Advance(boardkit::SimMillis now, std::vector<boardkit::BoardMessage>& out) {
+  for (boardkit::BoardMessage& m : answers_) out.push_back(std::move(m));
   answers_.clear();
   if (!started_ || finished_) return;
 

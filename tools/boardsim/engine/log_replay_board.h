@@ -12,10 +12,11 @@
 #include <optional>
 #include <string>
 
-#include "engine/board_behaviour.h"
-#include "engine/board_commands.h"
-#include "replay/log_replay.h"
-#include "wire/message_types.h"
+#include "air/board_mode.h"
+#include "boardkit/behaviour/board_behaviour.h"
+#include "boardkit/behaviour/board_commands.h"
+#include "boardkit/wire/message_types.h"
+#include "boardsim/replay/log_replay.h"
 
 namespace boardsim {
 
@@ -26,32 +27,32 @@ struct LogReplaySettings {
   bool loop = false;  // start over after the end
 };
 
-class LogReplayBoard : public BoardBehaviour {
+class LogReplayBoard : public boardkit::BoardBehaviour {
  public:
   // `notice` gets one line when the replay reaches the end of the log or its damage (on the first
   // round only, when it loops).
   LogReplayBoard(std::unique_ptr<LogReplay> log, LogReplaySettings settings, std::function<void(const std::string&)> notice);
 
-  void OnHostMessage(const HostMessage& message, SimMillis now) override;
-  void Advance(SimMillis now, std::vector<BoardMessage>& out) override;
+  void OnHostMessage(const boardkit::HostMessage& message, boardkit::SimMillis now) override;
+  void Advance(boardkit::SimMillis now, std::vector<boardkit::BoardMessage>& out) override;
 
-  BoardMode Mode() const { return commands_.Mode(); }
+  air::BoardMode Mode() const { return commands_.Mode(); }
   int Channel() const { return commands_.Channel(); }
   bool HandshakeDone() const { return commands_.HandshakeDone(); }
   bool Finished() const { return finished_; }
 
  private:
   // At the end of the log: says so once, then starts over or stays quiet. False when finished.
-  bool EndOfLog(SimMillis now);
+  bool EndOfLog(boardkit::SimMillis now);
 
   std::unique_ptr<LogReplay> log_;
   LogReplaySettings settings_;
   std::function<void(const std::string&)> notice_;
-  std::vector<BoardMessage> answers_;
-  BoardCommands commands_;
+  std::vector<boardkit::BoardMessage> answers_;
+  boardkit::BoardCommands commands_;
 
   bool started_ = false;
-  SimMillis roundStart_ = 0;  // when the current round's time 0 was
+  boardkit::SimMillis roundStart_ = 0;  // when the current round's time 0 was
   std::optional<TimedMessage> next_;
   bool noticeGiven_ = false;
   bool finished_ = false;

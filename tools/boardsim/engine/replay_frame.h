@@ -1,15 +1,15 @@
 // A frame to replay from a real capture, already in the board's terms.
 #pragma once
 
-#include "messages/capture_message.h"
-#include "sim/sim_time.h"
+#include "boardkit/behaviour/sim_time.h"
+#include "boardkit/messages/capture_message.h"
 
 namespace boardsim {
 
 struct ReplayFrame {
-  SimMillis at = 0;       // from the capture's first frame
-  CaptureHeader header;   // header.channel is the channel it was received on
-  Bytes frame;            // PLCP header, then the MPDU without FCS
+  boardkit::SimMillis at = 0;       // from the capture's first frame
+  boardkit::CaptureHeader header;   // header.channel is the channel it was received on
+  boardkit::Bytes frame;            // PLCP header, then the MPDU without FCS
   bool beacon = false;
 };
 

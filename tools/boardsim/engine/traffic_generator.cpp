@@ -1,12 +1,12 @@
-#include "engine/traffic_generator.h"
+#include "boardsim/engine/traffic_generator.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "dot11/frame_builder.h"
-#include "dot11/plcp.h"
-#include "dot11/udp_datagram.h"
-#include "scene/correlation_profile.h"
+#include "boardkit/dot11/plcp.h"
+#include "boardsim/frames/frame_builder.h"
+#include "boardsim/frames/udp_datagram.h"
+#include "boardsim/scene/correlation_profile.h"
 
 namespace boardsim {
 namespace {
@@ -22,7 +22,7 @@ constexpr std::size_t RTS_THRESHOLD_BYTES = 1000;
 constexpr std::size_t MIN_DATA_BYTES = 40;
 constexpr std::size_t MAX_DATA_BYTES = 2300;
 constexpr std::size_t MAC_HEADER_BYTES = 24;
-constexpr std::size_t FIRST_BODY_BYTE = PLCP_HEADER_BYTES + MAC_HEADER_BYTES;
+constexpr std::size_t FIRST_BODY_BYTE = boardkit::PLCP_HEADER_BYTES + MAC_HEADER_BYTES;
 constexpr std::uint16_t DEAUTH_REASON_LEAVING = 3;
 // Open networks' datagrams go to the echo port from an ephemeral one.
 constexpr std::uint16_t UDP_ECHO_PORT = 7;
@@ -36,7 +36,7 @@ Ipv4Address HostAddress(const MacAddress& mac) {
   return {10, mac[3], mac[4], mac[5]};
 }
 
-std::uint8_t ManagementSignal() { return PlcpSignal(Dot11bRate::Mbps1); }
+std::uint8_t ManagementSignal() { return boardkit::PlcpSignal(boardkit::Dot11bRate::Mbps1); }
 
 }  // namespace
 
@@ -53,8 +53,8 @@ TrafficGenerator::Memory& TrafficGenerator::MemoryOf(const Transmitter& t) {
   return memory_[static_cast<std::size_t>(&t - scene_.Transmitters().data())];
 }
 
-int TrafficGenerator::Occurrences(double perSecond, SimMillis duration) {
-  const double expected = perSecond * ToSeconds(duration);
+int TrafficGenerator::Occurrences(double perSecond, boardkit::SimMillis duration) {
+  const double expected = perSecond * boardkit::ToSeconds(duration);
   const double whole = std::floor(expected);
   return static_cast<int>(whole) + (random_.Chance(expected - whole) ? 1 : 0);
 }
@@ -64,13 +64,13 @@ std::uint8_t TrafficGenerator::DataSignal(const Radio& radio) {
   for (double w : radio.rates) sum += w;
   double pick = random_.Uniform(0, sum);
   for (std::size_t i = 0; i < radio.rates.size(); ++i) {
-    if (pick < radio.rates[i]) return PlcpSignal(static_cast<Dot11bRate>(i));
+    if (pick < radio.rates[i]) return boardkit::PlcpSignal(static_cast<boardkit::Dot11bRate>(i));
     pick -= radio.rates[i];
   }
-  return PlcpSignal(Dot11bRate::Mbps11);
+  return boardkit::PlcpSignal(boardkit::Dot11bRate::Mbps11);
 }
 
-Bytes TrafficGenerator::DataBody(bool encrypted, std::size_t bytes, const MacAddress& sender,
+boardkit::Bytes TrafficGenerator::DataBody(bool encrypted, std::size_t bytes, const MacAddress& sender,
                                  const MacAddress& receiver) {
   if (!encrypted) {
     UdpDatagram datagram;
@@ -84,7 +84,7 @@ Bytes TrafficGenerator::DataBody(bool encrypted, std::size_t bytes, const MacAdd
     return BuildSnapIpv4Udp(datagram);
   }
   // WEP: three IV bytes and the key number, then ciphertext that looks like noise.
-  Bytes body;
+  boardkit::Bytes body;
   for (int i = 0; i < 3; ++i) body.push_back(random_.Byte());
   body.push_back(0x00);
   while (body.size() < bytes) body.push_back(random_.Byte());
@@ -107,7 +107,7 @@ const Transmitter* TrafficGenerator::SomeStationOf(const Transmitter& ap) {
   return stations[random_.Below(static_cast<std::uint32_t>(stations.size()))];
 }
 
-void TrafficGenerator::Hear(const Transmitter& t, int channel, SimMillis at, std::uint8_t signal, Bytes mpdu,
+void TrafficGenerator::Hear(const Transmitter& t, int channel, boardkit::SimMillis at, std::uint8_t signal, boardkit::Bytes mpdu,
                             bool beacon, std::vector<HeardFrame>& out) {
   const std::optional<double> level = scene_.HeardLevel(t, channel, at);
   if (!level) return;
@@ -118,13 +118,13 @@ void TrafficGenerator::Hear(const Transmitter& t, int channel, SimMillis at, std
   h.beacon = beacon;
   const double faded = *level + random_.Gaussian(FADING_SIGMA_DB);
   h.header.channel = static_cast<std::uint8_t>(channel);
-  h.header.rssiDbm = ClampRssi(faded);
+  h.header.rssiDbm = boardkit::ClampRssi(faded);
   h.header.profile = MakeCorrelationProfile(t.radio->echoes, faded - scene_.GetScenario().noiseFloorDbm, random_);
   // A frame near the sensitivity limit is damaged more often than its transmitter's usual share.
   const double marginDb = faded - BOARD_SENSITIVITY_DBM;
   const double damage = t.radio->damagedShare + (marginDb < 6.0 ? 0.3 : 0.0);
   h.header.frameValid = !random_.Chance(damage);
-  h.frame = WithPlcpHeader(signal, mpdu);
+  h.frame = boardkit::WithPlcpHeader(signal, mpdu);
   if (!h.header.frameValid && h.frame.size() > FIRST_BODY_BYTE) {
     // The damage lands in the body; the addresses survive, as they mostly do on a real channel.
     const int hits = 1 + static_cast<int>(random_.Below(3));
@@ -136,7 +136,7 @@ void TrafficGenerator::Hear(const Transmitter& t, int channel, SimMillis at, std
   out.push_back(std::move(h));
 }
 
-void TrafficGenerator::AddBeacons(const Transmitter& t, int channel, SimMillis from, SimMillis duration,
+void TrafficGenerator::AddBeacons(const Transmitter& t, int channel, boardkit::SimMillis from, boardkit::SimMillis duration,
                                   std::vector<HeardFrame>& out) {
   const AccessPoint& ap = *t.accessPoint;
   Memory& m = MemoryOf(t);
@@ -154,17 +154,17 @@ void TrafficGenerator::AddBeacons(const Transmitter& t, int channel, SimMillis f
     bss.timestampUs = m.tsfOffsetUs + static_cast<std::uint64_t>(at * 1000.0);
     bss.sequence = m.sequence++;
     bss.countryCode = ap.countryCode;
-    Hear(t, channel, static_cast<SimMillis>(at), ManagementSignal(), BuildBeacon(bss, m.dtimCount++), true, out);
+    Hear(t, channel, static_cast<boardkit::SimMillis>(at), ManagementSignal(), BuildBeacon(bss, m.dtimCount++), true, out);
   }
 }
 
-void TrafficGenerator::AddData(const Transmitter& t, int channel, SimMillis from, SimMillis duration,
+void TrafficGenerator::AddData(const Transmitter& t, int channel, boardkit::SimMillis from, boardkit::SimMillis duration,
                                std::vector<HeardFrame>& out) {
   const int count = Occurrences(t.radio->dataFramesPerSecond, duration);
   const Transmitter* ap = t.IsAccessPoint() ? &t : AccessPointOf(t);
   if (!ap) return;
   for (int i = 0; i < count; ++i) {
-    const SimMillis at = from + static_cast<SimMillis>(random_.Below(static_cast<std::uint32_t>(std::max<SimMillis>(duration, 1))));
+    const boardkit::SimMillis at = from + static_cast<boardkit::SimMillis>(random_.Below(static_cast<std::uint32_t>(std::max<boardkit::SimMillis>(duration, 1))));
     const double mean = t.radio->dataFrameBytes;
     const auto bytes = static_cast<std::size_t>(std::clamp(-mean * std::log(1.0 - random_.Unit()),
                                                            static_cast<double>(MIN_DATA_BYTES), static_cast<double>(MAX_DATA_BYTES)));
@@ -172,7 +172,7 @@ void TrafficGenerator::AddData(const Transmitter& t, int channel, SimMillis from
     const MacAddress peerMac = peer ? peer->radio->mac : BROADCAST_ADDRESS;
     const MacAddress stationMac = t.IsAccessPoint() ? peerMac : t.radio->mac;
     const bool encrypted = ap->accessPoint->privacy;
-    const Bytes body = DataBody(encrypted, bytes > MAC_HEADER_BYTES ? bytes - MAC_HEADER_BYTES : 0, t.radio->mac, peerMac);
+    const boardkit::Bytes body = DataBody(encrypted, bytes > MAC_HEADER_BYTES ? bytes - MAC_HEADER_BYTES : 0, t.radio->mac, peerMac);
     const std::uint8_t signal = DataSignal(*t.radio);
     if (bytes >= RTS_THRESHOLD_BYTES && random_.Chance(RTS_SHARE_OF_LONG_FRAMES)) {
       Hear(t, channel, at, ManagementSignal(), BuildRts(peerMac, t.radio->mac, 1500), false, out);
@@ -181,22 +181,22 @@ void TrafficGenerator::AddData(const Transmitter& t, int channel, SimMillis from
     Hear(t, channel, at, signal, BuildData(direction, stationMac, ap->radio->mac, encrypted, body, MemoryOf(t).sequence++),
          false, out);
     if (peer && random_.Chance(ACK_CAUGHT_SHARE)) {
-      Hear(*peer, channel, at + 1, PlcpSignal(Dot11bRate::Mbps2), BuildAck(t.radio->mac), false, out);
+      Hear(*peer, channel, at + 1, boardkit::PlcpSignal(boardkit::Dot11bRate::Mbps2), BuildAck(t.radio->mac), false, out);
     }
   }
 }
 
-void TrafficGenerator::AddManagement(const Transmitter& t, int channel, SimMillis from, SimMillis duration,
+void TrafficGenerator::AddManagement(const Transmitter& t, int channel, boardkit::SimMillis from, boardkit::SimMillis duration,
                                      std::vector<HeardFrame>& out) {
   if (t.IsAccessPoint()) return;  // access points answer; the stations start every exchange
   const Transmitter* ap = AccessPointOf(t);
   if (!ap) return;
   const MacAddress& sta = t.radio->mac;
   const MacAddress& bssid = ap->radio->mac;
-  auto when = [&] { return from + static_cast<SimMillis>(random_.Below(static_cast<std::uint32_t>(std::max<SimMillis>(duration, 1)))); };
+  auto when = [&] { return from + static_cast<boardkit::SimMillis>(random_.Below(static_cast<std::uint32_t>(std::max<boardkit::SimMillis>(duration, 1)))); };
   if (t.station->probes) {
     for (int i = Occurrences(PROBE_PER_SECOND, duration); i > 0; --i) {
-      const SimMillis at = when();
+      const boardkit::SimMillis at = when();
       Hear(t, channel, at, ManagementSignal(), BuildProbeRequest(sta, ap->accessPoint->ssid, MemoryOf(t).sequence++), false, out);
       BssDescription bss;
       bss.bssid = bssid;
@@ -210,7 +210,7 @@ void TrafficGenerator::AddManagement(const Transmitter& t, int channel, SimMilli
     }
   }
   for (int i = Occurrences(AUTHENTICATION_PER_SECOND, duration); i > 0; --i) {
-    const SimMillis at = when();
+    const boardkit::SimMillis at = when();
     Hear(t, channel, at, ManagementSignal(), BuildAuthentication(sta, bssid, bssid, 1, MemoryOf(t).sequence++), false, out);
     Hear(*ap, channel, at + 1, ManagementSignal(), BuildAuthentication(bssid, sta, bssid, 2, MemoryOf(*ap).sequence++), false, out);
   }
@@ -220,7 +220,7 @@ void TrafficGenerator::AddManagement(const Transmitter& t, int channel, SimMilli
   }
 }
 
-std::vector<HeardFrame> TrafficGenerator::Heard(int channel, SimMillis from, SimMillis duration) {
+std::vector<HeardFrame> TrafficGenerator::Heard(int channel, boardkit::SimMillis from, boardkit::SimMillis duration) {
   std::vector<HeardFrame> out;
   for (const Transmitter& t : scene_.Transmitters()) {
     if (!scene_.HeardLevel(t, channel, from)) continue;

@@ -8,18 +8,18 @@
 
 #include <vector>
 
-#include "messages/capture_message.h"
-#include "scene/radio_scene.h"
-#include "sim/sim_random.h"
+#include "boardkit/messages/capture_message.h"
+#include "boardsim/scene/radio_scene.h"
+#include "boardsim/sim/sim_random.h"
 
 namespace boardsim {
 
 struct HeardFrame {
-  SimMillis at = 0;
+  boardkit::SimMillis at = 0;
   const Transmitter* from = nullptr;
   bool beacon = false;
-  CaptureHeader header;
-  Bytes frame;  // PLCP header, then the MPDU without FCS
+  boardkit::CaptureHeader header;
+  boardkit::Bytes frame;  // PLCP header, then the MPDU without FCS
 };
 
 class TrafficGenerator {
@@ -27,7 +27,7 @@ class TrafficGenerator {
   TrafficGenerator(const RadioScene& scene, SimRandom& random);
 
   // The frames decodable on `channel` during [from, from + duration), in time order.
-  std::vector<HeardFrame> Heard(int channel, SimMillis from, SimMillis duration);
+  std::vector<HeardFrame> Heard(int channel, boardkit::SimMillis from, boardkit::SimMillis duration);
 
  private:
   struct Memory {
@@ -37,19 +37,19 @@ class TrafficGenerator {
     double beaconPhaseMs = 0;
   };
 
-  void AddBeacons(const Transmitter& t, int channel, SimMillis from, SimMillis duration, std::vector<HeardFrame>& out);
-  void AddData(const Transmitter& t, int channel, SimMillis from, SimMillis duration, std::vector<HeardFrame>& out);
-  void AddManagement(const Transmitter& t, int channel, SimMillis from, SimMillis duration, std::vector<HeardFrame>& out);
+  void AddBeacons(const Transmitter& t, int channel, boardkit::SimMillis from, boardkit::SimMillis duration, std::vector<HeardFrame>& out);
+  void AddData(const Transmitter& t, int channel, boardkit::SimMillis from, boardkit::SimMillis duration, std::vector<HeardFrame>& out);
+  void AddManagement(const Transmitter& t, int channel, boardkit::SimMillis from, boardkit::SimMillis duration, std::vector<HeardFrame>& out);
 
   // Adds the frame `t` sends at `at`, as the board hears it on `channel`: level, profile,
   // damage. Nothing is added when the board cannot decode `t` there.
-  void Hear(const Transmitter& t, int channel, SimMillis at, std::uint8_t signal, Bytes mpdu, bool beacon,
+  void Hear(const Transmitter& t, int channel, boardkit::SimMillis at, std::uint8_t signal, boardkit::Bytes mpdu, bool beacon,
             std::vector<HeardFrame>& out);
 
-  int Occurrences(double perSecond, SimMillis duration);
+  int Occurrences(double perSecond, boardkit::SimMillis duration);
   // About `bytes` of frame body from `sender` to `receiver`: ciphertext-like on a protected
   // network, real LLC/SNAP, IPv4 and UDP on an open one (never shorter than their headers).
-  Bytes DataBody(bool encrypted, std::size_t bytes, const MacAddress& sender, const MacAddress& receiver);
+  boardkit::Bytes DataBody(bool encrypted, std::size_t bytes, const MacAddress& sender, const MacAddress& receiver);
   std::uint8_t DataSignal(const Radio& radio);
   const Transmitter* AccessPointOf(const Transmitter& station) const;
   const Transmitter* SomeStationOf(const Transmitter& ap);

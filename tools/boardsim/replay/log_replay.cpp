@@ -1,28 +1,28 @@
-#include "replay/log_replay.h"
+#include "boardsim/replay/log_replay.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "engine/board_engine.h"
-#include "log_time.h"
-#include "record_types.h"
+#include "boardsim/engine/board_engine.h"
+#include "logreader/log_time.h"
+#include "logreader/record_types.h"
 
 namespace boardsim {
 namespace {
 
 // A real second holds what the 38400-baud line carried in it; a log claiming much more than that
 // for one second is not spread over it, its rest goes on in the next second.
-constexpr std::size_t MAX_SECOND_BYTES = 4 * static_cast<std::size_t>(LINE_BYTES_PER_SECOND);
+constexpr std::size_t MAX_SECOND_BYTES = 4 * static_cast<std::size_t>(boardkit::LINE_BYTES_PER_SECOND);
 
 bool IsIdentityAnswer(std::uint8_t type) {
   return type == logreader::MSG_FIRMWARE_VERSION || type == logreader::MSG_SERIAL_NUMBER;
 }
 
-BoardMessage MessageOf(const logreader::LogRecord& record) {
+boardkit::BoardMessage MessageOf(const logreader::LogRecord& record) {
   const model::ByteReader body = record.Body();
-  Bytes payload(body.Size());
+  boardkit::Bytes payload(body.Size());
   body.CopyOut(0, payload.data(), payload.size());
-  return BoardMessage{record.type, std::move(payload), false};
+  return boardkit::BoardMessage{record.type, std::move(payload), false};
 }
 
 }  // namespace
@@ -31,21 +31,19 @@ LogReplay::LogReplay(std::string path, std::unique_ptr<logreader::LogReader> rea
   Restart(std::move(reader));
 }
 
-std::unique_ptr<LogReplay> LogReplay::Open(const std::string& path, std::string& error) {
-  std::unique_ptr<logreader::LogReader> reader = logreader::LogReader::Open(path, error);
-  if (!reader) return nullptr;
-  std::unique_ptr<LogReplay> replay(new LogReplay(path, std::move(reader)));
+sys::Result<std::unique_ptr<LogReplay>> LogReplay::Open(const std::string& path) {
+  sys::Result<std::unique_ptr<logreader::LogReader>> reader = logreader::LogReader::Open(path);
+  if (!reader) return sys::Failure(reader.Reason());
+  std::unique_ptr<LogReplay> replay(new LogReplay(path, std::move(*reader)));
   while (replay->due_.empty() && replay->status_ == logreader::ReadStatus::Record) replay->ReadSecond();
   if (!replay->due_.empty()) return replay;
   const logreader::LogReader& r = *replay->reader_;
   if (replay->status_ == logreader::ReadStatus::Damaged) {
-    error = path + ": " + r.Damage().reason + " (at byte " + std::to_string(r.Damage().offset) + "), before any board message";
-  } else if (replay->status_ == logreader::ReadStatus::ReadError) {
-    error = path + ": " + r.ReadErrorText();
-  } else {
-    error = path + ": the capture log holds no board message to replay";
+    return sys::Failure(path + ": " + r.Damage().reason + " (at byte " + std::to_string(r.Damage().offset) +
+                        "), before any board message");
   }
-  return nullptr;
+  if (replay->status_ == logreader::ReadStatus::ReadError) return sys::Failure(path + ": " + r.ReadErrorText());
+  return sys::Failure(path + ": the capture log holds no board message to replay");
 }
 
 void LogReplay::Restart(std::unique_ptr<logreader::LogReader> reader) {
@@ -59,11 +57,11 @@ void LogReplay::Restart(std::unique_ptr<logreader::LogReader> reader) {
   given_ = 0;
 }
 
-bool LogReplay::Rewind(std::string& error) {
-  std::unique_ptr<logreader::LogReader> reader = logreader::LogReader::Open(path_, error);
-  if (!reader) return false;
-  Restart(std::move(reader));
-  return true;
+sys::Status LogReplay::Rewind() {
+  sys::Result<std::unique_ptr<logreader::LogReader>> reader = logreader::LogReader::Open(path_);
+  if (!reader) return sys::Failure(reader.Reason());
+  Restart(std::move(*reader));
+  return {};
 }
 
 bool LogReplay::BeginsAnotherSecond(std::int64_t epochSeconds) {
@@ -86,11 +84,11 @@ void LogReplay::ReadSecond() {
       secondEpoch_ = nextEpoch_;
       nextEpoch_.reset();
     }
-    secondStart_ += pause * MILLIS_PER_SECOND;
+    secondStart_ += pause * boardkit::MILLIS_PER_SECOND;
   }
   ++secondsRead_;
 
-  std::vector<BoardMessage> messages;
+  std::vector<boardkit::BoardMessage> messages;
   std::size_t bytes = 0;
   logreader::LogRecord record;
   while (bytes < MAX_SECOND_BYTES) {
@@ -105,9 +103,9 @@ void LogReplay::ReadSecond() {
     messages.push_back(MessageOf(record));
     bytes += record.payload.Size();
   }
-  const auto count = static_cast<SimMillis>(messages.size());
-  for (SimMillis k = 0; k < count; ++k) {
-    due_.push_back({secondStart_ + k * MILLIS_PER_SECOND / count, std::move(messages[static_cast<std::size_t>(k)])});
+  const auto count = static_cast<boardkit::SimMillis>(messages.size());
+  for (boardkit::SimMillis k = 0; k < count; ++k) {
+    due_.push_back({secondStart_ + k * boardkit::MILLIS_PER_SECOND / count, std::move(messages[static_cast<std::size_t>(k)])});
   }
 }
 

@@ -18,31 +18,32 @@
 #include <optional>
 #include <string>
 
-#include "log_reader.h"
-#include "messages/board_message.h"
-#include "sim/sim_time.h"
+#include "boardkit/behaviour/sim_time.h"
+#include "boardkit/messages/board_message.h"
+#include "logreader/log_reader.h"
+#include "platform/sys/result.h"
 
 namespace boardsim {
 
 inline constexpr std::int64_t MAX_REPLAYED_PAUSE_SECONDS = 10;
 
 struct TimedMessage {
-  SimMillis at = 0;  // from the start of the replay
-  BoardMessage message;
+  boardkit::SimMillis at = 0;  // from the start of the replay
+  boardkit::BoardMessage message;
 };
 
 class LogReplay {
  public:
-  // Opens the log and reads its first second. Null with a one-line `error` naming the file when it
+  // Opens the log and reads its first second. Fails with a one-line reason naming the file when it
   // cannot be read or holds no board message before its end or damage.
-  static std::unique_ptr<LogReplay> Open(const std::string& path, std::string& error);
+  static sys::Result<std::unique_ptr<LogReplay>> Open(const std::string& path);
 
   // The next message in the order of the log, or empty at the end of what can be replayed.
   std::optional<TimedMessage> Next();
 
-  // Starts again at the beginning of the file, with times from 0 again. False with `error` set
-  // when the file cannot be opened any more.
-  bool Rewind(std::string& error);
+  // Starts again at the beginning of the file, with times from 0 again. Fails when the file cannot
+  // be opened any more.
+  sys::Status Rewind();
 
   // Once Next has come back empty: a line saying where the log ended and how much of it was
   // replayed, naming the file; whether it ended at damage or at a read error.
@@ -66,7 +67,7 @@ class LogReplay {
   std::deque<TimedMessage> due_;
   std::optional<std::int64_t> secondEpoch_;  // the stamp of the second being read
   std::optional<std::int64_t> nextEpoch_;    // the stamp that ended it, beginning the next one
-  SimMillis secondStart_ = 0;                // the replay time of the second being read
+  boardkit::SimMillis secondStart_ = 0;                // the replay time of the second being read
   std::size_t secondsRead_ = 0;
   std::size_t given_ = 0;
 };

@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/replay_frame.h"
-#include "replay/captured_packet.h"  // ChannelOfFrequency
+#include "boardkit/dot11/captured_packet.h"  // ChannelOfFrequency
+#include "boardsim/engine/replay_frame.h"
+#include "platform/sys/result.h"
 
 namespace boardsim {
 
@@ -25,10 +26,8 @@ struct PcapReplay {
   std::string warning;      // set when the file ended early; the frames before it are kept
 };
 
-struct PcapLoad {
-  std::optional<PcapReplay> replay;
-  std::string error;  // one line when replay is empty
-};
+// The replay, or one line saying why the capture cannot be replayed.
+using PcapLoad = sys::Result<PcapReplay>;
 
 PcapLoad LoadPcapReplay(const std::string& path, std::uint64_t seed);
 

@@ -1,4 +1,4 @@
-#include "scene/correlation_profile.h"
+#include "boardsim/scene/correlation_profile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,14 +16,14 @@ double Triangle(double offsetSamples) { return std::max(0.0, 1.0 - std::abs(offs
 
 }  // namespace
 
-CorrelationProfile MakeCorrelationProfile(const std::vector<Echo>& echoes, double snrDb, SimRandom& random) {
+boardkit::CorrelationProfile MakeCorrelationProfile(const std::vector<Echo>& echoes, double snrDb, SimRandom& random) {
   const double strength = std::clamp(snrDb / SNR_FOR_STRONGEST_DB, 0.0, 1.0);
   const double peak = WEAKEST_PEAK + (STRONGEST_PEAK - WEAKEST_PEAK) * strength;
   const double noise = peak * (0.015 + 0.35 * std::pow(10.0, -std::max(snrDb, 0.0) / 20.0));
   // The whole profile fades a little from frame to frame, echoes more than the direct path.
   const double mainFade = 1.0 + random.Gaussian(0.04);
 
-  std::array<double, CORRELATION_PROFILE_VALUES> v{};
+  std::array<double, boardkit::CORRELATION_PROFILE_VALUES> v{};
   for (std::size_t i = 0; i < v.size(); ++i) {
     const double offset = static_cast<double>(i) - PROFILE_MAIN_PATH_INDEX;
     v[i] = peak * mainFade * Triangle(offset);
@@ -37,7 +37,7 @@ CorrelationProfile MakeCorrelationProfile(const std::vector<Echo>& echoes, doubl
       v[i] += amplitude * Triangle(static_cast<double>(i) - PROFILE_MAIN_PATH_INDEX - delay);
     }
   }
-  CorrelationProfile profile{};
+  boardkit::CorrelationProfile profile{};
   for (std::size_t i = 0; i < v.size(); ++i) profile[i] = static_cast<std::uint16_t>(std::clamp(std::lround(v[i]), 0L, 65535L));
   return profile;
 }

@@ -6,9 +6,9 @@
 // fill the rest, more of it the weaker the signal.
 #pragma once
 
-#include "messages/capture_message.h"
-#include "scene/scenario.h"
-#include "sim/sim_random.h"
+#include "boardkit/messages/capture_message.h"
+#include "boardsim/scene/scenario.h"
+#include "boardsim/sim/sim_random.h"
 
 namespace boardsim {
 
@@ -18,6 +18,6 @@ constexpr double CHIP_RATE_MHZ = 11.0;
 constexpr double PROFILE_SAMPLE_NS = 1000.0 / (CHIP_RATE_MHZ * PROFILE_SAMPLES_PER_CHIP);  // about 22.7 ns
 
 // `snrDb`: the frame's level above the noise floor.
-CorrelationProfile MakeCorrelationProfile(const std::vector<Echo>& echoes, double snrDb, SimRandom& random);
+boardkit::CorrelationProfile MakeCorrelationProfile(const std::vector<Echo>& echoes, double snrDb, SimRandom& random);
 
 }  // namespace boardsim

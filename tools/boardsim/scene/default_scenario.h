@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "scene/scenario.h"
+#include "boardsim/scene/scenario.h"
 
 namespace boardsim {
 

@@ -1,4 +1,4 @@
-#include "scene/gps_track.h"
+#include "boardsim/scene/gps_track.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +23,7 @@ void Leg(const TrackPoint& a, const TrackPoint& b, double& metres, double& beari
 
 }  // namespace
 
-std::int64_t UnixSecondsOf(const GpsFix& d) {
+std::int64_t UnixSecondsOf(const boardkit::GpsFix& d) {
   std::tm tm{};
   tm.tm_year = d.year - 1900;
   tm.tm_mon = d.month - 1;
@@ -34,14 +34,14 @@ std::int64_t UnixSecondsOf(const GpsFix& d) {
   return static_cast<std::int64_t>(timegm(&tm));
 }
 
-GpsFix GpsFixAt(const GpsTrack& track, std::int64_t unixStartSeconds, SimMillis now) {
-  GpsFix fix;
+boardkit::GpsFix GpsFixAt(const GpsTrack& track, std::int64_t unixStartSeconds, boardkit::SimMillis now) {
+  boardkit::GpsFix fix;
   fix.fixCode = track.fixCode;
   fix.trackedSatellites = track.satellites;
   fix.visibleSatellites = std::min(12, track.satellites + 2);
   fix.idTag = track.idTag;
 
-  const SimMillis whole = now / MILLIS_PER_SECOND;
+  const boardkit::SimMillis whole = now / boardkit::MILLIS_PER_SECOND;
   const std::time_t when = static_cast<std::time_t>(unixStartSeconds + whole);
   std::tm utc{};
   gmtime_r(&when, &utc);
@@ -51,10 +51,10 @@ GpsFix GpsFixAt(const GpsTrack& track, std::int64_t unixStartSeconds, SimMillis 
   fix.hour = utc.tm_hour;
   fix.minute = utc.tm_min;
   fix.second = utc.tm_sec;
-  fix.nanoseconds = static_cast<std::uint32_t>((now % MILLIS_PER_SECOND) * 1000000);
+  fix.nanoseconds = static_cast<std::uint32_t>((now % boardkit::MILLIS_PER_SECOND) * 1000000);
 
   if (track.points.empty()) return fix;
-  double t = ToSeconds(now);
+  double t = boardkit::ToSeconds(now);
   const double end = track.points.back().atS;
   if (track.loop && end > 0) t = std::fmod(t, end);
 

@@ -3,17 +3,17 @@
 
 #include <cstdint>
 
-#include "messages/gps_record_message.h"
-#include "scene/scenario.h"
-#include "sim/sim_time.h"
+#include "boardkit/behaviour/sim_time.h"
+#include "boardkit/messages/gps_record_message.h"
+#include "boardsim/scene/scenario.h"
 
 namespace boardsim {
 
 // The report at `now`: position interpolated between the track's points, speed and heading from
 // the leg it is on, and the date and time of `unixStartSeconds` (UTC) plus `now`.
-GpsFix GpsFixAt(const GpsTrack& track, std::int64_t unixStartSeconds, SimMillis now);
+boardkit::GpsFix GpsFixAt(const GpsTrack& track, std::int64_t unixStartSeconds, boardkit::SimMillis now);
 
 // Seconds since 1970 of a UTC date and time.
-std::int64_t UnixSecondsOf(const GpsFix& dateTime);
+std::int64_t UnixSecondsOf(const boardkit::GpsFix& dateTime);
 
 }  // namespace boardsim

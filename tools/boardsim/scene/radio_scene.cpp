@@ -1,4 +1,6 @@
-#include "scene/radio_scene.h"
+#include "boardsim/scene/radio_scene.h"
+
+#include "air/channel_plan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,9 +47,9 @@ RadioScene::RadioScene(const Scenario& scenario) : scenario_(scenario) {
   }
 }
 
-bool RadioScene::ApplyEvents(SimMillis now) {
+bool RadioScene::ApplyEvents(boardkit::SimMillis now) {
   bool lowBattery = false;
-  while (nextEvent_ < events_.size() && FromSeconds(events_[nextEvent_].atS) <= now) {
+  while (nextEvent_ < events_.size() && boardkit::FromSeconds(events_[nextEvent_].atS) <= now) {
     const ScenarioEvent& ev = events_[nextEvent_++];
     if (ev.kind == EventKind::LowBattery) {
       lowBattery = true;
@@ -71,15 +73,15 @@ bool RadioScene::IsOnAir(const Transmitter& t) const {
   return false;
 }
 
-double RadioScene::LevelAt(const Transmitter& t, SimMillis now) const {
+double RadioScene::LevelAt(const Transmitter& t, boardkit::SimMillis now) const {
   const Drift& d = t.radio->drift;
-  return t.radio->levelDbm + d.depthDb * std::sin(2.0 * std::numbers::pi * ToSeconds(now) / d.periodS + t.phase);
+  return t.radio->levelDbm + d.depthDb * std::sin(2.0 * std::numbers::pi * boardkit::ToSeconds(now) / d.periodS + t.phase);
 }
 
 std::optional<double> RadioScene::AdjacentLossDb(int ownChannel, int channel) {
   // By distance in MHz, not in channel numbers: channel 14 sits 12 MHz above 13, so only 12 and
   // 13 hear it, and weakly.
-  const double apart = std::abs(ChannelCentreMhz(ownChannel) - ChannelCentreMhz(channel));
+  const double apart = std::abs(air::ChannelCentreMhz(ownChannel) - air::ChannelCentreMhz(channel));
   if (apart < 1.0) return 0.0;
   if (apart <= 5.0) return -10.0;
   if (apart <= 12.0) return -24.0;
@@ -93,7 +95,7 @@ double RadioScene::DecodeShare(int ownChannel, int channel) {
   return *loss > -20.0 ? 0.5 : 0.15;
 }
 
-std::optional<double> RadioScene::HeardLevel(const Transmitter& t, int channel, SimMillis now) const {
+std::optional<double> RadioScene::HeardLevel(const Transmitter& t, int channel, boardkit::SimMillis now) const {
   if (!IsOnAir(t)) return std::nullopt;
   const std::optional<double> loss = AdjacentLossDb(t.channel, channel);
   if (!loss) return std::nullopt;
@@ -102,7 +104,7 @@ std::optional<double> RadioScene::HeardLevel(const Transmitter& t, int channel, 
   return level;
 }
 
-RateCounters RadioScene::ExpectedRateCounters(int channel, SimMillis now) const {
+boardkit::RateCounters RadioScene::ExpectedRateCounters(int channel, boardkit::SimMillis now) const {
   std::array<double, 4> bytesPerSecond{};
   for (const Transmitter& t : transmitters_) {
     if (!HeardLevel(t, channel, now)) continue;
@@ -115,7 +117,7 @@ RateCounters RadioScene::ExpectedRateCounters(int channel, SimMillis now) const 
     }
     if (t.IsAccessPoint()) bytesPerSecond[0] += decoded * BeaconBytesPerSecond(*t.accessPoint);
   }
-  RateCounters counters{};
+  boardkit::RateCounters counters{};
   for (std::size_t i = 0; i < counters.size(); ++i) {
     counters[i] = static_cast<std::uint32_t>(std::lround(bytesPerSecond[i] * COUNTER_WINDOW_S * COUNTER_SCALE));
   }

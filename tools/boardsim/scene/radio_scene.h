@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "messages/rate_counter_message.h"
-#include "scene/scenario.h"
-#include "sim/sim_time.h"
+#include "boardkit/behaviour/sim_time.h"
+#include "boardkit/messages/rate_counter_message.h"
+#include "boardsim/scene/scenario.h"
 
 namespace boardsim {
 
@@ -36,12 +36,12 @@ class RadioScene {
 
   // Applies the appear and leave events due by `now`. The low-battery event is the board's own
   // business: true is returned when one fell due, once for each such event.
-  bool ApplyEvents(SimMillis now);
+  bool ApplyEvents(boardkit::SimMillis now);
 
   bool IsOnAir(const Transmitter& t) const;
 
   // The transmitter's level at the board at `now`, before fading: base level and slow drift.
-  double LevelAt(const Transmitter& t, SimMillis now) const;
+  double LevelAt(const Transmitter& t, boardkit::SimMillis now) const;
 
   // How much weaker a transmitter sounds on `channel` than on its own: 0 dB on its channel, less
   // on the neighbours, nothing (empty) further away.
@@ -52,10 +52,10 @@ class RadioScene {
   static double DecodeShare(int ownChannel, int channel);
 
   // The level at which the board hears `t` while tuned to `channel`, if it can decode it there.
-  std::optional<double> HeardLevel(const Transmitter& t, int channel, SimMillis now) const;
+  std::optional<double> HeardLevel(const Transmitter& t, int channel, boardkit::SimMillis now) const;
 
   // Ten times the bytes per 100 ms heard at each rate while tuned to `channel`, without noise.
-  RateCounters ExpectedRateCounters(int channel, SimMillis now) const;
+  boardkit::RateCounters ExpectedRateCounters(int channel, boardkit::SimMillis now) const;
 
  private:
   Scenario scenario_;

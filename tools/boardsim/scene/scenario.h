@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "dot11/mac_address.h"
-#include "messages/gps_record_message.h"
+#include "boardkit/messages/gps_record_message.h"
+#include "boardsim/frames/mac_address.h"
 
 namespace boardsim {
 
@@ -77,8 +77,8 @@ struct GpsTrack {
   std::vector<TrackPoint> points;   // in time order; the position is interpolated between them
   bool loop = false;                // start over after the last point instead of staying there
   bool startNow = true;             // the clock starts at the machine's time...
-  GpsFix start;                     // ...or at this date and time when startNow is false
-  GpsFixCode fixCode = GpsFixCode::Fix3d;
+  boardkit::GpsFix start;                     // ...or at this date and time when startNow is false
+  boardkit::GpsFixCode fixCode = boardkit::GpsFixCode::Fix3d;
   int satellites = 8;
   std::string idTag = "VB0001";
 };

@@ -1,4 +1,6 @@
-#include "scene/scenario_loader.h"
+#include "boardsim/scene/scenario_loader.h"
+
+#include "air/channel_plan.h"
 
 #include <cmath>
 #include <cstdio>
@@ -14,12 +16,17 @@ namespace {
 
 using nlohmann::json;
 
-// Reads the fields of one JSON object and remembers the first thing wrong with it. Checking goes
-// on after a fault with harmless defaults, so callers need not test after every field.
+// The first thing wrong with a scenario, shared by the readers of all its objects.
+struct FirstFault {
+  std::string text;  // empty while nothing is wrong
+};
+
+// Reads the fields of one JSON object and keeps the first thing wrong with it. Checking goes on
+// after a fault with harmless defaults, so callers need not test after every field.
 class FieldReader {
  public:
-  FieldReader(const json& object, std::string place, std::string& error)
-      : object_(object), place_(std::move(place)), error_(error) {
+  FieldReader(const json& object, std::string place, FirstFault& fault)
+      : object_(object), place_(std::move(place)), fault_(fault) {
     if (!object_.is_object()) Fail("", "must be an object");
   }
 
@@ -117,14 +124,14 @@ class FieldReader {
     }
   }
 
-  // A reader for an object inside this one, reporting into the same error line.
-  FieldReader Inner(const json& object, const std::string& place) const { return FieldReader(object, place, error_); }
+  // A reader for an object inside this one, reporting into the same first fault.
+  FieldReader Inner(const json& object, const std::string& place) const { return FieldReader(object, place, fault_); }
 
   void Fail(const char* key, const std::string& message) {
-    if (!error_.empty()) return;
-    error_ = place_;
-    if (*key) error_ += std::string(": \"") + key + "\"";
-    error_ += ": " + message;
+    if (!fault_.text.empty()) return;
+    fault_.text = place_;
+    if (*key) fault_.text += std::string(": \"") + key + "\"";
+    fault_.text += ": " + message;
   }
 
  private:
@@ -146,7 +153,7 @@ class FieldReader {
 
   const json& object_;
   std::string place_;
-  std::string& error_;
+  FirstFault& fault_;
 };
 
 std::string Indexed(const std::string& list, std::size_t i) { return list + "[" + std::to_string(i) + "]"; }
@@ -201,7 +208,7 @@ AccessPoint ReadAccessPoint(FieldReader& r) {
   r.AllowOnly(WithRadioFields({"ssid", "channel", "privacy", "hiddenSsid", "beaconIntervalTu", "countryCode"}));
   ReadRadio(r, ap);
   ap.ssid = r.Text("ssid", "", 32, true);
-  ap.channel = r.Whole("channel", 1, 1, 14, true);
+  ap.channel = r.Whole("channel", 1, air::FIRST_CHANNEL, air::LAST_CHANNEL, true);
   ap.privacy = r.Flag("privacy", ap.privacy);
   ap.hiddenSsid = r.Flag("hiddenSsid", ap.hiddenSsid);
   ap.beaconIntervalTu = r.Whole("beaconIntervalTu", ap.beaconIntervalTu, 20, 10000);
@@ -239,7 +246,7 @@ Interferer ReadInterferer(FieldReader& r) {
 }
 
 // "YYYY-MM-DDTHH:MM:SS" into the date and time fields of `fix`.
-bool ParseStart(const std::string& text, GpsFix& fix) {
+bool ParseStart(const std::string& text, boardkit::GpsFix& fix) {
   int y, mo, d, h, mi, s;
   char tail;
   if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6) return false;
@@ -269,12 +276,12 @@ GpsTrack ReadGps(FieldReader& r) {
   gps.startNow = start == "now";
   if (!gps.startNow && !ParseStart(start, gps.start)) r.Fail("start", "must be \"now\" or a time like \"2026-06-15T09:30:00\"");
   const std::string fix = r.Text("fix", "3d", 20);
-  if (fix == "3d") gps.fixCode = GpsFixCode::Fix3d;
-  else if (fix == "2d") gps.fixCode = GpsFixCode::Fix2d;
-  else if (fix == "hold") gps.fixCode = GpsFixCode::PositionHold;
-  else if (fix == "propagate") gps.fixCode = GpsFixCode::Propagate;
-  else if (fix == "acquiring") gps.fixCode = GpsFixCode::Acquiring;
-  else if (fix == "badGeometry") gps.fixCode = GpsFixCode::BadGeometry;
+  if (fix == "3d") gps.fixCode = boardkit::GpsFixCode::Fix3d;
+  else if (fix == "2d") gps.fixCode = boardkit::GpsFixCode::Fix2d;
+  else if (fix == "hold") gps.fixCode = boardkit::GpsFixCode::PositionHold;
+  else if (fix == "propagate") gps.fixCode = boardkit::GpsFixCode::Propagate;
+  else if (fix == "acquiring") gps.fixCode = boardkit::GpsFixCode::Acquiring;
+  else if (fix == "badGeometry") gps.fixCode = boardkit::GpsFixCode::BadGeometry;
   else r.Fail("fix", "must be one of \"3d\", \"2d\", \"hold\", \"propagate\", \"acquiring\", \"badGeometry\"");
   gps.satellites = r.Whole("satellites", gps.satellites, 0, 12);
   gps.idTag = r.Text("idTag", gps.idTag, 6);
@@ -299,21 +306,26 @@ ScenarioEvent ReadEvent(FieldReader& r) {
 
 // Rules between fields: every address once, stations on known access points, events on known
 // transmitters.
-void CheckReferences(const Scenario& s, std::string& error) {
+sys::Status CheckReferences(const Scenario& s) {
   std::set<MacAddress> macs;
   std::set<MacAddress> apMacs;
-  for (std::size_t i = 0; i < s.accessPoints.size() && error.empty(); ++i) {
-    if (!macs.insert(s.accessPoints[i].mac).second) error = Indexed("accessPoints", i) + ": \"mac\": is used twice";
+  for (std::size_t i = 0; i < s.accessPoints.size(); ++i) {
+    if (!macs.insert(s.accessPoints[i].mac).second) return sys::Failure(Indexed("accessPoints", i) + ": \"mac\": is used twice");
     apMacs.insert(s.accessPoints[i].mac);
   }
-  for (std::size_t i = 0; i < s.stations.size() && error.empty(); ++i) {
-    if (!macs.insert(s.stations[i].mac).second) error = Indexed("stations", i) + ": \"mac\": is used twice";
-    else if (!apMacs.count(s.stations[i].accessPoint)) error = Indexed("stations", i) + ": \"accessPoint\": names no access point of the scenario";
+  for (std::size_t i = 0; i < s.stations.size(); ++i) {
+    if (!macs.insert(s.stations[i].mac).second) return sys::Failure(Indexed("stations", i) + ": \"mac\": is used twice");
+    if (!apMacs.count(s.stations[i].accessPoint)) {
+      return sys::Failure(Indexed("stations", i) + ": \"accessPoint\": names no access point of the scenario");
+    }
   }
-  for (std::size_t i = 0; i < s.events.size() && error.empty(); ++i) {
+  for (std::size_t i = 0; i < s.events.size(); ++i) {
     const ScenarioEvent& ev = s.events[i];
-    if (ev.kind != EventKind::LowBattery && !macs.count(ev.mac)) error = Indexed("events", i) + ": \"mac\": names no transmitter of the scenario";
+    if (ev.kind != EventKind::LowBattery && !macs.count(ev.mac)) {
+      return sys::Failure(Indexed("events", i) + ": \"mac\": names no transmitter of the scenario");
+    }
   }
+  return {};
 }
 
 std::string LineAndColumn(std::string_view text, std::size_t byte) {
@@ -332,12 +344,12 @@ ScenarioLoad ParseScenario(std::string_view jsonText, const std::string& sourceN
   try {
     root = json::parse(jsonText);
   } catch (const json::parse_error& e) {
-    return {std::nullopt, sourceName + ": " + LineAndColumn(jsonText, e.byte) + ": not valid JSON"};
+    return sys::Failure(sourceName + ": " + LineAndColumn(jsonText, e.byte) + ": not valid JSON");
   }
 
   Scenario s;
-  std::string error;
-  FieldReader r(root, "scenario", error);
+  FirstFault fault;
+  FieldReader r(root, "scenario", fault);
   r.AllowOnly({"name", "board", "noiseFloorDbm", "noiseSigmaDb", "accessPoints", "stations", "interferers", "gps",
                "events", "lineNoise"});
   s.name = r.Text("name", s.name, 200);
@@ -379,17 +391,17 @@ ScenarioLoad ParseScenario(std::string_view jsonText, const std::string& sourceN
     s.lineNoise.unusedTypeEveryS = n.Number("unusedTypeEverySeconds", s.lineNoise.unusedTypeEveryS, 0, 86400);
     s.lineNoise.badChecksumEveryS = n.Number("badChecksumEverySeconds", s.lineNoise.badChecksumEveryS, 0, 86400);
   }
-  if (error.empty()) CheckReferences(s, error);
-  if (!error.empty()) return {std::nullopt, sourceName + ": " + error};
-  return {std::move(s), ""};
+  if (!fault.text.empty()) return sys::Failure(sourceName + ": " + fault.text);
+  if (const sys::Status references = CheckReferences(s); !references) return sys::Failure(sourceName + ": " + references.Reason());
+  return s;
 }
 
 ScenarioLoad LoadScenarioFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return {std::nullopt, path + ": cannot be read"};
+  if (!in) return sys::Failure(path + ": cannot be read");
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) return {std::nullopt, path + ": cannot be read"};
+  if (in.bad()) return sys::Failure(path + ": cannot be read");
   return ParseScenario(text.str(), path);
 }
 

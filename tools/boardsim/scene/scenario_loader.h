@@ -8,14 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "scene/scenario.h"
+#include "boardsim/scene/scenario.h"
+#include "platform/sys/result.h"
 
 namespace boardsim {
 
-struct ScenarioLoad {
-  std::optional<Scenario> scenario;
-  std::string error;  // one line when scenario is empty
-};
+// The scenario, or one line saying what is wrong with it.
+using ScenarioLoad = sys::Result<Scenario>;
 
 // `sourceName` is what the error line calls the text (the file name).
 ScenarioLoad ParseScenario(std::string_view jsonText, const std::string& sourceName);

@@ -1,4 +1,6 @@
-#include "scene/spectrum_model.h"
+#include "boardsim/scene/spectrum_model.h"
+
+#include "air/channel_plan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +29,7 @@ double DsssMaskDb(double offsetMhz) {
   return -50.0 - std::min(20.0, f - DSSS_OUTER_MHZ);
 }
 
-std::vector<SpectrumModel::Source> SpectrumModel::CatchSources(SimMillis now) {
+std::vector<SpectrumModel::Source> SpectrumModel::CatchSources(boardkit::SimMillis now) {
   std::vector<Source> sources;
   for (const Transmitter& t : scene_.Transmitters()) {
     if (!scene_.IsOnAir(t)) continue;
@@ -36,7 +38,7 @@ std::vector<SpectrumModel::Source> SpectrumModel::CatchSources(SimMillis now) {
     const double chance = std::clamp(MIN_CATCH_CHANCE + CATCH_CHANCE_PER_FRAME * framesPerSecond, MIN_CATCH_CHANCE,
                                      MAX_CATCH_CHANCE);
     if (!random_.Chance(chance)) continue;
-    sources.push_back({static_cast<double>(ChannelCentreMhz(t.channel)), scene_.LevelAt(t, now) + random_.Gaussian(1.5), DSSS_HALF_WIDTH_MHZ,
+    sources.push_back({static_cast<double>(air::ChannelCentreMhz(t.channel)), scene_.LevelAt(t, now) + random_.Gaussian(1.5), DSSS_HALF_WIDTH_MHZ,
                        Source::Dsss});
   }
   for (const Interferer& in : scene_.GetScenario().interferers) {
@@ -77,18 +79,18 @@ double SpectrumModel::SampleDbm(const std::vector<Source>& sources, double mhz) 
   return ToDbm(mw) + random_.Gaussian(scene_.GetScenario().noiseSigmaDb);
 }
 
-BandSweep SpectrumModel::Band(SimMillis now) {
+boardkit::BandSweep SpectrumModel::Band(boardkit::SimMillis now) {
   const std::vector<Source> sources = CatchSources(now);
-  BandSweep sweep{};
-  for (std::size_t i = 0; i < sweep.size(); ++i) sweep[i] = SampleDbm(sources, BandSampleMhz(i));
+  boardkit::BandSweep sweep{};
+  for (std::size_t i = 0; i < sweep.size(); ++i) sweep[i] = SampleDbm(sources, boardkit::BandSampleMhz(i));
   return sweep;
 }
 
-ChannelSweep SpectrumModel::Channel(int channel, SimMillis now) {
+boardkit::ChannelSweep SpectrumModel::Channel(int channel, boardkit::SimMillis now) {
   const std::vector<Source> sources = CatchSources(now);
-  ChannelSweep sweep{};
-  const double centre = ChannelCentreMhz(channel);
-  for (std::size_t i = 0; i < sweep.size(); ++i) sweep[i] = SampleDbm(sources, ChannelSampleMhz(centre, i));
+  boardkit::ChannelSweep sweep{};
+  const double centre = air::ChannelCentreMhz(channel);
+  for (std::size_t i = 0; i < sweep.size(); ++i) sweep[i] = SampleDbm(sources, boardkit::ChannelSampleMhz(centre, i));
   return sweep;
 }
 

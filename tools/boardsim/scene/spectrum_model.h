@@ -5,9 +5,9 @@
 // on; then the receiver's noise is added in dB.
 #pragma once
 
-#include "messages/sweep_messages.h"
-#include "scene/radio_scene.h"
-#include "sim/sim_random.h"
+#include "boardkit/messages/sweep_messages.h"
+#include "boardsim/scene/radio_scene.h"
+#include "boardsim/sim/sim_random.h"
 
 namespace boardsim {
 
@@ -20,8 +20,8 @@ class SpectrumModel {
  public:
   SpectrumModel(const RadioScene& scene, SimRandom& random) : scene_(scene), random_(random) {}
 
-  BandSweep Band(SimMillis now);
-  ChannelSweep Channel(int channel, SimMillis now);
+  boardkit::BandSweep Band(boardkit::SimMillis now);
+  boardkit::ChannelSweep Channel(int channel, boardkit::SimMillis now);
 
  private:
   struct Source {
@@ -32,7 +32,7 @@ class SpectrumModel {
   };
 
   // The sources caught by one sweep; drawn once per sweep so that a sweep is self-consistent.
-  std::vector<Source> CatchSources(SimMillis now);
+  std::vector<Source> CatchSources(boardkit::SimMillis now);
   double SampleDbm(const std::vector<Source>& sources, double mhz);
 
   const RadioScene& scene_;

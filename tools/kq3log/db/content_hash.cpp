@@ -1,4 +1,4 @@
-#include "content_hash.h"
+#include "kq3log/db/content_hash.h"
 
 #include <openssl/evp.h>
 

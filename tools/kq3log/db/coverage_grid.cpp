@@ -1,4 +1,4 @@
-#include "coverage_grid.h"
+#include "kq3log/db/coverage_grid.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,11 +1,11 @@
-#include "coverage_map.h"
+#include "kq3log/db/coverage_map.h"
 
 #include <cinttypes>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "output_file.h"
-#include "text_escape.h"
+#include "kq3log/output_file.h"
+#include "kq3log/text_escape.h"
 
 namespace kq3db {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "coverage_grid.h"
-#include "survey_db.h"
+#include "kq3log/db/coverage_grid.h"
+#include "kq3log/db/survey_db.h"
 
 namespace kq3db {
 

@@ -1,18 +1,19 @@
-#include "db_command.h"
+#include "kq3log/db/db_command.h"
 
 #include <cinttypes>
 #include <filesystem>
 #include <optional>
 #include <set>
 
-#include "content_hash.h"
-#include "coverage_map.h"
-#include "log_walk.h"
-#include "result_table.h"
+#include "air/channel_plan.h"
+#include "kq3log/db/content_hash.h"
+#include "kq3log/db/coverage_map.h"
+#include "kq3log/db/result_table.h"
+#include "kq3log/db/survey_db.h"
+#include "kq3log/db/survey_queries.h"
+#include "kq3log/db/walk_import.h"
+#include "kq3log/log_walk.h"
 #include "screens/mac_list_file.h"
-#include "survey_db.h"
-#include "survey_queries.h"
-#include "walk_import.h"
 
 namespace kq3db {
 
@@ -86,7 +87,7 @@ std::string ParseDbLine(const std::vector<std::string>& args, DbLine& line) {
       } else {
         char* end = nullptr;
         const long channel = std::strtol(value.c_str(), &end, 10);
-        if (end == value.c_str() || *end != '\0' || channel < 1 || channel > 14) return "--channel takes 1 to 14";
+        if (end == value.c_str() || *end != '\0' || channel < air::FIRST_CHANNEL || channel > air::LAST_CHANNEL) return "--channel takes 1 to 14";
         line.selection = {MapSelection::Kind::Channel, "", static_cast<int>(channel)};
       }
     } else if (a == "--cell") {

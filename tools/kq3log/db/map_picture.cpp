@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "coverage_map.h"
+#include "kq3log/db/coverage_map.h"
 #include "platform/gdi/gdi.h"
 #include "platform/png/png_file.h"
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "schema.h"
-#include "survey_db.h"
+#include "kq3log/db/schema.h"
+#include "kq3log/db/survey_db.h"
 
 namespace kq3db {
 

@@ -1,4 +1,4 @@
-#include "result_table.h"
+#include "kq3log/db/result_table.h"
 
 #include <algorithm>
 #include <cinttypes>

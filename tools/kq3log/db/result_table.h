@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "survey_db.h"
+#include "kq3log/db/survey_db.h"
 
 namespace kq3db {
 

@@ -1,4 +1,4 @@
-#include "row_pipe.h"
+#include "kq3log/db/row_pipe.h"
 
 namespace kq3db {
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "survey_db.h"
+#include "kq3log/db/survey_db.h"
 
 namespace kq3db {
 

@@ -1,4 +1,4 @@
-#include "schema.h"
+#include "kq3log/db/schema.h"
 
 namespace kq3db {
 

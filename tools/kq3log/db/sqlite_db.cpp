@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <utility>
 
-#include "schema.h"
-#include "survey_db.h"
+#include "kq3log/db/schema.h"
+#include "kq3log/db/survey_db.h"
 
 namespace kq3db {
 

@@ -1,4 +1,4 @@
-#include "survey_db.h"
+#include "kq3log/db/survey_db.h"
 
 namespace kq3db {
 

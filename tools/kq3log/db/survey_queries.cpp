@@ -1,4 +1,4 @@
-#include "survey_queries.h"
+#include "kq3log/db/survey_queries.h"
 
 namespace kq3db {
 

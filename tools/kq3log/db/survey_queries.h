@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "result_table.h"
-#include "survey_db.h"
+#include "kq3log/db/result_table.h"
+#include "kq3log/db/survey_db.h"
 
 namespace kq3db {
 

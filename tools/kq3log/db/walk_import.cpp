@@ -1,16 +1,16 @@
-#include "walk_import.h"
+#include "kq3log/db/walk_import.h"
 
 #include <map>
 #include <optional>
 
-#include "board_records.h"
-#include "capture_record.h"
-#include "dot11_summary.h"
-#include "gps_fix.h"
-#include "record_types.h"
-#include "row_pipe.h"
-#include "sighting_table.h"
-#include "text_escape.h"
+#include "kq3log/db/row_pipe.h"
+#include "kq3log/sighting_table.h"
+#include "kq3log/text_escape.h"
+#include "logreader/board_records.h"
+#include "logreader/capture_record.h"
+#include "logreader/dot11_summary.h"
+#include "logreader/gps_fix.h"
+#include "logreader/record_types.h"
 
 namespace kq3db {
 

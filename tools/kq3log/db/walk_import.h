@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "log_walk.h"
-#include "survey_db.h"
+#include "kq3log/db/survey_db.h"
+#include "kq3log/log_walk.h"
 
 namespace kq3db {
 

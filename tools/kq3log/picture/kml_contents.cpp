@@ -1,4 +1,4 @@
-#include "kml_contents.h"
+#include "kq3log/picture/kml_contents.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

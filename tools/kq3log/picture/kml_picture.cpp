@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kml_contents.h"
+#include "kq3log/picture/kml_contents.h"
 #include "platform/gdi/gdi.h"
 #include "platform/png/png_file.h"
 

@@ -1,4 +1,6 @@
-#include "board/extra_sources.h"
+#include "radio/board/extra_sources.h"
+
+#include "air/board_mode.h"
 
 #include <poll.h>
 
@@ -9,9 +11,9 @@
 namespace radio {
 namespace {
 
-using boardsim::BoardMode;
+using air::BoardMode;
 
-class GpsdFeed : public boardsim::BoardSource {
+class GpsdFeed : public boardkit::BoardSource {
  public:
   GpsdFeed(GpsdAddress address, RadioBoard& board, std::function<void(const std::string&)> say)
       : gpsd_(std::move(address), std::move(say)), board_(board) {}
@@ -19,7 +21,7 @@ class GpsdFeed : public boardsim::BoardSource {
   int Fd() override { return gpsd_.Fd(); }
   int WaitMs(double) override { return gpsd_.WaitMs(); }
   void ReadReady(double) override {
-    for (boardsim::BoardMessage& record : gpsd_.ReadReady()) board_.Queue(std::move(record));
+    for (boardkit::BoardMessage& record : gpsd_.ReadReady()) board_.Queue(std::move(record));
   }
 
  private:
@@ -27,7 +29,7 @@ class GpsdFeed : public boardsim::BoardSource {
   RadioBoard& board_;
 };
 
-class SweepFeed : public boardsim::BoardSource {
+class SweepFeed : public boardkit::BoardSource {
  public:
   SweepFeed(std::unique_ptr<SweepSource> sweep, RadioBoard& board) : sweep_(std::move(sweep)), board_(board) {}
 
@@ -46,13 +48,13 @@ class SweepFeed : public boardsim::BoardSource {
     pollfd p{sweep_->Fd(), POLLIN, 0};
     if (p.fd >= 0 && poll(&p, 1, 0) == 1) sweep_->ReadReady();
     if (!Wanted() || nowSeconds < nextDue_) return;
-    std::optional<boardsim::BoardMessage> message =
-        board_.Mode() == BoardMode::BandSpectrum ? sweep_->BandSweepMessage() : sweep_->ChannelSweepMessage(board_.Channel());
+    std::optional<boardkit::BoardMessage> message =
+        board_.Mode() == air::MODE_BAND_SPECTRUM ? sweep_->BandSweepMessage() : sweep_->ChannelSweepMessage(board_.Channel());
     if (!message) return;
     board_.Queue(std::move(*message));
     sent_ = Current();
-    const double period = (board_.Mode() == BoardMode::BandSpectrum ? boardsim::BAND_SWEEP_PERIOD_MS
-                                                                     : boardsim::CHANNEL_SWEEP_PERIOD_MS) / 1000.0;
+    const double period = (board_.Mode() == air::MODE_BAND_SPECTRUM ? boardkit::BAND_SWEEP_PERIOD_MS
+                                                                     : boardkit::CHANNEL_SWEEP_PERIOD_MS) / 1000.0;
     nextDue_ = nowSeconds + period;
   }
 
@@ -60,7 +62,7 @@ class SweepFeed : public boardsim::BoardSource {
   // What a sent sweep was: which one, for which mode and channel.
   struct Sent {
     std::uint64_t sweeps = 0;
-    BoardMode mode = BoardMode::Idle;
+    BoardMode mode = air::MODE_IDLE;
     int channel = 0;
     bool operator==(const Sent&) const = default;
   };
@@ -70,8 +72,8 @@ class SweepFeed : public boardsim::BoardSource {
   // A spectrum mode, a sweep for it, and not the one sent last.
   bool Wanted() const {
     const BoardMode mode = board_.Mode();
-    if (mode != BoardMode::BandSpectrum && mode != BoardMode::ChannelSpectrum) return false;
-    const bool have = mode == BoardMode::BandSpectrum ? sweep_->BandSweeps() > 0
+    if (mode != air::MODE_BAND_SPECTRUM && mode != air::MODE_CHANNEL_SPECTRUM) return false;
+    const bool have = mode == air::MODE_BAND_SPECTRUM ? sweep_->BandSweeps() > 0
                                                       : sweep_->ChannelSweepMessage(board_.Channel()).has_value();
     return have && Current() != sent_;
   }
@@ -82,7 +84,7 @@ class SweepFeed : public boardsim::BoardSource {
   double nextDue_ = 0;
 };
 
-class BatteryFeed : public boardsim::BoardSource {
+class BatteryFeed : public boardkit::BoardSource {
  public:
   BatteryFeed(const std::string& root, RadioBoard& board) : battery_(root), board_(board) {}
 
@@ -96,7 +98,7 @@ class BatteryFeed : public boardsim::BoardSource {
     listened_ = true;
     // The analyzer also reads the warning's counters as the tuned channel's rate counters; the
     // next rate-counter report puts them right, so the warning carries none.
-    if (std::optional<boardsim::BoardMessage> warning = battery_.Check({})) board_.Queue(std::move(*warning));
+    if (std::optional<boardkit::BoardMessage> warning = battery_.Check({})) board_.Queue(std::move(*warning));
   }
 
  private:
@@ -128,8 +130,8 @@ std::unique_ptr<ExtraSources> ExtraSources::Open(const RadioOptions& o, RadioBoa
 
 ExtraSources::~ExtraSources() = default;
 
-std::vector<boardsim::BoardSource*> ExtraSources::Sources() const {
-  std::vector<boardsim::BoardSource*> out;
+std::vector<boardkit::BoardSource*> ExtraSources::Sources() const {
+  std::vector<boardkit::BoardSource*> out;
   for (const auto& s : sources_) out.push_back(s.get());
   return out;
 }

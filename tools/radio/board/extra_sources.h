@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "board/radio_board.h"
-#include "engine/board_timing.h"
-#include "line/board_source.h"
-#include "radio_options.h"
-#include "sources/battery_monitor.h"
-#include "sources/gpsd_source.h"
-#include "sources/sweep_source.h"
+#include "boardkit/behaviour/board_timing.h"
+#include "boardkit/line/board_source.h"
+#include "radio/board/radio_board.h"
+#include "radio/radio_options.h"
+#include "radio/sources/battery_monitor.h"
+#include "radio/sources/gpsd_source.h"
+#include "radio/sources/sweep_source.h"
 
 namespace radio {
 
@@ -34,13 +34,13 @@ class ExtraSources {
   ~ExtraSources();
 
   // For the run loop, beside the capture.
-  std::vector<boardsim::BoardSource*> Sources() const;
+  std::vector<boardkit::BoardSource*> Sources() const;
   // Lines for the end of a run: what the sweep source read and skipped.
   std::vector<std::string> Summary() const;
 
  private:
   ExtraSources() = default;
-  std::vector<std::unique_ptr<boardsim::BoardSource>> sources_;
+  std::vector<std::unique_ptr<boardkit::BoardSource>> sources_;
   SweepSource* sweep_ = nullptr;
 };
 

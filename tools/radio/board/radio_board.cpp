@@ -1,19 +1,21 @@
-#include "board/radio_board.h"
+#include "radio/board/radio_board.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "dot11/plcp.h"
-#include "messages/capture_message.h"
-#include "messages/channel_messages.h"
-#include "messages/rate_counter_message.h"
+#include "air/board_mode.h"
+#include "air/channel_plan.h"
+#include "boardkit/dot11/plcp.h"
+#include "boardkit/messages/capture_message.h"
+#include "boardkit/messages/channel_messages.h"
+#include "boardkit/messages/rate_counter_message.h"
 
 namespace radio {
 namespace {
 
-using boardsim::BoardMessageType;
+using boardkit::BoardMessageType;
 
-constexpr std::size_t MAX_MPDU_BYTES = boardsim::CAPTURE_MAX_FRAME_BYTES - boardsim::PLCP_HEADER_BYTES;
+constexpr std::size_t MAX_MPDU_BYTES = boardkit::CAPTURE_MAX_FRAME_BYTES - boardkit::PLCP_HEADER_BYTES;
 // A frame without a measured level (a plain 802.11 capture) gets a middling one, as on the
 // virtual board.
 constexpr double UNKNOWN_LEVEL_DBM = -60.0;
@@ -33,7 +35,7 @@ int RateRow(std::uint8_t plcpSignal) {
 }
 
 bool PassesCaptures(BoardMode mode) {
-  return mode == BoardMode::OneChannel || mode == BoardMode::ScanAll || mode == BoardMode::Usage;
+  return mode == air::MODE_ONE_CHANNEL || mode == air::MODE_SCAN_ALL || mode == air::MODE_USAGE;
 }
 
 }  // namespace
@@ -44,18 +46,18 @@ RadioBoard::RadioBoard(RadioSettings settings, ChannelTuner* tuner, std::functio
       warn_(std::move(warn)),
       commands_(settings_.firmwareVersion, settings_.serialNumber) {}
 
-void RadioBoard::OnHostMessage(const boardsim::HostMessage& message, SimMillis now) {
+void RadioBoard::OnHostMessage(const boardkit::HostMessage& message, SimMillis now) {
   switch (commands_.OnHostMessage(message, pending_)) {
-    case boardsim::HostCommand::Other:
-    case boardsim::HostCommand::HandshakeDone:
+    case boardkit::HostCommand::Other:
+    case boardkit::HostCommand::HandshakeDone:
       return;
-    case boardsim::HostCommand::SetMode:
+    case boardkit::HostCommand::SetMode:
       EnterMode(commands_.Mode(), now);
       return;
-    case boardsim::HostCommand::SetChannel:
+    case boardkit::HostCommand::SetChannel:
       // While hopping the channel waits for the next dwelling mode; otherwise the board tunes at
       // once and says so, which completes the host's channel change.
-      if (boardsim::IsHoppingMode(Mode())) return;
+      if (boardkit::IsHoppingMode(Mode())) return;
       Tune(Channel());
       Report(DwellReportChannel(), false);
       return;
@@ -63,15 +65,15 @@ void RadioBoard::OnHostMessage(const boardsim::HostMessage& message, SimMillis n
 }
 
 void RadioBoard::EnterMode(BoardMode mode, SimMillis now) {
-  schedule_ = boardsim::ModeSchedule::For(mode, now);
-  if (mode != BoardMode::Idle) measuring_ = true;
-  hopChannel_ = boardsim::LAST_CHANNEL;  // so that the first hop lands on channel 1
+  schedule_ = boardkit::ModeSchedule::For(mode, now);
+  if (mode != air::MODE_IDLE) measuring_ = true;
+  hopChannel_ = air::LAST_CHANNEL;  // so that the first hop lands on channel 1
   hopped_ = false;
-  if (mode == BoardMode::OneChannel || mode == BoardMode::ChannelSpectrum) {
+  if (mode == air::MODE_ONE_CHANNEL || mode == air::MODE_CHANNEL_SPECTRUM) {
     Tune(Channel());
     Report(DwellReportChannel(), false);
   }
-  for (int c = boardsim::FIRST_CHANNEL; c <= boardsim::LAST_CHANNEL; ++c) ResetAirtime(c, now);
+  for (int c = air::FIRST_CHANNEL; c <= air::LAST_CHANNEL; ++c) ResetAirtime(c, now);
 }
 
 void RadioBoard::Tune(int channel) {
@@ -92,7 +94,7 @@ int RadioBoard::DwellReportChannel() const {
 
 void RadioBoard::Report(int channel, bool hopping) {
   reported_ = channel;
-  pending_.push_back(boardsim::BuildChannelReport(static_cast<std::uint8_t>(channel), hopping));
+  pending_.push_back(boardkit::BuildChannelReport(static_cast<std::uint8_t>(channel), hopping));
 }
 
 bool RadioBoard::LineFull(SimMillis now) {
@@ -106,13 +108,13 @@ void RadioBoard::Advance(SimMillis now, std::vector<BoardMessage>& out) {
   for (BoardMessage& m : pending_) out.push_back(std::move(m));
   pending_.clear();
 
-  if (schedule_.request.Due(now)) out.push_back(boardsim::BuildCommandRequest(Mode()));
+  if (schedule_.request.Due(now)) out.push_back(boardkit::BuildCommandRequest(Mode()));
   if (schedule_.report.Due(now)) {
     reported_ = DwellReportChannel();
-    out.push_back(boardsim::BuildChannelReport(static_cast<std::uint8_t>(reported_), false));
+    out.push_back(boardkit::BuildChannelReport(static_cast<std::uint8_t>(reported_), false));
   }
   if (schedule_.hop.Due(now)) {
-    if (Mode() == BoardMode::Utilization) UtilizationHop(now);
+    if (Mode() == air::MODE_UTILIZATION) UtilizationHop(now);
     else Hop();
   }
   for (BoardMessage& m : pending_) out.push_back(std::move(m));
@@ -120,7 +122,7 @@ void RadioBoard::Advance(SimMillis now, std::vector<BoardMessage>& out) {
 }
 
 void RadioBoard::Hop() {
-  hopChannel_ = boardsim::NextHopChannel(hopChannel_);
+  hopChannel_ = boardkit::NextHopChannel(hopChannel_);
   Tune(hopChannel_);
   // A radio that stays where it is does not pretend to hop: its frames name their channel.
   if (tuner_) Report(hopChannel_, true);
@@ -131,16 +133,16 @@ void RadioBoard::UtilizationHop(SimMillis now) {
   if (hopped_) {
     Airtime& heard = airtime_[hopChannel_];
     const SimMillis window = std::max<SimMillis>(1, now - heard.since);
-    boardsim::RateCounters counters{};
+    boardkit::RateCounters counters{};
     for (std::size_t r = 0; r < counters.size(); ++r) {
       const std::uint64_t perWindow = heard.tenBytes[r] * COUNTER_WINDOW_MS / static_cast<std::uint64_t>(window);
       counters[r] = static_cast<std::uint32_t>(std::min<std::uint64_t>(perWindow, std::numeric_limits<std::uint32_t>::max()));
     }
-    pending_.push_back(boardsim::BuildRateCounterMessage(counters));
+    pending_.push_back(boardkit::BuildRateCounterMessage(counters));
     ResetAirtime(hopChannel_, now);
   }
   hopped_ = true;
-  hopChannel_ = boardsim::NextHopChannel(hopChannel_);
+  hopChannel_ = boardkit::NextHopChannel(hopChannel_);
   Tune(hopChannel_);
   // A tuned radio hears the new channel from now on; one that stays put has heard every channel
   // all along, so each channel's counters cover the time since its last report.
@@ -148,9 +150,9 @@ void RadioBoard::UtilizationHop(SimMillis now) {
   Report(hopChannel_, true);
 }
 
-void RadioBoard::OnPacket(const boardsim::CapturedPacket& packet, SimMillis now) {
+void RadioBoard::OnPacket(const boardkit::CapturedPacket& packet, SimMillis now) {
   ++counts_.heard;
-  if (packet.frequencyMhz && boardsim::IsAbove24GHz(*packet.frequencyMhz)) {
+  if (packet.frequencyMhz && boardkit::IsAbove24GHz(*packet.frequencyMhz)) {
     ++counts_.outOfBand;
     return;
   }
@@ -160,26 +162,26 @@ void RadioBoard::OnPacket(const boardsim::CapturedPacket& packet, SimMillis now)
 
   const std::size_t mpduBytes = std::min(packet.mpduSize, MAX_MPDU_BYTES);
   if (const int row = RateRow(packet.plcpSignal); row >= 0) {
-    airtime_[arrival].tenBytes[row] += 10 * (boardsim::PLCP_HEADER_BYTES + mpduBytes);
+    airtime_[arrival].tenBytes[row] += 10 * (boardkit::PLCP_HEADER_BYTES + mpduBytes);
   }
 
   if (!PassesCaptures(Mode())) {
     ++counts_.notListening;
     return;
   }
-  const bool hopping = boardsim::IsHoppingMode(Mode());
+  const bool hopping = boardkit::IsHoppingMode(Mode());
   if (tuner_ && arrival != listening_) {
     ++counts_.otherChannel;
     return;
   }
 
-  boardsim::CaptureHeader header;
+  boardkit::CaptureHeader header;
   header.channel = static_cast<std::uint8_t>(arrival);
-  header.rssiDbm = boardsim::ClampRssi(packet.levelDbm.value_or(UNKNOWN_LEVEL_DBM));
+  header.rssiDbm = boardkit::ClampRssi(packet.levelDbm.value_or(UNKNOWN_LEVEL_DBM));
   header.frameValid = packet.valid;
-  const boardsim::Bytes frame =
-      boardsim::WithPlcpHeader(packet.plcpSignal, boardsim::Bytes(packet.mpdu, packet.mpdu + mpduBytes));
-  boardsim::Bytes payload = boardsim::BuildCapturePayload(header, frame);
+  const boardkit::Bytes frame =
+      boardkit::WithPlcpHeader(packet.plcpSignal, boardkit::Bytes(packet.mpdu, packet.mpdu + mpduBytes));
+  boardkit::Bytes payload = boardkit::BuildCapturePayload(header, frame);
   if (!settings_.unpaced) {
     line_.Accrue(now);
     if (!line_.Spend(payload.size())) {
@@ -189,7 +191,7 @@ void RadioBoard::OnPacket(const boardsim::CapturedPacket& packet, SimMillis now)
   }
   if (!tuner_ && arrival != reported_) Report(arrival, hopping);
   const BoardMessageType type = hopping ? BoardMessageType::ScanCapture : BoardMessageType::Capture;
-  pending_.push_back(boardsim::MakeMessage(type, std::move(payload)));
+  pending_.push_back(boardkit::MakeMessage(type, std::move(payload)));
   ++counts_.sent;
 }
 

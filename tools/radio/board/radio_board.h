@@ -16,16 +16,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/board_behaviour.h"
-#include "engine/board_commands.h"
-#include "engine/board_timing.h"
-#include "replay/captured_packet.h"
+#include "air/board_mode.h"
+#include "air/channel_plan.h"
+#include "boardkit/behaviour/board_behaviour.h"
+#include "boardkit/behaviour/board_commands.h"
+#include "boardkit/behaviour/board_timing.h"
+#include "boardkit/dot11/captured_packet.h"
 
 namespace radio {
 
-using boardsim::BoardMessage;
-using boardsim::BoardMode;
-using boardsim::SimMillis;
+using boardkit::BoardMessage;
+using air::BoardMode;
+using boardkit::SimMillis;
 
 // Sets the radio's channel. Empty on success, else why it cannot be done.
 class ChannelTuner {
@@ -50,16 +52,16 @@ struct RadioCounts {
   std::uint64_t lineFull = 0;      // did not fit on the 38400-baud line
 };
 
-class RadioBoard : public boardsim::BoardBehaviour {
+class RadioBoard : public boardkit::BoardBehaviour {
  public:
   // `tuner` may be null (nothing to tune); `warn` gets the one line said when tuning fails.
   RadioBoard(RadioSettings settings, ChannelTuner* tuner, std::function<void(const std::string&)> warn);
 
-  void OnHostMessage(const boardsim::HostMessage& message, SimMillis now) override;
+  void OnHostMessage(const boardkit::HostMessage& message, SimMillis now) override;
   void Advance(SimMillis now, std::vector<BoardMessage>& out) override;
 
   // A packet the radio heard at `now` (the same clock as Advance's).
-  void OnPacket(const boardsim::CapturedPacket& packet, SimMillis now);
+  void OnPacket(const boardkit::CapturedPacket& packet, SimMillis now);
 
   // A board message from another source (a GPS record, a sweep), sent with the next Advance.
   void Queue(BoardMessage message) { pending_.push_back(std::move(message)); }
@@ -95,9 +97,9 @@ class RadioBoard : public boardsim::BoardBehaviour {
   RadioSettings settings_;
   ChannelTuner* tuner_;  // null once tuning has failed: from then on the radio hears what it hears
   std::function<void(const std::string&)> warn_;
-  boardsim::BoardCommands commands_;
-  boardsim::ModeSchedule schedule_;
-  boardsim::LineBudget line_;
+  boardkit::BoardCommands commands_;
+  boardkit::ModeSchedule schedule_;
+  boardkit::LineBudget line_;
   std::vector<BoardMessage> pending_;
   RadioCounts counts_;
 
@@ -105,9 +107,9 @@ class RadioBoard : public boardsim::BoardBehaviour {
   int listening_ = 0;     // the channel the radio is tuned to; 0 before the first tuning
   int reported_ = 0;      // the channel the host was last told; 0 before the first report
   int lastArrival_ = 0;   // the channel of the latest frame heard
-  int hopChannel_ = boardsim::LAST_CHANNEL;
+  int hopChannel_ = air::LAST_CHANNEL;
   bool hopped_ = false;   // utilization: a dwell has begun whose counters are due at the next hop
-  std::array<Airtime, boardsim::LAST_CHANNEL + 1> airtime_{};
+  std::array<Airtime, air::CHANNEL_SLOTS> airtime_{};
 };
 
 }  // namespace radio

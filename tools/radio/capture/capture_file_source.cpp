@@ -1,4 +1,4 @@
-#include "capture/capture_file_source.h"
+#include "radio/capture/capture_file_source.h"
 
 #include <pcap/pcap.h>
 
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <thread>
 
-#include "capture/packet_queue.h"
-#include "replay/captured_packet.h"
+#include "boardkit/dot11/captured_packet.h"
+#include "radio/capture/packet_queue.h"
 
 namespace radio {
 namespace {
@@ -48,7 +48,7 @@ std::unique_ptr<CaptureFileSource> CaptureFileSource::Open(const std::string& pa
   }
   auto shared = std::make_shared<Shared>(pcap);
   shared->linkType = pcap_datalink(pcap);
-  if (shared->linkType != boardsim::LINKTYPE_IEEE802_11_RADIOTAP && shared->linkType != boardsim::LINKTYPE_IEEE802_11) {
+  if (shared->linkType != boardkit::LINKTYPE_IEEE802_11_RADIOTAP && shared->linkType != boardkit::LINKTYPE_IEEE802_11) {
     error = name + ": link type " + std::to_string(shared->linkType) +
             " is not 802.11 with radiotap (127) or plain 802.11 (105)";
     return nullptr;
@@ -137,8 +137,8 @@ void CaptureFileSource::ReadReady(double nowSeconds) {
     std::optional<QueuedPacket> packet = shared_->queue.Take();
     if (!packet) break;
     ++taken_;
-    const std::optional<boardsim::CapturedPacket> heard =
-        boardsim::ReadCapturedPacket(shared_->linkType, packet->data.data(), packet->data.size(), packet->wireBytes);
+    const std::optional<boardkit::CapturedPacket> heard =
+        boardkit::ReadCapturedPacket(shared_->linkType, packet->data.data(), packet->data.size(), packet->wireBytes);
     if (heard) board_.OnPacket(*heard, now);
   }
   if (const std::optional<std::string> end = shared_->queue.Ended()) {

@@ -13,12 +13,12 @@
 #include <optional>
 #include <string>
 
-#include "board/radio_board.h"
-#include "line/board_source.h"
+#include "boardkit/line/board_source.h"
+#include "radio/board/radio_board.h"
 
 namespace radio {
 
-class CaptureFileSource : public boardsim::BoardSource {
+class CaptureFileSource : public boardkit::BoardSource {
  public:
   // "-" reads standard input. Empty with `error` set (one line) when it is no usable capture:
   // unreadable, not pcap, or a link type other than 802.11 with radiotap (127) or plain (105).

@@ -1,11 +1,11 @@
-#include "capture/live_capture_source.h"
+#include "radio/capture/live_capture_source.h"
 
 #include <net/if.h>
 #include <pcap/pcap.h>
 
 #include <fstream>
 
-#include "replay/captured_packet.h"
+#include "boardkit/dot11/captured_packet.h"
 
 namespace radio {
 namespace {
@@ -17,13 +17,13 @@ constexpr int ARPHRD_IEEE80211_RADIOTAP = 803;
 
 struct Delivery {
   RadioBoard* board;
-  boardsim::SimMillis now;
+  boardkit::SimMillis now;
 };
 
 void OnPacket(u_char* user, const pcap_pkthdr* header, const u_char* data) {
   const auto* delivery = reinterpret_cast<const Delivery*>(user);
-  const std::optional<boardsim::CapturedPacket> heard =
-      boardsim::ReadCapturedPacket(boardsim::LINKTYPE_IEEE802_11_RADIOTAP, data, header->caplen, header->len);
+  const std::optional<boardkit::CapturedPacket> heard =
+      boardkit::ReadCapturedPacket(boardkit::LINKTYPE_IEEE802_11_RADIOTAP, data, header->caplen, header->len);
   if (heard) delivery->board->OnPacket(*heard, delivery->now);
 }
 
@@ -100,7 +100,7 @@ std::unique_ptr<LiveCaptureSource> LiveCaptureSource::Open(const std::string& in
 LiveCaptureSource::~LiveCaptureSource() { pcap_close(pcap_); }
 
 void LiveCaptureSource::ReadReady(double nowSeconds) {
-  Delivery delivery{&board_, static_cast<boardsim::SimMillis>(nowSeconds * 1000.0)};
+  Delivery delivery{&board_, static_cast<boardkit::SimMillis>(nowSeconds * 1000.0)};
   if (pcap_dispatch(pcap_, PACKETS_PER_CALL, OnPacket, reinterpret_cast<u_char*>(&delivery)) >= 0) return;
   // The interface went away (unplugged, deleted): said once; the line stays up without frames.
   failed_ = true;

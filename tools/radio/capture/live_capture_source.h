@@ -9,14 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "board/radio_board.h"
-#include "line/board_source.h"
+#include "boardkit/line/board_source.h"
+#include "radio/board/radio_board.h"
 
 typedef struct pcap pcap_t;
 
 namespace radio {
 
-class LiveCaptureSource : public boardsim::BoardSource {
+class LiveCaptureSource : public boardkit::BoardSource {
  public:
   // Empty with `error` set (one line) when the interface cannot be captured as a radio.
   static std::unique_ptr<LiveCaptureSource> Open(const std::string& interface, RadioBoard& board,

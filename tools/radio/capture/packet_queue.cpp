@@ -1,4 +1,4 @@
-#include "capture/packet_queue.h"
+#include "radio/capture/packet_queue.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "sources/battery_monitor.h"
+#include "radio/sources/battery_monitor.h"
 
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -93,14 +93,14 @@ bool BatteryMonitor::TakeTick() {
   return read(timer_, &expirations, sizeof expirations) == static_cast<ssize_t>(sizeof expirations);
 }
 
-std::optional<boardsim::BoardMessage> BatteryMonitor::ReadReady(const boardsim::RateCounters& counters) {
+std::optional<boardkit::BoardMessage> BatteryMonitor::ReadReady(const boardkit::RateCounters& counters) {
   if (!TakeTick()) return std::nullopt;
   return Check(counters);
 }
 
-std::optional<boardsim::BoardMessage> BatteryMonitor::Check(const boardsim::RateCounters& counters) {
+std::optional<boardkit::BoardMessage> BatteryMonitor::Check(const boardkit::RateCounters& counters) {
   if (!rule_.Update(ReadBatteries(root_))) return std::nullopt;
-  return boardsim::BuildLowBatteryMessage(counters);
+  return boardkit::BuildLowBatteryMessage(counters);
 }
 
 }  // namespace radio

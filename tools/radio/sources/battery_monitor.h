@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "messages/board_message.h"
-#include "messages/rate_counter_message.h"
+#include "boardkit/messages/board_message.h"
+#include "boardkit/messages/rate_counter_message.h"
 
 namespace radio {
 
@@ -61,11 +61,11 @@ class BatteryMonitor {
 
   int Fd() const { return timer_; }
   // When the timer is due: reads the batteries; the warning message when it is time for one.
-  std::optional<boardsim::BoardMessage> ReadReady(const boardsim::RateCounters& counters);
+  std::optional<boardkit::BoardMessage> ReadReady(const boardkit::RateCounters& counters);
   // Takes the timer's expiry without reading the batteries; true when it had expired.
   bool TakeTick();
   // Reads the batteries now, whatever the timer says.
-  std::optional<boardsim::BoardMessage> Check(const boardsim::RateCounters& counters);
+  std::optional<boardkit::BoardMessage> Check(const boardkit::RateCounters& counters);
 
  private:
   std::filesystem::path root_;

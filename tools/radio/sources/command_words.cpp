@@ -1,4 +1,4 @@
-#include "sources/command_words.h"
+#include "radio/sources/command_words.h"
 
 namespace radio {
 

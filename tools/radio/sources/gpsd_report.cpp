@@ -1,4 +1,4 @@
-#include "sources/gpsd_report.h"
+#include "radio/sources/gpsd_report.h"
 
 #include <gps.h>
 
@@ -34,7 +34,7 @@ GpsdReportReader::GpsdReportReader() : data_(std::make_unique<gps_data_t>()) {
 
 GpsdReportReader::~GpsdReportReader() = default;
 
-std::optional<boardsim::GpsFix> GpsdReportReader::Read(std::string_view line) {
+std::optional<boardkit::GpsFix> GpsdReportReader::Read(std::string_view line) {
   if (line.empty() || line.front() != '{') return std::nullopt;
   const std::string text(line);  // terminated, as libgps wants it
   data_->set = 0;
@@ -55,7 +55,7 @@ std::optional<boardsim::GpsFix> GpsdReportReader::Read(std::string_view line) {
   std::tm utc{};
   if (!gmtime_r(&seconds, &utc) || utc.tm_year + 1900 > 9999) return std::nullopt;
 
-  boardsim::GpsFix out;
+  boardkit::GpsFix out;
   out.year = utc.tm_year + 1900;
   out.month = utc.tm_mon + 1;
   out.day = utc.tm_mday;
@@ -70,7 +70,7 @@ std::optional<boardsim::GpsFix> GpsdReportReader::Read(std::string_view line) {
   out.headingDeg = FiniteOr(fix.track, 0.0);
   out.visibleSatellites = std::clamp(data_->satellites_visible, 0, 255);
   out.trackedSatellites = std::clamp(data_->satellites_used, 0, RECEIVER_CHANNELS);
-  out.fixCode = fix.mode == MODE_3D ? boardsim::GpsFixCode::Fix3d : boardsim::GpsFixCode::Fix2d;
+  out.fixCode = fix.mode == MODE_3D ? boardkit::GpsFixCode::Fix3d : boardkit::GpsFixCode::Fix2d;
   out.idTag = GPSD_ID_TAG;
   ++fixes_;
   return out;

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string_view>
 
-#include "messages/gps_record_message.h"
+#include "boardkit/messages/gps_record_message.h"
 
 struct gps_data_t;
 
@@ -28,7 +28,7 @@ class GpsdReportReader {
   GpsdReportReader& operator=(const GpsdReportReader&) = delete;
 
   // One line from gpsd, without its '\n'.
-  std::optional<boardsim::GpsFix> Read(std::string_view line);
+  std::optional<boardkit::GpsFix> Read(std::string_view line);
 
   std::uint64_t Fixes() const { return fixes_; }
   std::uint64_t Unparsed() const { return unparsed_; }  // lines libgps refused

@@ -1,4 +1,4 @@
-#include "sources/gpsd_source.h"
+#include "radio/sources/gpsd_source.h"
 
 #include <netdb.h>
 #include <poll.h>
@@ -79,8 +79,8 @@ int GpsdSource::Fd() const { return state_ == State::Waiting ? timer_ : socket_;
 
 short GpsdSource::Events() const { return state_ == State::Connecting ? POLLOUT : POLLIN; }
 
-std::vector<boardsim::BoardMessage> GpsdSource::ReadReady() {
-  std::vector<boardsim::BoardMessage> out;
+std::vector<boardkit::BoardMessage> GpsdSource::ReadReady() {
+  std::vector<boardkit::BoardMessage> out;
   switch (state_) {
     case State::Waiting: {
       std::uint64_t expirations = 0;
@@ -178,7 +178,7 @@ void GpsdSource::ConnectFinished() {
   if (notify_) notify_("gpsd at " + address_.Text() + ": connected");
 }
 
-void GpsdSource::Read(std::vector<boardsim::BoardMessage>& out) {
+void GpsdSource::Read(std::vector<boardkit::BoardMessage>& out) {
   char buffer[READ_CHUNK_BYTES];
   const ssize_t n = recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT);
   if (n == 0) {
@@ -192,7 +192,7 @@ void GpsdSource::Read(std::vector<boardsim::BoardMessage>& out) {
   std::vector<std::string> lines;
   splitter_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), lines);
   for (const std::string& line : lines) {
-    if (std::optional<boardsim::GpsFix> fix = reader_.Read(line)) out.push_back(boardsim::BuildGpsRecordMessage(*fix));
+    if (std::optional<boardkit::GpsFix> fix = reader_.Read(line)) out.push_back(boardkit::BuildGpsRecordMessage(*fix));
   }
 }
 

@@ -19,9 +19,9 @@
 #include <string_view>
 #include <vector>
 
-#include "messages/board_message.h"
-#include "sources/gpsd_report.h"
-#include "sources/line_splitter.h"
+#include "boardkit/messages/board_message.h"
+#include "radio/sources/gpsd_report.h"
+#include "radio/sources/line_splitter.h"
 
 namespace radio {
 
@@ -60,7 +60,7 @@ class GpsdSource {
   int WaitMs() const { return state_ == State::Connecting ? CONNECTING_CALL_MS : -1; }
   // Does what is due without blocking: reads once, finishes a connection, or tries again. The GPS
   // record messages of the fixes read.
-  std::vector<boardsim::BoardMessage> ReadReady();
+  std::vector<boardkit::BoardMessage> ReadReady();
 
   bool Connected() const { return state_ == State::Connected; }
   std::uint64_t Connections() const { return connections_; }
@@ -73,7 +73,7 @@ class GpsdSource {
   void StartConnecting();
   bool TryAddress();  // starts a connect to the next address; false when none is left
   void ConnectFinished();
-  void Read(std::vector<boardsim::BoardMessage>& out);
+  void Read(std::vector<boardkit::BoardMessage>& out);
   void Lost(const std::string& why);
   void WaitToRetry();
 

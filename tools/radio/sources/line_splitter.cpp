@@ -1,4 +1,4 @@
-#include "sources/line_splitter.h"
+#include "radio/sources/line_splitter.h"
 
 namespace radio {
 

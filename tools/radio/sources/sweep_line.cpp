@@ -1,4 +1,4 @@
-#include "sources/sweep_line.h"
+#include "radio/sources/sweep_line.h"
 
 #include <charconv>
 #include <cmath>

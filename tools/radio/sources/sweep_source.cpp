@@ -1,4 +1,4 @@
-#include "sources/sweep_source.h"
+#include "radio/sources/sweep_source.h"
 
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -11,7 +11,8 @@
 #include <cstring>
 #include <thread>
 
-#include "sources/command_words.h"
+#include "air/channel_plan.h"
+#include "radio/sources/command_words.h"
 
 namespace radio {
 namespace {
@@ -154,12 +155,12 @@ void SweepSource::Take(std::vector<std::string>& lines, int& completed) {
 
 void SweepSource::Keep(const Sweep& sweep, int& completed) {
   ++completed;
-  if (std::optional<boardsim::BandSweep> band = ResampleBand(sweep)) {
+  if (std::optional<boardkit::BandSweep> band = ResampleBand(sweep)) {
     band_ = band;
     ++bandSweeps_;
   }
-  for (int c = boardsim::FIRST_CHANNEL; c <= boardsim::LAST_CHANNEL; ++c) {
-    if (std::optional<boardsim::ChannelSweep> samples = ResampleChannel(sweep, c)) channels_[c] = samples;
+  for (int c = air::FIRST_CHANNEL; c <= air::LAST_CHANNEL; ++c) {
+    if (std::optional<boardkit::ChannelSweep> samples = ResampleChannel(sweep, c)) channels_[c] = samples;
   }
 }
 
@@ -201,14 +202,14 @@ void SweepSource::ReapChild(Reap how) {
   child_ = -1;
 }
 
-std::optional<boardsim::BoardMessage> SweepSource::BandSweepMessage() const {
+std::optional<boardkit::BoardMessage> SweepSource::BandSweepMessage() const {
   if (!band_) return std::nullopt;
-  return boardsim::BuildBandSweepMessage(*band_);
+  return boardkit::BuildBandSweepMessage(*band_);
 }
 
-std::optional<boardsim::BoardMessage> SweepSource::ChannelSweepMessage(int channel) const {
-  if (!boardsim::IsChannel(channel) || !channels_[channel]) return std::nullopt;
-  return boardsim::BuildChannelSweepMessage(static_cast<std::uint8_t>(channel), *channels_[channel]);
+std::optional<boardkit::BoardMessage> SweepSource::ChannelSweepMessage(int channel) const {
+  if (!air::IsChannel(channel) || !channels_[channel]) return std::nullopt;
+  return boardkit::BuildChannelSweepMessage(static_cast<std::uint8_t>(channel), *channels_[channel]);
 }
 
 std::string SweepSource::Summary() {

@@ -18,10 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "messages/board_message.h"
-#include "sources/line_splitter.h"
-#include "sources/sweep_spectrum.h"
-#include "wire/message_types.h"
+#include "air/channel_plan.h"
+#include "boardkit/messages/board_message.h"
+#include "boardkit/wire/message_types.h"
+#include "radio/sources/line_splitter.h"
+#include "radio/sources/sweep_spectrum.h"
 
 namespace radio {
 
@@ -48,8 +49,8 @@ class SweepSource {
   int ReadReady();
 
   // Board messages from the latest sweep that covered the band, or that channel (1 to 14).
-  std::optional<boardsim::BoardMessage> BandSweepMessage() const;
-  std::optional<boardsim::BoardMessage> ChannelSweepMessage(int channel) const;
+  std::optional<boardkit::BoardMessage> BandSweepMessage() const;
+  std::optional<boardkit::BoardMessage> ChannelSweepMessage(int channel) const;
   // How many sweeps covered the whole band so far.
   std::uint64_t BandSweeps() const { return bandSweeps_; }
   // The child program's process id while it runs, else -1.
@@ -77,8 +78,8 @@ class SweepSource {
   LineSplitter splitter_;
   std::uint64_t overlongCounted_ = 0;  // the splitter's overlong lines already counted as bad
   SweepAssembler assembler_;
-  std::optional<boardsim::BandSweep> band_;
-  std::array<std::optional<boardsim::ChannelSweep>, boardsim::LAST_CHANNEL + 1> channels_;  // by channel
+  std::optional<boardkit::BandSweep> band_;
+  std::array<std::optional<boardkit::ChannelSweep>, air::CHANNEL_SLOTS> channels_;  // by channel
   std::uint64_t bandSweeps_ = 0;
 };
 

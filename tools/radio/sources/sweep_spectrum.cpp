@@ -1,9 +1,10 @@
-#include "sources/sweep_spectrum.h"
+#include "radio/sources/sweep_spectrum.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "wire/message_types.h"
+#include "air/channel_plan.h"
+#include "boardkit/wire/message_types.h"
 
 namespace radio {
 namespace {
@@ -58,18 +59,18 @@ std::optional<float> Sweep::StrongestOver(double lowHz, double highHz) const {
   return strongest;
 }
 
-std::optional<boardsim::BandSweep> ResampleBand(const Sweep& sweep) {
-  return Resample<boardsim::BAND_SWEEP_SAMPLES>(
-      sweep, boardsim::BAND_SWEEP_SPAN_MHZ / boardsim::BAND_SWEEP_SAMPLES,
-      [](std::size_t i) { return boardsim::BandSampleMhz(i); });
+std::optional<boardkit::BandSweep> ResampleBand(const Sweep& sweep) {
+  return Resample<boardkit::BAND_SWEEP_SAMPLES>(
+      sweep, boardkit::BAND_SWEEP_SPAN_MHZ / boardkit::BAND_SWEEP_SAMPLES,
+      [](std::size_t i) { return boardkit::BandSampleMhz(i); });
 }
 
-std::optional<boardsim::ChannelSweep> ResampleChannel(const Sweep& sweep, int channel) {
-  if (!boardsim::IsChannel(channel)) return std::nullopt;
-  const double centre = boardsim::ChannelCentreMhz(channel);
-  return Resample<boardsim::CHANNEL_SWEEP_SAMPLES>(
-      sweep, boardsim::CHANNEL_SWEEP_SPAN_MHZ / boardsim::CHANNEL_SWEEP_SAMPLES,
-      [centre](std::size_t i) { return boardsim::ChannelSampleMhz(centre, i); });
+std::optional<boardkit::ChannelSweep> ResampleChannel(const Sweep& sweep, int channel) {
+  if (!air::IsChannel(channel)) return std::nullopt;
+  const double centre = air::ChannelCentreMhz(channel);
+  return Resample<boardkit::CHANNEL_SWEEP_SAMPLES>(
+      sweep, boardkit::CHANNEL_SWEEP_SPAN_MHZ / boardkit::CHANNEL_SWEEP_SAMPLES,
+      [centre](std::size_t i) { return boardkit::ChannelSampleMhz(centre, i); });
 }
 
 std::optional<Sweep> SweepAssembler::AddLine(std::string_view text) {

@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "messages/sweep_messages.h"
-#include "sources/sweep_line.h"
+#include "boardkit/messages/sweep_messages.h"
+#include "radio/sources/sweep_line.h"
 
 namespace radio {
 
@@ -63,9 +63,9 @@ class Sweep {
 };
 
 // The sweep at the band spectrum's 273 samples in dBm, when it covers all of them.
-std::optional<boardsim::BandSweep> ResampleBand(const Sweep& sweep);
+std::optional<boardkit::BandSweep> ResampleBand(const Sweep& sweep);
 // The sweep at the 64 samples of a channel (1 to 14) in dBm, when it covers all of them.
-std::optional<boardsim::ChannelSweep> ResampleChannel(const Sweep& sweep, int channel);
+std::optional<boardkit::ChannelSweep> ResampleChannel(const Sweep& sweep, int channel);
 
 struct SweepCounts {
   std::uint64_t lines = 0;       // sweep lines taken

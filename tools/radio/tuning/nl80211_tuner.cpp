@@ -1,4 +1,4 @@
-#include "tuning/nl80211_tuner.h"
+#include "radio/tuning/nl80211_tuner.h"
 
 #include <linux/nl80211.h>
 #include <net/if.h>

@@ -4,15 +4,16 @@
 
 #include <string>
 
-#include "board/radio_board.h"
+#include "air/channel_plan.h"
+#include "radio/board/radio_board.h"
 
 struct nl_msg;
 struct nl_sock;
 
 namespace radio {
 
-// The centre frequency of a 2.4 GHz channel 1 to 14 in MHz: 2412 + 5 (channel - 1), 2484 for 14.
-constexpr unsigned ChannelFrequencyMhz(int channel) { return channel == 14 ? 2484u : 2407u + 5u * static_cast<unsigned>(channel); }
+// The centre frequency of a 2.4 GHz channel 1 to 14 in MHz, as netlink takes it.
+constexpr unsigned ChannelFrequencyMhz(int channel) { return static_cast<unsigned>(air::ChannelCentreMhz(channel)); }
 
 // The request that puts interface `ifindex` on `frequencyMhz` without HT, for the generic netlink
 // family `familyId` (nl80211's, as the kernel numbers it): NL80211_CMD_SET_WIPHY with
