@@ -62,7 +62,7 @@ void DispatchCaptures(benchmark::State& bench) {
   NoWindow window;
   model::ApTable table;
   auto state = std::make_unique<model::ReceiverState>(&window, &table);
-  state->securityEnabled = 1;
+  state->Switches().securityEnabled = 1;
   for (int i = 0; i < TRANSMITTERS; ++i) state->AddAuthorized(("0200000000" + std::to_string(10 + i)).c_str());
   state->SelectAp("020000000007", "benchnet");
   const std::vector<uint8_t> channel = WithChecksum(4, {6});
@@ -126,7 +126,7 @@ void StateToJson(benchmark::State& bench) {
     const auto c = Capture(i, true);
     model::DispatchFrame(state.get(), 6, c.data(), static_cast<uint16_t>(c.size()));
   }
-  for (auto _ : bench) benchmark::DoNotOptimize(model::ModelToJson(*state).dump());
+  for (auto _ : bench) benchmark::DoNotOptimize(model::ModelToJson(*state, nullptr, nullptr, nullptr).dump());
 }
 BENCHMARK(StateToJson);
 

@@ -85,7 +85,7 @@ void FillModel(model::ApTable& table, UnconnectedState& state) {
     for (int frame = 0; frame < 200; ++frame)
       model::RecordSelectedApFrame(tracking, static_cast<std::int8_t>(-48 - frame % 5), profile, frame % 4, frame % 9 != 0);
   }
-  state.selectedApUpdated = 1;
+  state.MarkSelectedApUpdated();
 
   std::vector<std::uint8_t> band(model::BAND_SWEEP_BYTES);
   for (std::size_t i = 0; i < model::BAND_SWEEP_SAMPLES; ++i)
@@ -105,9 +105,13 @@ void FillModel(model::ApTable& table, UnconnectedState& state) {
 // Everything a screen needs to be shown, made once for the whole program.
 struct Setting {
   Setting() {
-    sound::SelectBackend("none", sound::Pace::Fast);
-    model::g_pReceiverState = &state;
-    ui::g_pScreenKit = &kit;
+    static_cast<void>(sound::SelectBackend("none", sound::Pace::Fast));
+    ui::ScreenCollaborators collaborators;
+    collaborators.readings = &state;
+    collaborators.requests = &state;
+    collaborators.kit = &kit;
+    collaborators.clock = &sys::Clock::Instance();
+    frame.SetCollaborators(collaborators);
     frame.Create();
     FillModel(table, state);
     dc.CreateCompatibleDC(nullptr);
@@ -139,7 +143,7 @@ void BM_ScreenOnDraw(benchmark::State& benchmarkState, const char* viewClass, in
   }
   for (auto _ : benchmarkState) {
     // A new frame for the screens that draw only what changed since their last repaint.
-    setting.state.selectedApUpdated = 1;
+    setting.state.MarkSelectedApUpdated();
     view->OnDraw(setting.dc);
     benchmark::ClobberMemory();
   }

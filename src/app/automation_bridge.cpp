@@ -1,9 +1,13 @@
 #include "app/automation_bridge.h"
 
 #include "app/kq3_app.h"
+#include "app/process_objects.h"
+#include "gps/gps_state.h"
+#include "link/board_link.h"
 #include "model/json_text.h"
 #include "model/receiver_state.h"
 #include "model/state_json.h"
+#include "record/capture_log.h"
 #include "screens/main_menu_buttons.h"
 #include "ui/screen_classes.h"
 
@@ -92,7 +96,8 @@ json AutomationBridge::State() {
         answer["screen"] = frame ? frame->m_currentScreen : 0;
         answer["view"] = automation_.ActiveViewClassName();
         answer["paints"] = app_.PaintCount();
-        if (model::g_pReceiverState) answer.update(model::ModelToJson(*model::g_pReceiverState));
+        if (g_pReceiverState)
+          answer.update(model::ModelToJson(*g_pReceiverState, gps::g_pGps, g_pBoardLink, record::g_pCaptureLog));
         return answer;
       },
       kUiTimeoutMs);

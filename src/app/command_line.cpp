@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "app/scenario_lookup.h"
 #include "kq3_version.h"
 
 namespace app {
@@ -99,9 +100,8 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args) {
       if (hasValue && !args[i + 1].starts_with("--")) o.demoScenario = value();
     } else if (arg == "--radio") {
       if (!hasValue) return fail("option --radio needs kq3-radio's arguments, e.g. --radio \"--interface mon0\"");
-      std::string error;
-      std::optional<std::vector<std::string>> words = SplitWords(value(), error);
-      if (!words) return fail("--radio: " + error);
+      sys::Result<std::vector<std::string>> words = SplitWords(value());
+      if (!words) return fail("--radio: " + words.Reason());
       o.radio = true;
       o.radioArgs = std::move(*words);
     } else if (arg == "--port" || arg == "--root" || arg == "--control" || arg == "--scale" ||
@@ -134,28 +134,33 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args) {
       return fail("unknown option '" + std::string(arg) + "'");
     }
   }
+  // A run without a window is a test, a service or a remote session: it stays silent unless asked.
+  if (o.audio.empty()) o.audio = o.headless ? "none" : "sdl";
   if (o.demo && !o.port.empty()) return fail("--demo and --port cannot be used together");
   if (o.radio && (o.demo || !o.port.empty())) return fail("--radio goes with neither --demo nor --port");
   return result;
 }
 
-std::string CheckPaths(const Options& o) {
+sys::Status CheckPaths(Options& o) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const std::string root = o.root.empty() ? DefaultRoot() : o.root;
   fs::create_directories(root, ec);
   if (!fs::is_directory(root, ec) || access(root.c_str(), R_OK | W_OK | X_OK) != 0)
-    return "kq3: --root: cannot use '" + root + "' as the root folder";
+    return sys::Failure("kq3: --root: cannot use '" + root + "' as the root folder");
   if (!o.controlPath.empty() && !FolderExists(o.controlPath))
-    return "kq3: --control: the folder of '" + o.controlPath + "' does not exist";
+    return sys::Failure("kq3: --control: the folder of '" + o.controlPath + "' does not exist");
   if (o.audio.starts_with("wav:") && !FolderExists(o.audio.substr(4)))
-    return "kq3: --audio: the folder of '" + o.audio.substr(4) + "' does not exist";
-  if (!o.demoScenario.empty() && access(o.demoScenario.c_str(), R_OK) != 0)
-    return "kq3: --demo: cannot read the scenario '" + o.demoScenario + "'";
+    return sys::Failure("kq3: --audio: the folder of '" + o.audio.substr(4) + "' does not exist");
+  if (!o.demoScenario.empty()) {
+    const sys::Result<std::filesystem::path> scenario = FindScenario(o.demoScenario, ScenarioFolders());
+    if (!scenario) return sys::Failure("kq3: --demo: " + scenario.Reason());
+    o.demoScenario = scenario->string();
+  }
   return {};
 }
 
-std::optional<std::vector<std::string>> SplitWords(std::string_view text, std::string& error) {
+sys::Result<std::vector<std::string>> SplitWords(std::string_view text) {
   std::vector<std::string> words;
   std::string word;
   bool inWord = false;
@@ -166,10 +171,7 @@ std::optional<std::vector<std::string>> SplitWords(std::string_view text, std::s
       if (c == '\'') quote = 0;
       else word += c;
     } else if (c == '\\') {
-      if (i + 1 == text.size()) {
-        error = "a backslash at the end of the arguments";
-        return std::nullopt;
-      }
+      if (i + 1 == text.size()) return sys::Failure("a backslash at the end of the arguments");
       word += text[++i];
       inWord = true;
     } else if (quote == '"') {
@@ -187,10 +189,7 @@ std::optional<std::vector<std::string>> SplitWords(std::string_view text, std::s
       inWord = true;
     }
   }
-  if (quote != 0) {
-    error = std::string("an unterminated ") + quote + " in the arguments";
-    return std::nullopt;
-  }
+  if (quote != 0) return sys::Failure(std::string("an unterminated ") + quote + " in the arguments");
   if (inWord) words.push_back(std::move(word));
   return words;
 }
@@ -212,7 +211,7 @@ std::string UsageText() {
          "  --scale N                window zoom, 1 to 8 (default 2)\n"
          "  --clock YYYY-MM-DDTHH:MM:SS  start the local clock at that time\n"
          "  --companion HOST:PORT    where the companion display listens\n"
-         "  --audio sdl|none|wav:FILE  sound output (default sdl)\n"
+         "  --audio sdl|none|wav:FILE  sound output (default sdl; none with --headless)\n"
          "  --help                   this text\n"
          "  --version                the program's version\n";
 }

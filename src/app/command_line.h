@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/sys/result.h"
+
 namespace app {
 
 struct LocalStart {
@@ -29,7 +31,7 @@ struct Options {
   int scale = 2;                        // --scale
   std::optional<LocalStart> clock;      // --clock
   std::string companion;                // --companion HOST:PORT; empty means the default
-  std::string audio = "sdl";            // --audio sdl|none|wav:FILE
+  std::string audio;                    // --audio sdl|none|wav:FILE; without it sdl, or none headless
 };
 
 enum class Action { Run, Help, Version, Fail };
@@ -45,9 +47,10 @@ struct ParseResult {
 ParseResult ParseCommandLine(const std::vector<std::string_view>& args);
 
 // The paths the run depends on must be usable before anything starts: the root folder can be
-// created, the control socket's folder exists, the wav file's folder exists, the scenario file is
-// readable. Returns an empty string when all is well, else one line naming the option and the path.
-std::string CheckPaths(const Options& options);
+// created, the control socket's folder exists, the wav file's folder exists, the scenario is found
+// (a name becomes the path of its file, scenario_lookup.h). A failure is one line naming the
+// option and the path.
+sys::Status CheckPaths(Options& options);
 
 // The default root folder: $XDG_DATA_HOME/kq3, or ~/.local/share/kq3; empty when neither variable
 // is set, since a folder made wherever the program happened to start would scatter logs about. A
@@ -60,8 +63,8 @@ std::string UsageText();
 std::string VersionText();
 
 // Splits a command's arguments into words as a shell would, without any shell: blanks part words,
-// 'single' quotes keep everything, "double" quotes and a backslash keep the next character. Empty
-// with `error` set on an unterminated quote or a trailing backslash.
-std::optional<std::vector<std::string>> SplitWords(std::string_view text, std::string& error);
+// 'single' quotes keep everything, "double" quotes and a backslash keep the next character. A
+// failure on an unterminated quote or a trailing backslash.
+sys::Result<std::vector<std::string>> SplitWords(std::string_view text);
 
 }  // namespace app

@@ -142,13 +142,16 @@ std::string DemoBoard::Start(const BoardCommand& command) {
   argv.push_back(nullptr);
 
   // This program blocks SIGINT and SIGTERM for its signal thread; the board must get them back, or
-  // it could not be told to stop. Its process group is its own, so that it is ended with whatever
-  // it starts, and a Ctrl-C meant for this program reaches the board only as this program's stop.
+  // it could not be told to stop.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t nothingBlocked;
   sigemptyset(&nothingBlocked);
   posix_spawnattr_setsigmask(&attributes, &nothingBlocked);
+  // In a process group of its own, so that a terminal's Ctrl-C reaches this program alone, which
+  // then stops the board itself after the receive thread (a board that vanished first would be
+  // reported gone), and so that the board is ended together with whatever it starts. It still
+  // ends with this program, as every board program asks for a signal when its parent dies.
   posix_spawnattr_setpgroup(&attributes, 0);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 

@@ -84,13 +84,13 @@ int main(int argc, char** argv) {
     case app::Action::Run:
       break;
   }
-  const app::Options& options = parsed.options;
+  app::Options options = parsed.options;
   // A root folder made new for this run comes with the shipped click file, as a new unit does; one
   // that exists is taken as it is.
   const std::string root = options.root.empty() ? app::DefaultRoot() : options.root;
   if (root.empty()) return Fail("kq3: no root folder: neither HOME nor an absolute XDG_DATA_HOME is set; give one with --root DIR");
-  if (const std::string error = app::PrepareNewRoot(root); !error.empty()) return Fail(error);
-  if (const std::string error = app::CheckPaths(options); !error.empty()) return Fail(error);
+  if (const sys::Status prepared = app::PrepareNewRoot(root); !prepared) return Fail(prepared.Reason());
+  if (const sys::Status usable = app::CheckPaths(options); !usable) return Fail(usable.Reason());
 
   sys::FileRoot::Instance().SetRoot(root);
   if (options.clock) {
@@ -108,8 +108,8 @@ int main(int argc, char** argv) {
       return Fail("kq3: --control: " + error);
   }
 
-  if (const std::string error = sound::SelectBackend(options.audio); !error.empty())
-    return Fail("kq3: --audio: " + error);
+  if (const sys::Status audio = sound::SelectBackend(options.audio); !audio)
+    return Fail("kq3: --audio: " + audio.Reason());
   if (const std::string notice = sound::BackendNotice(); !notice.empty())
     std::fprintf(stderr, "kq3: --audio %s: %s\n", options.audio.c_str(), notice.c_str());
 
@@ -126,9 +126,10 @@ int main(int argc, char** argv) {
   if (options.headless) {
     frontend = std::make_unique<frontend::HeadlessFrontend>();
   } else {
-    std::string error;
-    frontend = frontend::SdlFrontend::Create(windowApp, options.scale, error);
-    if (!frontend) return Fail("kq3: " + error + "; --headless runs without one");
+    sys::Result<std::unique_ptr<frontend::SdlFrontend>> window =
+        frontend::SdlFrontend::Create(windowApp, options.scale);
+    if (!window) return Fail("kq3: " + window.Reason() + "; --headless runs without one");
+    frontend = std::move(*window);
   }
   stopSignals.Start(windowApp);
 

@@ -11,7 +11,6 @@
 #include "platform/window/app.h"
 #include "platform/window/message_box.h"
 #include "platform/window/messages.h"
-#include "record/capture_log.h"
 #include "ui/command_ids.h"
 
 #include <cstdio>
@@ -34,14 +33,19 @@ CMainFrame::CMainFrame()
 
 CMainFrame::CMainFrame(ProcessObjectsMaker makeProcessObjects) : makeProcessObjects_(std::move(makeProcessObjects)) {}
 
-// The process objects go before the frame's windows do, in the reverse of their start-up order.
-CMainFrame::~CMainFrame() = default;
+// The process objects go before the frame's windows do, in the reverse of their start-up order;
+// the screens are told first that their collaborators are going.
+CMainFrame::~CMainFrame() {
+  SetCollaborators({});
+  processObjects_.reset();
+}
 
 int CMainFrame::OnCreate() {
   if (window::FrameWnd::OnCreate() == -1) return -1;
   FillToolTipTable();
   if (!CreateCommandBar()) return -1;
   if (makeProcessObjects_) processObjects_ = makeProcessObjects_(*this);
+  if (processObjects_) SetCollaborators(processObjects_->ForScreens());
   return 0;
 }
 
@@ -80,9 +84,6 @@ void CMainFrame::OnVersion() { window::MessageBox(this, VERSION_TEXT, "", window
 
 std::intptr_t CMainFrame::OnAppMessage(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) {
   switch (id) {
-    case model::WM_APP_REFRESH:
-      OnRefresh();
-      return 1;
     case model::WM_APP_UNAUTHORIZED_AP:
       OnUnauthorizedAp();
       return 1;
@@ -93,19 +94,15 @@ std::intptr_t CMainFrame::OnAppMessage(unsigned id, std::uintptr_t wParam, std::
       OnForward();
       return 1;
     default:
-      return window::FrameWnd::OnAppMessage(id, wParam, lParam);
+      return screens::ScreenFrame::OnAppMessage(id, wParam, lParam);
   }
-}
-
-void CMainFrame::OnRefresh() {
-  if (window::View* view = GetActiveView()) view->Invalidate(false);
 }
 
 // The address is read when the alert is handled, so alerts that queued up behind an open one
 // name the address current at that moment.
 void CMainFrame::OnUnauthorizedAp() {
   char mac[16] = {};
-  if (model::g_pReceiverState) model::g_pReceiverState->GetUnauthorizedMac(mac);
+  if (const model::ReceiverReadings* receiver = Collaborators().readings) receiver->GetUnauthorizedMac(mac);
   char text[kAlertTextSize];
   std::snprintf(text, sizeof text, UNAUTHORIZED_AP_FORMAT, mac);
   PlaySound(ui::Sound::RedAlert);
@@ -113,13 +110,14 @@ void CMainFrame::OnUnauthorizedAp() {
 }
 
 void CMainFrame::OnFlushLog() {
-  if (model::g_pReceiverState && model::g_pReceiverState->logEnabled && record::g_pCaptureLog)
-    record::g_pCaptureLog->Flush();
+  const model::ReceiverReadings* receiver = Collaborators().readings;
+  if (receiver && receiver->Switches().logEnabled && Collaborators().captureLog) Collaborators().captureLog->Flush();
 }
 
 void CMainFrame::OnForward() {
-  if (irlink::g_pIrLink && model::g_pReceiverState)
-    irlink::HandOverForwardRecord(*irlink::g_pIrLink, *model::g_pReceiverState);
+  irlink::IrLink* link = processObjects_ ? processObjects_->IrLink() : nullptr;
+  model::ReceiverState* receiver = processObjects_ ? processObjects_->ReceiverState() : nullptr;
+  if (link && receiver) irlink::HandOverForwardRecord(*link, *receiver);
 }
 
 void CMainFrame::ShowWarning(const char* text, const char* caption) {

@@ -54,8 +54,7 @@ class CMainFrame : public screens::ScreenFrame, public model::AppMessageTarget {
   void FillToolTipTable();
   bool CreateCommandBar();
 
-  // The four application messages from the receive thread.
-  void OnRefresh();
+  // Three application messages from the receive thread; the refresh is the screen frame's.
   void OnUnauthorizedAp();
   void OnFlushLog();
   void OnForward();

@@ -13,8 +13,9 @@ namespace app {
 // back: a screen frozen on old data is otherwise all they would see.
 class ReceiveSink : public model::DispatchingSink {
  public:
-  ReceiveSink(const boardlink::BoardLink& link, model::ReceiverState& state)
-      : model::DispatchingSink(state), link_(link) {}
+  ReceiveSink(const boardlink::BoardLink& link, model::ReceiverState& state,
+              const model::DispatcherCollaborators& collaborators = {})
+      : model::DispatchingSink(state, collaborators), link_(link) {}
   void OnBoardLost() override;
   void OnBoardBack() override;
 
@@ -24,7 +25,9 @@ class ReceiveSink : public model::DispatchingSink {
 
 class ReceiveThread {
  public:
-  ReceiveThread(boardlink::BoardLink& link, model::ReceiverState& state);
+  // The dispatcher writes into the state and its collaborators (the capture log, the GPS state).
+  ReceiveThread(boardlink::BoardLink& link, model::ReceiverState& state,
+                const model::DispatcherCollaborators& collaborators = {});
   // Stops the thread if it still runs.
   ~ReceiveThread();
   ReceiveThread(const ReceiveThread&) = delete;

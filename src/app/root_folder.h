@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/sys/result.h"
+
 namespace app {
 
 // The wave resource that holds the shipped click file.
@@ -12,7 +14,7 @@ inline constexpr char CLICK_FILE_RESOURCE[] = "SPIKE";
 
 // When root does not exist yet: creates it and root/windows, and writes the click file there.
 // A root that exists already is left exactly as it is, so a user's own click file (or its
-// absence) stands. Returns an empty string on success, else a one-line reason.
-std::string PrepareNewRoot(const std::filesystem::path& root);
+// absence) stands. A failure is one line.
+sys::Status PrepareNewRoot(const std::filesystem::path& root);
 
 }  // namespace app

@@ -21,6 +21,22 @@ constexpr char CLICK_FILE_ERROR_CAPTION[] = "File I/O Error";
 constexpr char WRITE_ERROR_CAPTION[] = "WaveOut Error";
 constexpr std::size_t MAX_ERROR_TEXT_CHARS = 256;
 
+// The click file and what is wrong with it, for the report's line on stderr.
+std::string ClickFileProblem(const std::filesystem::path& path, ClickFileStatus status) {
+  switch (status) {
+    case ClickFileStatus::CannotOpen:
+      return path.string() + ": cannot be read; kq3 puts its own click there in a root folder it makes, "
+                             "any 8-bit mono PCM WAVE file will do";
+    case ClickFileStatus::TooShort:
+      return path.string() + ": too short for a click";
+    case ClickFileStatus::NotEightBitMonoPcm:
+      return path.string() + ": not 8-bit mono PCM";
+    case ClickFileStatus::Ok:
+      break;
+  }
+  return path.string();
+}
+
 // Positions in the wait lists: a stop request is looked at first.
 constexpr int STOP_SIGNALLED = 0;
 
@@ -77,8 +93,8 @@ std::optional<ClickShape> ClickGenerator::InitialiseDevice() {
   const std::filesystem::path path =
       clickFile_.empty() ? sys::FileRoot::Instance().Map(CLICK_FILE_DEVICE_PATH) : clickFile_;
   ClickWaveFile clickFile;
-  if (ReadClickWaveFile(path, clickFile) != ClickFileStatus::Ok) {
-    Report(CLICK_FILE_ERROR_TEXT, CLICK_FILE_ERROR_CAPTION);
+  if (const ClickFileStatus status = ReadClickWaveFile(path, clickFile); status != ClickFileStatus::Ok) {
+    if (report_) report_->ReportAt(CLICK_FILE_ERROR_TEXT, CLICK_FILE_ERROR_CAPTION, ClickFileProblem(path, status));
     return std::nullopt;
   }
 

@@ -1,5 +1,5 @@
 // The main frame's part of forwarding: on WM_APP_FORWARD, the record the receive thread built is
-// handed to the link under g_forwardLock, so the receive thread cannot rebuild it halfway through
+// handed to the link under the forward lock, so the receive thread cannot rebuild it halfway through
 // the copy.
 #pragma once
 
@@ -8,7 +8,7 @@
 
 namespace irlink {
 
-// QueueRecord of the receiver state's forward record, under g_forwardLock. False
+// QueueRecord of the receiver state's forward record, under the forward lock. False
 // when the link dropped it (see QueueRecord).
 bool HandOverForwardRecord(IrLink& link, const model::ReceiverState& state);
 

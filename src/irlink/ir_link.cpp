@@ -126,7 +126,8 @@ void IrLink::Report(const char* text, const char* caption) {
     std::lock_guard lock(messageTextLock_);
     std::snprintf(messageText, sizeof messageText, "%s", text);
   }
-  if (settings_.report) settings_.report->Report(text, caption);
+  if (settings_.report)
+    settings_.report->ReportAt(text, caption, "the companion display's service at " + ServerAddress.ToString());
 }
 
 void IrLink::Notify(LinkStep step, int detail) const {

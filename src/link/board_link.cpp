@@ -1,12 +1,12 @@
 #include "link/board_link.h"
 
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
 
 namespace boardlink {
-
-BoardLink* g_pBoardLink = nullptr;
 
 BoardLink::BoardLink(BoardLinkSettings settings) : settings_(std::move(settings)) {
   // A link without a port still takes messages, so the program runs on without the board; why
@@ -29,9 +29,16 @@ sys::Status BoardLink::OpenBoardPort() {
 
 const char* BoardLink::OpenPortPath() {
   const serial::DeviceIdentity device = serial::IdentifyDevice(portPath_);
-  if (!port_.Open(portPath_)) return OPEN_FAILED_TEXT;
+  const std::string chosen = settings_.portPath.empty() ? "; discovery chose it, --port names another" : "";
+  if (!port_.Open(portPath_)) {
+    // A device that opens but is locked is another program's board line.
+    const int error = errno;
+    failureWhere_ = portPath_ + ": " + (error == EWOULDBLOCK ? "in use by another program" : std::strerror(error)) + chosen;
+    return OPEN_FAILED_TEXT;
+  }
   if (!port_.Configure()) {
     port_.Close();
+    failureWhere_ = portPath_ + ": not a serial line (it takes no line settings)" + chosen;
     return CONFIGURE_FAILED_TEXT;
   }
   // What waited in the driver's queues belongs to no one; a purge that fails leaves only that.
@@ -60,7 +67,7 @@ bool BoardLink::ReopenBoardPort() {
 }
 
 sys::Status BoardLink::Fail(const char* text) {
-  if (settings_.report) settings_.report->Report(text, "");
+  if (settings_.report) settings_.report->ReportAt(text, "", failureWhere_);
   return sys::Status::Failure(text);
 }
 

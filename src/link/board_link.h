@@ -1,9 +1,9 @@
 // The serial port to the receiver board and the queue of messages waiting to go out on it.
 //
-// There is one BoardLink, made by the main frame at start-up and reached through g_pBoardLink. It
-// never reads: the receive thread is the port's only reader, and it also writes the waiting
-// messages, at its transmit opportunities between frames and in quiet moments. Any thread may hand
-// a message to Transmit.
+// There is one BoardLink, made with the process objects at start-up and handed to the receive
+// thread and the board commands. It never reads: the receive thread is the port's only reader, and
+// it also writes the waiting messages, at its transmit opportunities between frames and in quiet
+// moments. Any thread may hand a message to Transmit.
 //
 // Stop and join the receive thread before deleting the link: the thread uses it until it ends.
 #pragma once
@@ -108,7 +108,8 @@ class BoardLink {
 
  private:
   sys::Status Fail(const char* text);
-  // Opens and prepares portPath_; the failure's text, or null when the port is open.
+  // Opens and prepares portPath_; the failure's text, or null when the port is open. On failure
+  // failureWhere_ says which device and what it answered.
   const char* OpenPortPath();
   std::size_t TakePending(bool write);
 
@@ -117,6 +118,7 @@ class BoardLink {
   serial::Port port_;
   std::atomic<bool> portOpen_{false};    // port_.IsOpen(), for the threads that do not own the port
   serial::DeviceIdentity openedDevice_;  // what portPath_ led to when it was last opened
+  std::string failureWhere_;
 
   mutable sys::Mutex txLock_;  // guards txQueue_, and txEvent_'s state along with it
   TransmitQueue txQueue_;
@@ -124,8 +126,5 @@ class BoardLink {
   sys::Event shutdownEvent_{sys::ResetMode::Manual};  // nothing signals it: the close pause
   std::atomic<std::uint32_t> portWriteFailures_{0};
 };
-
-// The process-wide board link; null until the main frame made it.
-extern BoardLink* g_pBoardLink;
 
 }  // namespace boardlink

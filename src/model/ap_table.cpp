@@ -6,8 +6,6 @@
 
 namespace model {
 
-ApTable g_apTable;
-
 ApTable::ApTable() {
   head_.prev = &head_;
   head_.next = &head_;
@@ -77,8 +75,6 @@ ApRecord* TableGuard::FindRecord(const char* macText) const {
 }
 
 ApRecord* TableGuard::NewRecord() const { return new (std::nothrow) ApRecord{}; }
-
-void TableGuard::DiscardRecord(ApRecord* record) const { delete record; }
 
 void TableGuard::InsertSorted(ApRecord* record) const {
   ApRecord* at = table_.head_.next;

@@ -66,9 +66,8 @@ class TableGuard {
   // The first record whose mac equals the text, or nullptr.
   ApRecord* FindRecord(const char* macText) const;
   // A new record with its fields cleared, not yet in the table; nullptr when memory is exhausted.
-  // Hand it to InsertSorted (which takes ownership) or to DiscardRecord.
+  // Hand it to InsertSorted, which takes ownership.
   ApRecord* NewRecord() const;
-  void DiscardRecord(ApRecord* record) const;
   // Links a new record before the first record whose level is strictly greater.
   void InsertSorted(ApRecord* record) const;
   // The n-th record counted from 1, or nullptr when there are fewer than n.
@@ -85,8 +84,5 @@ class TableGuard {
  private:
   ApTable& table_;
 };
-
-// The process's one table, constructed before anything else runs.
-extern ApTable g_apTable;
 
 }  // namespace model

@@ -24,7 +24,7 @@ int ReceiverState::RequestSerialNumber() { return SendToBoard(HOST_SERIAL_NUMBER
 int ReceiverState::RequestFirmwareVersion() { return SendToBoard(HOST_FIRMWARE_VERSION, nullptr, 0); }
 
 int ReceiverState::SetBoardMode(uint8_t mode) {
-  boardMode = mode;
+  link_.boardMode = mode;
   return SendToBoard(HOST_SET_MODE, &mode, 1);
 }
 
@@ -36,21 +36,21 @@ int ReceiverState::RequestChannelChange(uint8_t channel, uint8_t mode) {
   if (!IsChannel(channel)) return -1;
   // The channel is stored before the mode goes out, so the board's answer to the mode always
   // finds it.
-  requestedChannel = channel;
-  channelChangePending = 1;
+  link_.requestedChannel = channel;
+  link_.channelChangePending = 1;
   return SetBoardMode(mode);
 }
 
-void ReceiverState::BoardLost() { boardConnected = false; }
+void ReceiverState::BoardLost() { link_.boardConnected = false; }
 
 void ReceiverState::BoardBack() {
-  boardConnected = true;
+  link_.boardConnected = true;
   static_cast<void>(RequestFirmwareVersion());
   // The screen asked its mode of the board that went; this one starts without it. The two modes
   // that follow a channel change need the channel again as well.
-  const uint8_t mode = boardMode;
+  const uint8_t mode = link_.boardMode;
   if (mode == MODE_ONE_CHANNEL || mode == MODE_CHANNEL_SPECTRUM)
-    static_cast<void>(RequestChannelChange(requestedChannel, mode));
+    static_cast<void>(RequestChannelChange(link_.requestedChannel, mode));
   else
     static_cast<void>(SetBoardMode(mode));
 }

@@ -46,7 +46,7 @@ bool TransmitterText(const ByteReader& frame, char (&mac)[MAC_TEXT_SIZE]) {
 // Fills the fields both kinds of frame refresh.
 void RefreshRecord(const ReceiverState& state, const TableGuard& guard, ApRecord& record, const Capture& capture) {
   record.rssi = capture.header.I8(CAPTURE_RSSI);
-  record.channel = state.dsChannel;
+  record.channel = state.Measured().dsChannel;
   record.seen = 1;
   record.unauthorized = state.UnauthList(guard).Contains(capture.mac) ? 1 : 0;
 }
@@ -56,8 +56,8 @@ void RefreshRecord(const ReceiverState& state, const TableGuard& guard, ApRecord
 // damaged) but is still air time, a capture examined and, from the selected access point, an error.
 void CountCapture(ReceiverState& state, const TableGuard& guard, const Capture& capture) {
   const int rate = RateIndex(capture.plcpSignal);
-  const uint8_t channel = state.tunedChannel;
-  if (IsChannel(channel)) state.airtime[rate][channel] += AIRTIME_PER_BYTE * capture.frameLength;
+  const uint8_t channel = state.Measured().tunedChannel;
+  if (IsChannel(channel)) state.Measured().airtime[rate][channel] += AIRTIME_PER_BYTE * capture.frameLength;
 
   SelectedApTracking& tracking = state.Tracking(guard);
   ++tracking.selectedAp.framesSeen;
@@ -65,7 +65,7 @@ void CountCapture(ReceiverState& state, const TableGuard& guard, const Capture& 
     uint16_t profile[PROFILE_POINTS];
     for (int i = 0; i < PROFILE_POINTS; ++i) profile[i] = capture.header.U16Le(CAPTURE_PROFILE + 2 * static_cast<size_t>(i));
     RecordSelectedApFrame(tracking, capture.header.I8(CAPTURE_RSSI), profile, rate, capture.frameValid);
-    state.selectedApUpdated = 1;
+    state.MarkSelectedApUpdated();
   }
   CheckUnauthorized(state, guard, capture.mac, capture.frameValid);
 }
@@ -101,7 +101,7 @@ void ParseBeaconCapture(ReceiverState& state, const uint8_t* payload, uint16_t l
     const ByteReader elements(beacon.frame + FRAME_ELEMENTS, walked > 0 ? static_cast<size_t>(walked) : 0);
     protection = StrongestProtection(ReadAnnouncedSecurity(elements, privacy));
   }
-  if (state.dsChannel != state.tunedChannel) return;
+  if (state.Measured().dsChannel != state.Measured().tunedChannel) return;
   Capture capture{header, frameLength, frameValid, frame.U8(FRAME_PLCP_SIGNAL), {}};
   if (!TransmitterText(frame, capture.mac)) return;
 
@@ -132,7 +132,7 @@ void ParseStationCapture(ReceiverState& state, const uint8_t* payload, uint16_t 
 
   received.CopyOut(0, station.header, CAPTURE_HEADER_SIZE);
   // A data frame announces no channel: it counts only while the latest beacon named this one.
-  if (state.dsChannel != state.tunedChannel) return;
+  if (state.Measured().dsChannel != state.Measured().tunedChannel) return;
   const ByteReader header(station.header, CAPTURE_HEADER_SIZE);
   const uint16_t frameLength = header.U16Le(CAPTURE_FRAME_LENGTH);
   const uint8_t frameValid = header.U8(CAPTURE_FRAME_VALID);
@@ -160,7 +160,7 @@ void ParseStationCapture(ReceiverState& state, const uint8_t* payload, uint16_t 
 }
 
 void CheckUnauthorized(ReceiverState& state, const TableGuard& guard, const char* macText, uint8_t frameValid) {
-  if (frameValid == 0 || !state.securityEnabled) return;
+  if (frameValid == 0 || !state.Switches().securityEnabled) return;
   if (state.AuthList(guard).Contains(macText) || state.UnauthList(guard).Contains(macText)) return;
   CopyText(state.UnauthorizedMac(guard), macText);
   state.Post(WM_APP_UNAUTHORIZED_AP);

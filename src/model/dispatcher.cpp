@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "gps/gps_state.h"
 #include "model/ap_table.h"
 #include "model/board_mode.h"
 #include "model/busy_flag.h"
@@ -44,12 +45,13 @@ bool ChecksumIsGood(const Message& m) {
   return x == 0;
 }
 
-void LogMessage(ReceiverState& state, const Message& m) {
-  record::CaptureLog* log = record::g_pCaptureLog;
+void LogMessage(ReceiverState& state, const DispatcherCollaborators& with, const Message& m) {
+  record::CaptureLog* log = with.captureLog;
   if (log == nullptr) return;
-  if (state.stampPending.exchange(0) != 0) {
+  if (state.Link().stampPending.exchange(0) != 0) {
     uint8_t stamp[record::TIME_STAMP_BYTES];
-    record::MakeTimeStamp(sys::Clock::Instance().LocalTime(), state.markerNumber, stamp);
+    const sys::SystemTime now = with.clock ? with.clock->LocalTime() : sys::SystemTime{};
+    record::MakeTimeStamp(now, state.Switches().markerNumber, stamp);
     log->AppendRecord(record::TIME_STAMP_RECORD, stamp, record::TIME_STAMP_BYTES);
   }
   if (m.length > 0) log->AppendRecord(m.type, m.payload, m.length);
@@ -57,9 +59,9 @@ void LogMessage(ReceiverState& state, const Message& m) {
 }
 
 void CountOnTunedChannel(ReceiverState& state) {
-  const uint8_t channel = state.tunedChannel;
-  if (IsChannel(channel)) ++state.channelFrames[channel];
-  ++state.channelFramesSum;
+  const uint8_t channel = state.Measured().tunedChannel;
+  if (IsChannel(channel)) ++state.Measured().channelFrames[channel];
+  ++state.Measured().channelFramesSum;
 }
 
 // Capture messages of types 6 and 18: counted by 802.11 frame class, beacons and data parsed.
@@ -70,25 +72,25 @@ void CountCapture(ReceiverState& state, const Message& m) {
   CountOnTunedChannel(state);
   switch (frameType) {
     case FRAME_TYPE_MANAGEMENT:
-      ++state.managementFrames;
+      ++state.Measured().managementFrames;
       if (subtype == SUBTYPE_BEACON) {
-        ++state.beaconFrames;
+        ++state.Measured().beaconFrames;
         ParseBeaconCapture(state, m.payload, m.length);
       } else if (subtype == SUBTYPE_AUTHENTICATION) {
-        ++state.authFrames;
+        ++state.Measured().authFrames;
       } else if (subtype == SUBTYPE_DEAUTHENTICATION) {
-        ++state.deauthFrames;
+        ++state.Measured().deauthFrames;
       }
       break;
     case FRAME_TYPE_CONTROL:
-      ++state.controlFrames;
+      ++state.Measured().controlFrames;
       break;
     case FRAME_TYPE_DATA:
-      ++state.dataFrames;
+      ++state.Measured().dataFrames;
       ParseStationCapture(state, m.payload, m.length);
       break;
     default:
-      ++state.reservedFrames;
+      ++state.Measured().reservedFrames;
       break;
   }
 }
@@ -96,8 +98,9 @@ void CountCapture(ReceiverState& state, const Message& m) {
 void ReportChannel(ReceiverState& state, const Message& m) {
   const uint8_t channel = m.bytes.U8(0);
   if (!IsChannel(channel)) return;
-  state.previousChannel = state.tunedChannel.load();
-  state.tunedChannel = channel;
+  Measurements& measured = state.Measured();
+  measured.previousChannel = measured.tunedChannel.load();
+  measured.tunedChannel = channel;
   state.Table().AgeTick();
 }
 
@@ -108,23 +111,23 @@ void StoreRateCounters(ReceiverState& state, const Message& m) {
   uint8_t bytes[RATE_COUNTER_BYTES];
   m.bytes.CopyOut(0, bytes, RATE_COUNTER_BYTES);
   state.SetRateCounterBytes(bytes);
-  const uint8_t channel = state.tunedChannel;
+  const uint8_t channel = state.Measured().tunedChannel;
   if (!IsChannel(channel)) return;
   const ByteReader counters(bytes, RATE_COUNTER_BYTES);
   for (int row = 0; row < MEASURED_RATE_COUNT; ++row) {
-    state.airtime[row][channel] = counters.U32Le(4 * static_cast<size_t>(row));
+    state.Measured().airtime[row][channel] = counters.U32Le(4 * static_cast<size_t>(row));
   }
 }
 
 void WarnLowBattery(ReceiverState& state) {
-  if (state.batteryWarned) return;
+  if (state.Link().batteryWarned) return;
   // Set first: the box holds this thread, and the warning must not come twice in one run.
-  state.batteryWarned = 1;
+  state.Link().batteryWarned = 1;
   if (AppMessageTarget* window = state.MainWindow()) window->ShowWarning(LOW_BATTERY_TEXT, LOW_BATTERY_CAPTION);
 }
 
 // Acts on the message by type. Returns whether the type is one that repaints.
-bool ActOnMessage(ReceiverState& state, const Message& m) {
+bool ActOnMessage(ReceiverState& state, const DispatcherCollaborators& with, const Message& m) {
   switch (m.type) {
     case BOARD_FIRMWARE_VERSION:
       state.SetFirmwareVersion(WithoutChecksum(m));
@@ -135,9 +138,9 @@ bool ActOnMessage(ReceiverState& state, const Message& m) {
       state.SendHandshakeDone(1);
       return true;
     case BOARD_MODE_ACK:
-      if (state.channelChangePending) {
-        state.SendChannel(state.requestedChannel);
-        state.channelChangePending = 0;
+      if (state.Link().channelChangePending) {
+        state.SendChannel(state.Link().requestedChannel);
+        state.Link().channelChangePending = 0;
       }
       return true;
     case BOARD_CHANNEL:
@@ -152,13 +155,13 @@ bool ActOnMessage(ReceiverState& state, const Message& m) {
       CountCapture(state, m);
       return true;
     case BOARD_GPS:
-      if (gps::g_pGps) gps::g_pGps->Decode(m.payload, m.length);
+      if (with.gps) with.gps->Decode(m.payload, m.length);
       return true;
     case BOARD_BEACON:
     case BOARD_BEACON_ALT:
       ParseBeaconCapture(state, m.payload, m.length);
       CountOnTunedChannel(state);
-      ++state.beaconFrames;
+      ++state.Measured().beaconFrames;
       return true;
     case BOARD_LOW_BATTERY:
       WarnLowBattery(state);
@@ -177,23 +180,30 @@ bool ActOnMessage(ReceiverState& state, const Message& m) {
 
 }  // namespace
 
-void DispatchFrame(ReceiverState* state, uint8_t type, const uint8_t* payload, uint16_t length) {
-  if (state == nullptr) return;
+void Dispatcher::Dispatch(uint8_t type, const uint8_t* payload, uint16_t length) {
+  ReceiverState& state = state_;
   BusyScope busy(g_dispatcherBusy);
   if (!busy.Entered()) return;
   const Message m{type, payload, length, ByteReader(payload, length)};
   if (!ChecksumIsGood(m)) return;
 
-  if (state->logEnabled) LogMessage(*state, m);
-  if (state->tesselEnabled && type == BOARD_GPS) {
-    if (state->BuildForwardRecord(type, payload, length)) state->Post(WM_APP_FORWARD);
+  if (state.Switches().logEnabled) LogMessage(state, collaborators_, m);
+  if (state.Switches().tesselEnabled && type == BOARD_GPS) {
+    if (state.BuildForwardRecord(type, payload, length)) state.Post(WM_APP_FORWARD);
   }
-  state->stampPending = 1;
+  state.Link().stampPending = 1;
 
-  const bool refresh = ActOnMessage(*state, m);
-  state->totalFrames = state->managementFrames + state->controlFrames + state->dataFrames +
-                       state->reservedFrames + state->authFrames + state->deauthFrames;
-  if (refresh) state->Post(WM_APP_REFRESH);
+  const bool refresh = ActOnMessage(state, collaborators_, m);
+  Measurements& measured = state.Measured();
+  measured.totalFrames = measured.managementFrames + measured.controlFrames + measured.dataFrames +
+                         measured.reservedFrames + measured.authFrames + measured.deauthFrames;
+  if (refresh) state.Post(WM_APP_REFRESH);
+}
+
+void DispatchFrame(ReceiverState* state, uint8_t type, const uint8_t* payload, uint16_t length,
+                   const DispatcherCollaborators& collaborators) {
+  if (state == nullptr) return;
+  Dispatcher(*state, collaborators).Dispatch(type, payload, length);
 }
 
 }  // namespace model

@@ -17,7 +17,7 @@ constexpr size_t FORWARD_TEXT_CAPACITY = 1024;
 }  // namespace
 
 bool ReceiverState::BuildForwardRecord(uint8_t type, const uint8_t* payload, uint16_t length) {
-  std::lock_guard forwardGuard(g_forwardLock);
+  std::lock_guard forwardGuard(forwardLock_);
   std::memset(forwardRecord_, 0, sizeof forwardRecord_);
   forwardLength_ = 0;
 
@@ -55,14 +55,14 @@ bool ReceiverState::BuildForwardRecord(uint8_t type, const uint8_t* payload, uin
 }
 
 uint32_t ReceiverState::CopyForwardRecord(uint8_t* out, uint32_t capacity) const {
-  std::lock_guard forwardGuard(g_forwardLock);
+  std::lock_guard forwardGuard(forwardLock_);
   if (forwardLength_ > capacity) return 0;
   std::memcpy(out, forwardRecord_, forwardLength_);
   return forwardLength_;
 }
 
 ForwardRecordCopy ReceiverState::CopyForward() const {
-  std::lock_guard forwardGuard(g_forwardLock);
+  std::lock_guard forwardGuard(forwardLock_);
   const uint32_t length = forwardLength_ < FORWARD_RECORD_SIZE ? forwardLength_ : FORWARD_RECORD_SIZE;
   return {std::vector<uint8_t>(forwardRecord_, forwardRecord_ + length), strongestRssi_,
           std::string(strongestMac_, strnlen(strongestMac_, sizeof strongestMac_)),
@@ -70,7 +70,7 @@ ForwardRecordCopy ReceiverState::CopyForward() const {
 }
 
 bool ReceiverState::WithForwardRecord(const std::function<bool(const uint8_t*, uint32_t)>& use) const {
-  std::lock_guard forwardGuard(g_forwardLock);
+  std::lock_guard forwardGuard(forwardLock_);
   return use(forwardRecord_, forwardLength_);
 }
 

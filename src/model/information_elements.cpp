@@ -25,7 +25,7 @@ void WalkInformationElements(ReceiverState& state, const TableGuard& guard, cons
         break;
       }
       case ELEMENT_DS_PARAMETERS:
-        if (length >= 1) state.dsChannel = elements.U8(data);
+        if (length >= 1) state.Measured().dsChannel = elements.U8(data);
         break;
       case ELEMENT_SUPPORTED_RATES:
       case ELEMENT_FH_PARAMETERS:

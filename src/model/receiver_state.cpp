@@ -2,27 +2,20 @@
 
 #include <cstring>
 #include <mutex>
-#include <new>
 
 #include "model/text_field.h"
 
 namespace model {
 
-ReceiverState* g_pReceiverState = nullptr;
-sys::Mutex g_forwardLock;
-
 ReceiverState::ReceiverState(AppMessageTarget* window, ApTable* apTable)
-    : mainWindow(window), apTable_(apTable ? apTable : &g_apTable) {
+    : mainWindow_(window), ownTable_(apTable ? nullptr : std::make_unique<ApTable>()),
+      apTable_(apTable ? apTable : ownTable_.get()) {
   CopyText(serialNumber_, INITIAL_SERIAL_NUMBER);
   CopyText(firmwareVersion_, INITIAL_FIRMWARE_VERSION);
   ResetSelectedAp();
-  gps_.reset(new (std::nothrow) gps::GpsState);
-  gps::g_pGps = gps_.get();
 }
 
-ReceiverState::~ReceiverState() {
-  if (gps::g_pGps == gps_.get()) gps::g_pGps = nullptr;
-}
+ReceiverState::~ReceiverState() = default;
 
 void ReceiverState::GetFirmwareVersion(char* out) const {
   std::lock_guard guard(boardTextLock_);

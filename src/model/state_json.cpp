@@ -123,35 +123,35 @@ void AddBoardFields(const ReceiverState& state, json& out) {
 }
 
 void AddScalars(const ReceiverState& state, json& out) {
-  out["boardMode"] = state.boardMode.load();
-  out["tunedChannel"] = state.tunedChannel.load();
-  out["previousChannel"] = state.previousChannel.load();
-  out["dsChannel"] = state.dsChannel.load();
-  out["batteryWarned"] = state.batteryWarned.load();
-  out["logEnabled"] = state.logEnabled.load();
-  out["securityEnabled"] = state.securityEnabled.load();
-  out["allStationMode"] = state.allStationMode.load();
-  out["tesselEnabled"] = state.tesselEnabled.load();
-  out["stampPending"] = state.stampPending.load();
-  out["totalFrames"] = state.totalFrames.load();
-  out["beaconFrames"] = state.beaconFrames.load();
-  out["dataFrames"] = state.dataFrames.load();
-  out["controlFrames"] = state.controlFrames.load();
-  out["managementFrames"] = state.managementFrames.load();
-  out["reservedFrames"] = state.reservedFrames.load();
-  out["authFrames"] = state.authFrames.load();
-  out["deauthFrames"] = state.deauthFrames.load();
-  out["channelFrames"] = Values(state.channelFrames);
-  out["channelFramesSum"] = state.channelFramesSum.load();
+  out["boardMode"] = state.Link().boardMode.load();
+  out["tunedChannel"] = state.Measured().tunedChannel.load();
+  out["previousChannel"] = state.Measured().previousChannel.load();
+  out["dsChannel"] = state.Measured().dsChannel.load();
+  out["batteryWarned"] = state.Link().batteryWarned.load();
+  out["logEnabled"] = state.Switches().logEnabled.load();
+  out["securityEnabled"] = state.Switches().securityEnabled.load();
+  out["allStationMode"] = state.Switches().allStationMode.load();
+  out["tesselEnabled"] = state.Switches().tesselEnabled.load();
+  out["stampPending"] = state.Link().stampPending.load();
+  out["totalFrames"] = state.Measured().totalFrames.load();
+  out["beaconFrames"] = state.Measured().beaconFrames.load();
+  out["dataFrames"] = state.Measured().dataFrames.load();
+  out["controlFrames"] = state.Measured().controlFrames.load();
+  out["managementFrames"] = state.Measured().managementFrames.load();
+  out["reservedFrames"] = state.Measured().reservedFrames.load();
+  out["authFrames"] = state.Measured().authFrames.load();
+  out["deauthFrames"] = state.Measured().deauthFrames.load();
+  out["channelFrames"] = Values(state.Measured().channelFrames);
+  out["channelFramesSum"] = state.Measured().channelFramesSum.load();
   json airtime = json::array();
-  for (const auto& row : state.airtime) airtime.push_back(Values(row));
+  for (const auto& row : state.Measured().airtime) airtime.push_back(Values(row));
   out["airtime"] = airtime;
-  out["selectedApUpdated"] = state.selectedApUpdated.load();
-  out["channelChangePending"] = state.channelChangePending.load();
-  out["requestedChannel"] = state.requestedChannel.load();
-  out["markerNumber"] = state.markerNumber.load();
-  out["decoderState"] = state.decoderState.load();
-  out["boardConnected"] = state.boardConnected.load();
+  out["selectedApUpdated"] = static_cast<int>(state.SelectedApUpdated());
+  out["channelChangePending"] = state.Link().channelChangePending.load();
+  out["requestedChannel"] = state.Link().requestedChannel.load();
+  out["markerNumber"] = state.Switches().markerNumber.load();
+  out["decoderState"] = state.Link().decoderState.load();
+  out["boardConnected"] = state.Link().boardConnected.load();
 }
 
 }  // namespace
@@ -231,15 +231,16 @@ json CaptureLogToJson(const record::CaptureLog* log) {
   return {{"bufferedBytes", log->BufferedBytes()}, {"droppedRecords", log->DroppedRecords()}};
 }
 
-json ModelToJson(const ReceiverState& state) {
+json ModelToJson(const ReceiverState& state, const gps::GpsState* gps, const boardlink::BoardLink* link,
+                 const record::CaptureLog* log) {
   try {
     return {{"receiver", ReceiverStateToJson(state)},
             {"apTable", ApTableToJson(state.Table())},
             {"authList", AuthListToJson(state)},
             {"unauthList", UnauthListToJson(state)},
-            {"gps", GpsToJson(gps::g_pGps)},
-            {"link", LinkToJson(boardlink::g_pBoardLink)},
-            {"captureLog", CaptureLogToJson(record::g_pCaptureLog)}};
+            {"gps", GpsToJson(gps)},
+            {"link", LinkToJson(link)},
+            {"captureLog", CaptureLogToJson(log)}};
   } catch (...) {
     return json::object();
   }

@@ -37,7 +37,8 @@ nlohmann::json LinkToJson(const boardlink::BoardLink* link);
 nlohmann::json CaptureLogToJson(const record::CaptureLog* log);
 
 // All of the above under the names of the `state` answer: receiver, apTable, authList,
-// unauthList, gps, link, captureLog.
-nlohmann::json ModelToJson(const ReceiverState& state);
+// unauthList, gps, link, captureLog; each of the last three may be missing.
+nlohmann::json ModelToJson(const ReceiverState& state, const gps::GpsState* gps, const boardlink::BoardLink* link,
+                           const record::CaptureLog* log);
 
 }  // namespace model

@@ -93,7 +93,10 @@ LogOpening OpenLog(const std::filesystem::path& file, struct stat& status) {
     return {fd};
   }
   // A header cut short would make the file unreadable for good; the next flush starts it again.
-  if (written > 0) static_cast<void>(::ftruncate(fd, 0));
+  // Should the truncation fail too, that flush finds the file not empty and appends as it is: there
+  // is nothing better to do here.
+  if (written > 0 && ::ftruncate(fd, 0) != 0) {
+  }
   ::close(fd);
   return {};
 }

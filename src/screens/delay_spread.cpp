@@ -4,20 +4,16 @@
 #include <optional>
 
 #include "model/selected_ap.h"
-#include "platform/gdi/font.h"
 #include "platform/gdi/pen.h"
 #include "platform/res/resources.h"
 #include "platform/window/view_factory.h"
 #include "screens/navigation.h"
 #include "screens/selected_ap_panel.h"
 #include "ui/bitmap_ids.h"
-#include "ui/buffered_paint.h"
 #include "ui/colors.h"
 #include "ui/footer.h"
 #include "ui/heartbeat.h"
 #include "ui/screen_classes.h"
-#include "ui/screen_fonts.h"
-#include "ui/screen_kit.h"
 #include "ui/screen_numbers.h"
 #include "ui/soft_key_layout.h"
 
@@ -26,9 +22,6 @@ namespace {
 
 const window::ViewClassRegistrar registrar(ui::DELAY_SPREAD_CLASS, [] { return std::make_unique<DelaySpread>(); });
 const bool formRegistered = res::RegisterDialog(IDD_DELAY_SPREAD_FORM, res::DialogTemplate{});
-
-constexpr int kBackgroundSize = 240;
-constexpr gdi::Rect kHeartRect{90, 90, 115, 115};
 
 // The CLEAR DATA button takes taps strictly inside its frame.
 constexpr int kClearLeft = 135, kClearRight = 200;
@@ -74,22 +67,12 @@ std::int16_t DelaySpread::DelaySpreadIndex() { return delaySpreadIndex; }
 void DelaySpread::OnDraw(gdi::Dc& target) {
   // Consumed here as on the multipath screen, so that going back there does not record a level
   // measured long before as the newest one.
-  TakeSelectedApUpdate();
-  const model::SelectedAp ap = CurrentSelectedAp();
+  TakeSelectedApUpdate(Collaborators());
+  const model::SelectedAp ap = CurrentSelectedAp(Collaborators());
 
-  ui::BufferedPaint paint(target, GetClientRect());
+  SelectedApPaint paint(target, GetClientRect(), ui::IDB_DELAY_SPREAD_BACKGROUND, ScreenHeartbeat(), ap,
+                        Collaborators());
   gdi::Dc& dc = paint.Memory();
-
-  gdi::Font font;
-  ui::CreateSmallFont(font, dc);
-  gdi::Font* previousFont = dc.SelectObject(&font);
-
-  if (ui::g_pScreenKit)
-    ui::g_pScreenKit->DrawBitmap(dc, ui::IDB_DELAY_SPREAD_BACKGROUND, 0, 0, kBackgroundSize, kBackgroundSize);
-  dc.SetTextColor(ui::WHITE);
-  dc.SetBkColor(ui::NAVY);
-  ScreenHeartbeat().Draw(dc, kHeartRect);
-  DrawSelectedApTexts(dc, ap);
 
   // A value joins the history on every repaint; a profile without a spread (all zero, as right
   // after a selection) leaves an empty slot and no bar.
@@ -100,11 +83,7 @@ void DelaySpread::OnDraw(gdi::Dc& target) {
   DrawTrace(dc);
   if (spread) dc.FillSolidRect({kBarLeft, DelaySpreadBarTop(*spread), kBarRight, kBarBaseY}, ui::BLUE);
 
-  DrawSignalQualityGauge(dc, ap.profile);
-  ui::DrawFooter(dc, ui::SOFT_KEYS_DELAY_SPREAD);
-
-  paint.CopyToTarget();
-  dc.SelectObject(previousFont);
+  paint.Finish(ui::SOFT_KEYS_DELAY_SPREAD);
 }
 
 void DelaySpread::StoreSpread(std::int16_t spread) {
@@ -152,7 +131,7 @@ void DelaySpread::OnLButtonDown(unsigned flags, gdi::Point point) {
     // history that no frame brought; the emptied history shows with the next data.
     delaySpreadHistory.fill(EMPTY_DELAY_SPREAD);
   } else {
-    ui::HandleIncTap(point);  // the new number shows at the next repaint
+    ui::HandleIncTap(point, Collaborators());  // the new number shows at the next repaint
   }
   window::FormView::OnLButtonDown(flags, point);
 }

@@ -4,12 +4,12 @@
 #include <memory>
 #include <optional>
 
-#include "audio/click_generator.h"
-#include "model/receiver_state.h"
+#include "model/receiver_access.h"
 #include "platform/gdi/font.h"
 #include "platform/res/resources.h"
 #include "platform/window/view_factory.h"
 #include "screens/navigation.h"
+#include "screens/selected_ap_panel.h"
 #include "ui/buffered_paint.h"
 #include "ui/colors.h"
 #include "ui/footer.h"
@@ -82,11 +82,6 @@ std::int16_t LimitedLevel(std::int8_t rssi) {
   return std::clamp<std::int16_t>(rssi, GEIGER_LEVEL_FLOOR, GEIGER_LEVEL_CEILING);
 }
 
-model::SelectedAp CurrentSelectedAp() {
-  if (model::g_pReceiverState) return model::g_pReceiverState->CopySelectedAp();
-  return {};
-}
-
 }  // namespace
 
 Geiger::Geiger() : ui::ScreenView(IDD_GEIGER_FORM) { static_cast<void>(formRegistered); }
@@ -97,7 +92,7 @@ void Geiger::OnDraw(gdi::Dc& target) {
   const gdi::Rect client = GetClientRect();
   ui::BufferedPaint paint(target, client);
   gdi::Dc& dc = paint.Memory();
-  const model::SelectedAp selected = CurrentSelectedAp();
+  const model::SelectedAp selected = CurrentSelectedAp(Collaborators());
 
   gdi::Font font;
   ui::CreateSmallFont(font, dc);
@@ -121,9 +116,9 @@ void Geiger::OnDraw(gdi::Dc& target) {
   DrawRings(dc, level);
   FillScale(dc, level);
   DrawAntenna(dc);
-  if (audio::g_pClickGenerator) audio::g_pClickGenerator->SetLevel(level);
+  if (ui::GeigerClicks* clicks = Collaborators().clicks) clicks->SetLevel(level);
 
-  ui::DrawFooter(dc, ui::SOFT_KEYS_GEIGER);
+  ui::DrawFooter(dc, ui::SOFT_KEYS_GEIGER, Collaborators());
   paint.CopyToTarget();
   dc.SelectObject(previousBrush);
   dc.SelectObject(previousPen);
@@ -181,7 +176,7 @@ gdi::Pen* Geiger::LevelPen(std::int16_t level) {
 void Geiger::OnLButtonDown(unsigned flags, gdi::Point point) {
   // The new marker number shows at the next repaint: a repaint of its own would also hand the
   // clicks a level that no new frame brought.
-  ui::HandleIncTap(point);
+  ui::HandleIncTap(point, Collaborators());
   window::FormView::OnLButtonDown(flags, point);
 }
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "model/receiver_state.h"
+#include "model/receiver_access.h"
 #include "platform/res/resources.h"
 #include "platform/window/view_factory.h"
 #include "screens/main_menu_buttons.h"
@@ -26,12 +26,12 @@ const bool formRegistered = res::RegisterDialog(IDD_MAIN_FORM, res::DialogTempla
 constexpr gdi::Rect kFirmwareRect{5, 13, 115, 28};
 constexpr gdi::Rect kSerialRect{5, 33, 115, 48};
 
-void DrawBoardIdentity(gdi::Dc& dc) {
+void DrawBoardIdentity(gdi::Dc& dc, const model::ReceiverReadings* receiver) {
   char firmware[model::BOARD_TEXT_SIZE] = {};
   char serial[model::BOARD_TEXT_SIZE] = {};
-  if (model::g_pReceiverState) {
-    model::g_pReceiverState->GetFirmwareVersion(firmware);
-    model::g_pReceiverState->GetSerialNumber(serial);
+  if (receiver) {
+    receiver->GetFirmwareVersion(firmware);
+    receiver->GetSerialNumber(serial);
   } else {
     std::snprintf(firmware, sizeof firmware, "%s", model::INITIAL_FIRMWARE_VERSION);
     std::snprintf(serial, sizeof serial, "%s", model::INITIAL_SERIAL_NUMBER);
@@ -70,15 +70,15 @@ void Main::OnDraw(gdi::Dc& target) {
                                            ui::TRANSPARENT_KEY);
     dc.DrawText(button.label, button.labelRect, 0);
   }
-  DrawBoardIdentity(dc);
-  ui::DrawFooter(dc, ui::SOFT_KEYS_MAIN);
+  DrawBoardIdentity(dc, Collaborators().readings);
+  ui::DrawFooter(dc, ui::SOFT_KEYS_MAIN, Collaborators());
 
   paint.CopyToTarget();
   dc.SelectObject(previousFont);
 }
 
 void Main::OnLButtonDown(unsigned flags, gdi::Point point) {
-  switch (ui::HandleIncTap(point)) {
+  switch (ui::HandleIncTap(point, Collaborators())) {
     case ui::IncTap::Incremented:
       Invalidate(false);
       break;
@@ -87,7 +87,7 @@ void Main::OnLButtonDown(unsigned flags, gdi::Point point) {
     case ui::IncTap::Outside:
       if (const MenuButton* button = MenuButtonAt(point)) {
         Host().PlaySound(ui::Sound::Ping);
-        static_cast<void>(SetBoardModeForScreen(button->boardMode));
+        static_cast<void>(SetBoardModeForScreen(Collaborators(), button->boardMode));
         Host().SwitchScreen(button->viewClass, button->childId, button->screenNumber);
       }
       break;

@@ -3,21 +3,16 @@
 #include <algorithm>
 #include <memory>
 
-#include "model/receiver_state.h"
-#include "platform/gdi/font.h"
 #include "platform/gdi/pen.h"
 #include "platform/res/resources.h"
 #include "platform/window/view_factory.h"
 #include "screens/navigation.h"
 #include "screens/selected_ap_panel.h"
 #include "ui/bitmap_ids.h"
-#include "ui/buffered_paint.h"
 #include "ui/colors.h"
 #include "ui/footer.h"
 #include "ui/heartbeat.h"
 #include "ui/screen_classes.h"
-#include "ui/screen_fonts.h"
-#include "ui/screen_kit.h"
 #include "ui/screen_numbers.h"
 #include "ui/soft_key_layout.h"
 
@@ -26,10 +21,6 @@ namespace {
 
 const window::ViewClassRegistrar registrar(ui::MULTIPATH_CLASS, [] { return std::make_unique<Multipath>(); });
 const bool formRegistered = res::RegisterDialog(IDD_MULTIPATH_FORM, res::DialogTemplate{});
-
-// The background is 240 x 215 and drawn stretched over the whole body.
-constexpr int kBackgroundSize = 240;
-constexpr gdi::Rect kHeartRect{90, 90, 115, 115};
 
 // The correlation chart: 44 values across x 132 to 229, 2500 and above at its top (y 118).
 constexpr int kProfileLeft = 132;
@@ -62,30 +53,16 @@ Multipath::Multipath() : ui::ScreenView(IDD_MULTIPATH_FORM) {
 Multipath::~Multipath() = default;
 
 void Multipath::OnDraw(gdi::Dc& target) {
-  const bool newFrame = TakeSelectedApUpdate();
-  const model::SelectedAp ap = CurrentSelectedAp();
+  const bool newFrame = TakeSelectedApUpdate(Collaborators());
+  const model::SelectedAp ap = CurrentSelectedAp(Collaborators());
 
-  ui::BufferedPaint paint(target, GetClientRect());
+  SelectedApPaint paint(target, GetClientRect(), ui::IDB_MULTIPATH_BACKGROUND, ScreenHeartbeat(), ap,
+                        Collaborators());
   gdi::Dc& dc = paint.Memory();
-
-  gdi::Font font;
-  ui::CreateSmallFont(font, dc);
-  gdi::Font* previousFont = dc.SelectObject(&font);
-
-  if (ui::g_pScreenKit)
-    ui::g_pScreenKit->DrawBitmap(dc, ui::IDB_MULTIPATH_BACKGROUND, 0, 0, kBackgroundSize, kBackgroundSize);
-  dc.SetTextColor(ui::WHITE);
-  dc.SetBkColor(ui::NAVY);
-  ScreenHeartbeat().Draw(dc, kHeartRect);
-  DrawSelectedApTexts(dc, ap);
   DrawProfile(dc, ap);
   if (newFrame) StoreLevel(ap.rssi);
   DrawLevelHistory(dc);
-  DrawSignalQualityGauge(dc, ap.profile);
-  ui::DrawFooter(dc, ui::SOFT_KEYS_MULTIPATH);
-
-  paint.CopyToTarget();
-  dc.SelectObject(previousFont);
+  paint.Finish(ui::SOFT_KEYS_MULTIPATH);
 }
 
 void Multipath::DrawProfile(gdi::Dc& dc, const model::SelectedAp& ap) {
@@ -122,7 +99,7 @@ void Multipath::DrawLevelHistory(gdi::Dc& dc) {
 
 void Multipath::OnLButtonDown(unsigned flags, gdi::Point point) {
   // The new marker number shows at the next repaint, as every change a tap makes here.
-  ui::HandleIncTap(point);
+  ui::HandleIncTap(point, Collaborators());
   window::FormView::OnLButtonDown(flags, point);
 }
 

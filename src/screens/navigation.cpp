@@ -1,8 +1,7 @@
 #include "screens/navigation.h"
 
-#include "audio/click_generator.h"
 #include "model/board_mode.h"
-#include "model/receiver_state.h"
+#include "model/receiver_access.h"
 #include "platform/window/messages.h"
 #include "platform/window/view.h"
 #include "ui/command_ids.h"
@@ -94,14 +93,8 @@ ui::PagedList* StationsOf(const ui::ScreenHost& host) {
 bool NeedsSpectrum(NavStep step) { return step == ChannelDown || step == ChannelUp || step == RequestShadedChannel; }
 bool NeedsStations(NavStep step) { return step == PreviousPage || step == NextPage; }
 
-void SetGeigerClicks(bool run) {
-  if (!audio::g_pClickGenerator) return;
-  sys::Event& clicks = audio::g_pClickGenerator->GeigerClickEvent();
-  if (run) {
-    clicks.Set();
-  } else {
-    clicks.Reset();
-  }
+void SetGeigerClicks(const ui::ScreenHost& host, bool run) {
+  if (ui::GeigerClicks* clicks = host.Collaborators().clicks) clicks->Run(run);
 }
 
 }  // namespace
@@ -136,21 +129,21 @@ bool Navigate(ui::ScreenHost& host, int screen, NavInput input, NavSource source
         host.PlaySound(ui::Sound::Ping);
         break;
       case SetMode:
-        static_cast<void>(SetBoardModeForScreen(row->mode));
+        static_cast<void>(SetBoardModeForScreen(host.Collaborators(), row->mode));
         break;
       case RequestShadedChannel:
         // The board tunes to the shaded channel when it next asks for a command.
-        static_cast<void>(RequestChannelForScreen(spectrum->ShadeChannel(), row->mode));
+        static_cast<void>(RequestChannelForScreen(host.Collaborators(), spectrum->ShadeChannel(), row->mode));
         break;
       case StopClicks:
-        SetGeigerClicks(false);
+        SetGeigerClicks(host, false);
         break;
       case Switch:
         host.SwitchScreen(row->targetClass, ui::NAVIGATION_VIEW_ID, row->targetScreen);
         break;
       case StartClicks:
         // Only a geiger screen that is really shown may click: nothing else would stop the clicks.
-        if (host.CurrentScreen() == SCREEN_GEIGER) SetGeigerClicks(true);
+        if (host.CurrentScreen() == SCREEN_GEIGER) SetGeigerClicks(host, true);
         break;
       case ChannelDown:
         spectrum->ChannelDown();
@@ -201,13 +194,14 @@ std::optional<NavInput> InputOfCommand(unsigned commandId) {
   }
 }
 
-bool SetBoardModeForScreen(std::uint8_t mode) {
-  model::ReceiverState* state = model::g_pReceiverState;
+bool SetBoardModeForScreen(const ui::ScreenCollaborators& collaborators, std::uint8_t mode) {
+  model::ReceiverRequests* state = collaborators.requests;
   return state != nullptr && state->SetBoardMode(mode) == 0;
 }
 
-bool RequestChannelForScreen(std::uint8_t channel, std::uint8_t mode) {
-  model::ReceiverState* state = model::g_pReceiverState;
+bool RequestChannelForScreen(const ui::ScreenCollaborators& collaborators, std::uint8_t channel,
+                             std::uint8_t mode) {
+  model::ReceiverRequests* state = collaborators.requests;
   return state != nullptr && state->RequestChannelChange(channel, mode) == 0;
 }
 

@@ -67,8 +67,8 @@ std::optional<NavInput> InputOfCommand(unsigned commandId);
 // mode. A refusal changes nothing the user sees, as it never has: without a board link there is
 // nothing to set, and a message refused by a full transmit queue is counted by the link and shown
 // in the state answer (link.droppedMessages). False on a refusal.
-bool SetBoardModeForScreen(std::uint8_t mode);
-bool RequestChannelForScreen(std::uint8_t channel, std::uint8_t mode);
+bool SetBoardModeForScreen(const ui::ScreenCollaborators& collaborators, std::uint8_t mode);
+bool RequestChannelForScreen(const ui::ScreenCollaborators& collaborators, std::uint8_t channel, std::uint8_t mode);
 
 // A screen's key handler: the key released on that screen, carried out as the table says. False
 // when the table gives the key no meaning there.

@@ -7,8 +7,7 @@
 #include <optional>
 #include <system_error>
 
-#include "irlink/ir_link.h"
-#include "model/receiver_state.h"
+#include "model/receiver_access.h"
 #include "platform/res/resources.h"
 #include "platform/sys/file_root.h"
 #include "platform/window/bitmap_button.h"
@@ -53,8 +52,9 @@ void Options::OnDraw(gdi::Dc& target) {
 
   // Read on every repaint, so the line follows the capture log as it grows.
   std::optional<std::uint64_t> available;
-  if (const std::optional<sys::DiskSpace> space = sys::FileRoot::Instance().FreeSpace())
-    available = space->availableToCaller;
+  if (const sys::FileRoot* files = Collaborators().files) {
+    if (const std::optional<sys::DiskSpace> space = files->FreeSpace()) available = space->availableToCaller;
+  }
   dc.SetTextColor(ui::BLACK);
   dc.SetBkColor(ui::WHITE);
   dc.DrawText(FreeSpaceText(available), kFreeSpaceRect, 0);
@@ -63,16 +63,16 @@ void Options::OnDraw(gdi::Dc& target) {
 }
 
 bool Options::OnCommand(unsigned id) {
-  model::ReceiverState* state = model::g_pReceiverState;
+  model::ReceiverRequests* state = Collaborators().requests;
   switch (id) {
     case IDC_ENABLE_LOG:
       OnEnableLog();
       return true;
     case IDC_ENABLE_SECURITY:
-      if (state) Flip(state->securityEnabled);
+      if (state) Flip(state->Switches().securityEnabled);
       return true;
     case IDC_ALL_STATION_MODE:
-      if (state) Flip(state->allStationMode);
+      if (state) Flip(state->Switches().allStationMode);
       return true;
     case IDC_ENABLE_TESSEL:
       OnEnableTessel();
@@ -88,29 +88,30 @@ bool Options::OnCommand(unsigned id) {
 // Switching logging off writes out what was captured while it was on: nothing else would, and
 // the records would be lost at exit.
 void Options::OnEnableLog() {
-  model::ReceiverState* state = model::g_pReceiverState;
+  model::ReceiverRequests* state = Collaborators().requests;
   if (!state) return;
-  Flip(state->logEnabled);
-  if (!state->logEnabled && record::g_pCaptureLog) record::g_pCaptureLog->Flush();
+  Flip(state->Switches().logEnabled);
+  if (!state->Switches().logEnabled && Collaborators().captureLog) Collaborators().captureLog->Flush();
 }
 
 // Switching the interface off only stops new records; the link keeps its thread and connection.
 void Options::OnEnableTessel() {
-  model::ReceiverState* state = model::g_pReceiverState;
+  model::ReceiverRequests* state = Collaborators().requests;
   if (!state) return;
-  if (state->tesselEnabled) {
-    state->tesselEnabled = 0;
+  if (state->Switches().tesselEnabled) {
+    state->Switches().tesselEnabled = 0;
     return;
   }
-  state->tesselEnabled = 1;
-  if (irlink::g_pIrLink) irlink::g_pIrLink->StartLink();
+  state->Switches().tesselEnabled = 1;
+  if (Collaborators().companion) Collaborators().companion->StartLink();
 }
 
 void Options::OnLogClear() {
   const int answer =
       window::MessageBox(this, kLogClearQuestion, kLogClearCaption, window::MB_YESNO | window::MB_ICONQUESTION);
   if (answer != window::IDYES) return;
-  const std::filesystem::path log = sys::FileRoot::Instance().Map(record::CAPTURE_LOG_PATH);
+  const sys::FileRoot* files = Collaborators().files;
+  const std::filesystem::path log = files ? files->Map(record::CAPTURE_LOG_PATH) : std::filesystem::path();
   // A log that is not there is as cleared as one that was deleted.
   std::error_code ignored;
   if (!log.empty()) std::filesystem::remove(log, ignored);

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/window/app.h"
+#include "model/app_messages.h"
 #include "platform/window/messages.h"
 #include "screens/navigation.h"
 #include "screens/spectrum_snapshot.h"
@@ -14,6 +14,9 @@
 namespace screens {
 
 ScreenFrame::ScreenFrame() : m_currentScreen(ui::SCREEN_SPLASH) {}
+
+ScreenFrame::ScreenFrame(const ui::ScreenCollaborators& collaborators)
+    : m_currentScreen(ui::SCREEN_SPLASH), collaborators_(collaborators) {}
 
 bool ScreenFrame::OnCommand(unsigned id) {
   if (const std::optional<NavInput> input = InputOfCommand(id)) {
@@ -27,6 +30,14 @@ bool ScreenFrame::OnCommand(unsigned id) {
     return true;
   }
   return window::FrameWnd::OnCommand(id);
+}
+
+std::intptr_t ScreenFrame::OnAppMessage(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) {
+  if (id == model::WM_APP_REFRESH) {
+    if (window::View* view = GetActiveView()) view->Invalidate(false);
+    return 1;
+  }
+  return window::FrameWnd::OnAppMessage(id, wParam, lParam);
 }
 
 void ScreenFrame::SwitchScreen(std::string_view viewClass, int creationId, int screenNumber) {
@@ -57,8 +68,6 @@ void ScreenFrame::DrawBitmapTransparent(gdi::Dc& dc, int bitmapId, const gdi::Dc
 
 void ScreenFrame::PlaySound(ui::Sound sound) { ui::PlayWaveResource(sound); }
 
-void ScreenFrame::PostAppMessage(std::uint32_t message) {
-  if (window::App* app = window::App::Instance()) app->PostMessage(nullptr, message);
-}
+void ScreenFrame::PostAppMessage(std::uint32_t message) { PostMessage(message); }
 
 }  // namespace screens

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "screens/mac_keypad.h"
 #include "ui/screen_view.h"
 
 namespace window {
@@ -19,13 +20,18 @@ class Security : public ui::ScreenView {
   Security();
   ~Security() override;
 
-  // The two counts, then the list boxes rebuilt from the lists that changed since the last time.
+  // The form's controls, then the keypad over them, hidden until the address box has the focus.
+  int OnCreate() override;
+  // The two counts (while the keypad is hidden), the word that a refused address gets, then the
+  // list boxes rebuilt from the lists that changed since the last time.
   void OnDraw(gdi::Dc& dc) override;
   // The Down key goes back to the main menu.
   void OnKeyUp(unsigned virtualKey, unsigned repeatCount, unsigned flags) override;
   // Only the INC box; taps on the controls go to the controls.
   void OnLButtonDown(unsigned flags, gdi::Point point) override;
   bool OnCommand(unsigned id) override;
+  // The address box took the focus (the keypad opens) or Enter was pressed in it (Add).
+  bool OnControlNotify(unsigned id, unsigned notification) override;
 
  private:
   // The edit box's text into entryText_, as the form's data exchange would.
@@ -46,6 +52,8 @@ class Security : public ui::ScreenView {
   window::ListBox* UnauthListBox() const;
 
   std::string entryText_;
+  MacKeypad keypad_;
+  bool entryRefused_ = false;  // the last Add was not an address: said on the screen until the next command
 };
 
 }  // namespace screens

@@ -4,8 +4,11 @@
 #include <cstdio>
 
 #include "model/rate_index.h"
-#include "model/receiver_state.h"
+#include "model/receiver_access.h"
 #include "ui/colors.h"
+#include "ui/footer.h"
+#include "ui/screen_fonts.h"
+#include "ui/screen_kit.h"
 
 namespace screens {
 namespace {
@@ -48,12 +51,12 @@ void DrawCount(gdi::Dc& dc, std::uint32_t count, const gdi::Rect& rect) {
 
 }  // namespace
 
-model::SelectedAp CurrentSelectedAp() {
-  return model::g_pReceiverState ? model::g_pReceiverState->CopySelectedAp() : model::SelectedAp{};
+model::SelectedAp CurrentSelectedAp(const ui::ScreenCollaborators& collaborators) {
+  return collaborators.readings ? collaborators.readings->CopySelectedAp() : model::SelectedAp{};
 }
 
-bool TakeSelectedApUpdate() {
-  return model::g_pReceiverState && model::g_pReceiverState->selectedApUpdated.exchange(0) != 0;
+bool TakeSelectedApUpdate(const ui::ScreenCollaborators& collaborators) {
+  return collaborators.readings && collaborators.readings->TakeSelectedApUpdate();
 }
 
 void DrawSelectedApTexts(gdi::Dc& dc, const model::SelectedAp& ap) {
@@ -100,6 +103,31 @@ void DrawSignalQualityGauge(gdi::Dc& dc, const std::uint16_t (&profile)[model::P
   // The scale beside the gauge says good, fair or poor in its own colours; the gauge borrows the
   // colour of the band its top reaches.
   dc.FillSolidRect({kGaugeLeft, top, kGaugeRight, kGaugeFoot}, dc.GetPixel(kScaleX, top));
+}
+
+SelectedApPaint::SelectedApPaint(gdi::Dc& target, const gdi::Rect& client, int backgroundBitmap,
+                                 ui::Heartbeat& heartbeat, const model::SelectedAp& ap,
+                                 const ui::ScreenCollaborators& collaborators)
+    : paint_(target, client), ap_(ap), collaborators_(collaborators) {
+  // The background is 240 x 215 and drawn stretched over the whole body.
+  constexpr int kBackgroundSize = 240;
+  constexpr gdi::Rect kHeartRect{90, 90, 115, 115};
+  gdi::Dc& dc = paint_.Memory();
+  ui::CreateSmallFont(font_, dc);
+  previousFont_ = dc.SelectObject(&font_);
+  if (collaborators.kit) collaborators.kit->DrawBitmap(dc, backgroundBitmap, 0, 0, kBackgroundSize, kBackgroundSize);
+  dc.SetTextColor(ui::WHITE);
+  dc.SetBkColor(ui::NAVY);
+  heartbeat.Draw(dc, kHeartRect, collaborators.kit);
+  DrawSelectedApTexts(dc, ap);
+}
+
+void SelectedApPaint::Finish(ui::SoftKeyLayout layout) {
+  gdi::Dc& dc = paint_.Memory();
+  DrawSignalQualityGauge(dc, ap_.profile);
+  ui::DrawFooter(dc, layout, collaborators_);
+  paint_.CopyToTarget();
+  dc.SelectObject(previousFont_);
 }
 
 }  // namespace screens

@@ -4,20 +4,17 @@
 #include <memory>
 
 #include "model/board_mode.h"
-#include "model/receiver_state.h"
+#include "model/receiver_access.h"
 #include "platform/gdi/brush.h"
-#include "platform/gdi/font.h"
 #include "platform/gdi/pen.h"
 #include "platform/res/resources.h"
 #include "platform/window/view_factory.h"
 #include "screens/navigation.h"
 #include "screens/spectrum_panel.h"
+#include "screens/spectrum_plot.h"
 #include "ui/bitmap_ids.h"
-#include "ui/buffered_paint.h"
 #include "ui/colors.h"
-#include "ui/footer.h"
 #include "ui/screen_classes.h"
-#include "ui/screen_fonts.h"
 #include "ui/screen_kit.h"
 #include "ui/screen_numbers.h"
 #include "ui/soft_key_layout.h"
@@ -40,11 +37,6 @@ constexpr gdi::Rect kMarkerFrequencyText{0, 20, 119, 35};
 constexpr gdi::Rect kMarkerLevelText{120, 20, 240, 35};
 constexpr gdi::Rect kSpanText{0, 185, 240, 200};
 
-// The pen each band trace is drawn with, by row.
-gdi::Pen* TracePen(int t, gdi::Pen& skyBlue, gdi::Pen& darkRed, gdi::Pen& yellow) {
-  return t == 1 ? &skyBlue : t == 2 ? &darkRed : &yellow;
-}
-
 }  // namespace
 
 Spectrum::Spectrum() : ui::ScreenView(IDD_SPECTRUM_FORM) { static_cast<void>(formRegistered); }
@@ -52,10 +44,6 @@ Spectrum::Spectrum() : ui::ScreenView(IDD_SPECTRUM_FORM) { static_cast<void>(for
 Spectrum::~Spectrum() = default;
 
 void Spectrum::OnDraw(gdi::Dc& target) {
-  const gdi::Rect client = GetClientRect();
-  ui::BufferedPaint paint(target, client);
-  gdi::Dc& dc = paint.Memory();
-
   // This screen makes its drawing objects for each repaint rather than keeping a palette.
   gdi::Brush blackBrush;
   blackBrush.CreateSolidBrush(ui::BLACK);
@@ -66,97 +54,43 @@ void Spectrum::OnDraw(gdi::Dc& target) {
   skyBluePen.CreatePen(gdi::PS_SOLID, 1, ui::SKY_BLUE);
   whitePen.CreatePen(gdi::PS_SOLID, 1, ui::WHITE);
 
-  gdi::Font smallFont;
-  ui::CreateSmallFont(smallFont, dc);
-  gdi::Font* previousFont = dc.SelectObject(&smallFont);
-  gdi::Pen* previousPen = dc.SelectObject(&darkGreenPen);
-  dc.SetTextColor(ui::WHITE);
-  dc.SetBkColor(ui::BLACK);
-  dc.FillRect(client, &blackBrush);
-
-  heartbeat_.Draw(dc, kHeartRect);
+  SpectrumPaint paint(target, GetClientRect(), &darkGreenPen, &blackBrush);
+  gdi::Dc& dc = paint.Memory();
+  heartbeat_.Draw(dc, kHeartRect, Collaborators().kit);
   dc.FillSolidRect(PANEL_BACKGROUND, ui::WHITE);
-  if (ui::g_pScreenKit) {
-    ui::g_pScreenKit->DrawBitmapRect(dc, ui::IDB_GRATICULE, kGraticuleRect.left, kGraticuleRect.top,
-                                     kGraticuleRect.right, kGraticuleRect.bottom);
+  if (const ui::ScreenKit* kit = Collaborators().kit) {
+    kit->DrawBitmapRect(dc, ui::IDB_GRATICULE, kGraticuleRect.left, kGraticuleRect.top, kGraticuleRect.right,
+                        kGraticuleRect.bottom);
   }
   const int shadeX = FrequencyX(ChannelCentreMhz(shadeChannel));
   dc.FillSolidRect({shadeX - kShadeHalfWidth, kPlotTop, shadeX + kShadeHalfWidth, kPlotBottom}, ui::GREY);
 
   DrawPeakSearchButton(dc, &blackBrush, kPeakText, kSearchText);
+  paint.DrawRows(table, BAND_TRACE_FIRST, &blackBrush, RowFrame::PeakHoldCell);
+  paint.SelectReadoutFont();
 
-  {
-    gdi::Font rowFont;
-    ui::CreateBoldFont(rowFont, ui::BOLD_10_HEIGHT);
-    dc.SelectObject(&rowFont);
-    DrawTraceRows(dc, table, BAND_TRACE_FIRST, &blackBrush, RowFrame::PeakHoldCell);
-    dc.SelectObject(&smallFont);
-  }
-  gdi::Font readoutFont;
-  ui::CreateBoldFont(readoutFont, ui::BOLD_12_HEIGHT);
-  dc.SelectObject(&readoutFont);
-  dc.SelectObject(&yellowPen);
-
-  if (peakSearchPending) {
-    markerIndex = 0;
-    markerLevel = LEVEL_FLOOR_DBM;
-  }
-  MarkerPass marker{markerIndex, markerLevel, peakSearchPending};
   // One repaint uses one whole sweep, copied under its lock.
-  const model::BandSpectrum sweep = model::g_pReceiverState ? model::g_pReceiverState->ReadBandSweep()
-                                                            : model::BandSpectrum{};
-  for (int t = BAND_TRACE_FIRST; t < BAND_TRACE_FIRST + TRACES_PER_SCREEN; ++t) {
-    if (!table.traceVisible[t]) continue;
-    dc.SelectObject(TracePen(t, skyBluePen, darkRedPen, yellowPen));
-    for (int i = 0; i < BAND_SAMPLES; ++i) TakeSample(table, t, i, sweep.samples[i], BandSampleX(i), dc, marker);
-  }
-  peakSearchPending = false;
-
-  dc.SelectObject(&whitePen);
-  DrawMarkerDiamond(dc, marker, BandSampleX(markerIndex));
+  const model::ReceiverReadings* receiver = Collaborators().readings;
+  const model::BandSpectrum sweep = receiver ? receiver->ReadBandSweep() : model::BandSpectrum{};
+  gdi::Pen* const pens[TRACES_PER_SCREEN] = {&skyBluePen, &darkRedPen, &yellowPen};
+  DrawTracesAndMarker(dc, table, BAND_TRACE_FIRST, sweep.samples, BandSampleX, pens, yellowPen, whitePen, marker_);
 
   dc.SelectObject(&yellowPen);
   dc.SetTextColor(ui::WHITE);
   dc.SetBkColor(ui::BLACK);
   char text[64];
-  std::snprintf(text, sizeof text, "Marker: %d MHz", BandMarkerMhz(markerIndex));
+  std::snprintf(text, sizeof text, "Marker: %d MHz", BandMarkerMhz(marker_.index));
   dc.DrawText(text, kMarkerFrequencyText, 0);
-  std::snprintf(text, sizeof text, "%d dBm", markerLevel);
+  std::snprintf(text, sizeof text, "%d dBm", marker_.level);
   dc.DrawText(text, kMarkerLevelText, 0);
   std::snprintf(text, sizeof text, "Ctr: 2450 MHz   Span: 100 MHz  Shade: Ch#%d", shadeChannel);
   dc.DrawText(text, kSpanText, 0);
 
-  dc.SelectObject(&smallFont);
-  ui::DrawFooter(dc, ui::SOFT_KEYS_SPECTRUM);
-  paint.CopyToTarget();
-
-  dc.SelectObject(previousPen);
-  dc.SelectObject(previousFont);
+  paint.Finish(ui::SOFT_KEYS_SPECTRUM, Collaborators());
 }
 
 void Spectrum::OnLButtonDown(unsigned flags, gdi::Point point) {
-  const PanelTap tap = PanelTapAt(point);
-  switch (tap.what) {
-    case PanelSwitch::PeakSearch:
-      Host().PlaySound(ui::Sound::Ping);
-      peakSearchPending = true;
-      break;
-    case PanelSwitch::Live:
-      SelectLiveTrace(tap.row);
-      Host().PlaySound(ui::Sound::Ping);
-      break;
-    case PanelSwitch::Visible:
-      ToggleTraceVisible(tap.row);
-      Host().PlaySound(ui::Sound::Ping);
-      break;
-    case PanelSwitch::PeakHold:
-      ToggleTracePeakHold(tap.row);
-      Host().PlaySound(ui::Sound::Ping);
-      break;
-    case PanelSwitch::None:
-      ui::HandleIncTap(point);
-      break;
-  }
+  HandleSpectrumTap(point, table, BAND_TRACE_FIRST, marker_, Host());
   window::FormView::OnLButtonDown(flags, point);
 }
 

@@ -7,6 +7,7 @@
 
 #include "air/band_sweep.h"
 #include "air/channel_plan.h"
+#include "screens/spectrum_plot.h"
 #include "screens/spectrum_traces.h"
 #include "ui/heartbeat.h"
 #include "ui/screen_controls.h"
@@ -16,6 +17,8 @@ namespace screens {
 
 inline constexpr int IDD_SPECTRUM_FORM = 110;  // a form without controls
 inline constexpr int BAND_SAMPLES = air::BAND_SWEEP_SAMPLES;
+// The marker starts on the middle sample.
+inline constexpr std::int16_t BAND_MARKER_START = 138;
 
 // Sample i of the band sweep lies at 2401 + i * 94 / 273 MHz (air/band_sweep.h); the plot is 209
 // pixels wide.
@@ -48,14 +51,12 @@ class Spectrum : public ui::ScreenView, public ui::SpectrumControls {
 
   // What a snapshot saves, as the last repaint left it.
   const SpectrumTraces& Traces() const { return table; }
-  std::int16_t MarkerIndex() const { return markerIndex; }
-  std::int16_t MarkerLevel() const { return markerLevel; }
+  std::int16_t MarkerIndex() const { return marker_.index; }
+  std::int16_t MarkerLevel() const { return marker_.level; }
 
  private:
   std::int32_t shadeChannel = 1;
-  std::int16_t markerIndex = 138;
-  std::int16_t markerLevel = LEVEL_FLOOR_DBM;
-  bool peakSearchPending = false;
+  SpectrumMarker marker_{BAND_MARKER_START, LEVEL_FLOOR_DBM};
   SpectrumTraces table{BAND_TRACE_FIRST};
   ui::Heartbeat heartbeat_;
 };

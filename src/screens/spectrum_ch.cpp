@@ -4,19 +4,16 @@
 #include <memory>
 
 #include "model/board_mode.h"
-#include "model/receiver_state.h"
-#include "platform/gdi/font.h"
+#include "model/receiver_access.h"
 #include "platform/res/resources.h"
 #include "platform/window/view_factory.h"
 #include "screens/navigation.h"
 #include "screens/spectrum.h"
 #include "screens/spectrum_panel.h"
+#include "screens/spectrum_plot.h"
 #include "ui/bitmap_ids.h"
-#include "ui/buffered_paint.h"
 #include "ui/colors.h"
-#include "ui/footer.h"
 #include "ui/screen_classes.h"
-#include "ui/screen_fonts.h"
 #include "ui/screen_kit.h"
 #include "ui/screen_numbers.h"
 #include "ui/soft_key_layout.h"
@@ -46,58 +43,25 @@ SpectrumCh::SpectrumCh() : ui::ScreenView(IDD_SPECTRUM_CH_FORM) { static_cast<vo
 SpectrumCh::~SpectrumCh() = default;
 
 void SpectrumCh::OnDraw(gdi::Dc& target) {
-  const gdi::Rect client = GetClientRect();
-  ui::BufferedPaint paint(target, client);
+  SpectrumPaint paint(target, GetClientRect(), &palette_.darkGreenPen, &palette_.blackBrush);
   gdi::Dc& dc = paint.Memory();
-
-  gdi::Pen* previousPen = dc.SelectObject(&palette_.darkGreenPen);
-  gdi::Font smallFont;
-  ui::CreateSmallFont(smallFont, dc);
-  gdi::Font* previousFont = dc.SelectObject(&smallFont);
-  dc.SetTextColor(ui::WHITE);
-  dc.SetBkColor(ui::BLACK);
-  dc.FillRect(client, &palette_.blackBrush);
-
-  if (ui::g_pScreenKit) {
-    ui::g_pScreenKit->DrawBitmapRect(dc, ui::IDB_GRATICULE, kGraticuleRect.left, kGraticuleRect.top,
-                                     kGraticuleRect.right, kGraticuleRect.bottom);
+  if (const ui::ScreenKit* kit = Collaborators().kit) {
+    kit->DrawBitmapRect(dc, ui::IDB_GRATICULE, kGraticuleRect.left, kGraticuleRect.top, kGraticuleRect.right,
+                        kGraticuleRect.bottom);
   }
-  heartbeat_.Draw(dc, kHeartRect);
+  heartbeat_.Draw(dc, kHeartRect, Collaborators().kit);
   dc.FillRect(PANEL_BACKGROUND, &palette_.whiteBrush);
   DrawPeakSearchButton(dc, &palette_.blackBrushB, kSmallPeakText, kSmallSearchText);
-
-  {
-    gdi::Font rowFont;
-    ui::CreateBoldFont(rowFont, ui::BOLD_10_HEIGHT);
-    dc.SelectObject(&rowFont);
-    DrawTraceRows(dc, table, CHANNEL_TRACE_FIRST, &palette_.blackBrushB, RowFrame::WholeRow);
-    dc.SelectObject(&smallFont);
-  }
-  gdi::Font readoutFont;
-  ui::CreateBoldFont(readoutFont, ui::BOLD_12_HEIGHT);
-  dc.SelectObject(&readoutFont);
+  paint.DrawRows(table, CHANNEL_TRACE_FIRST, &palette_.blackBrushB, RowFrame::WholeRow);
+  paint.SelectReadoutFont();
   DrawPeakSearchButton(dc, &palette_.blackBrushB, kPeakText, kSearchText);
 
-  dc.SelectObject(&palette_.yellowPen);
-  if (peakSearchPending) {
-    markerIndex = 0;
-    markerLevel = LEVEL_FLOOR_DBM;
-  }
-  MarkerPass marker{markerIndex, markerLevel, peakSearchPending};
   // The channel number and the samples come from one sweep, copied under its lock.
-  const model::ChannelSpectrum sweep = model::g_pReceiverState ? model::g_pReceiverState->ReadChannelSweep()
-                                                               : model::ChannelSpectrum{};
+  const model::ReceiverReadings* receiver = Collaborators().readings;
+  const model::ChannelSpectrum sweep = receiver ? receiver->ReadChannelSweep() : model::ChannelSpectrum{};
   gdi::Pen* const pens[TRACES_PER_SCREEN] = {&palette_.skyBluePen, &palette_.darkRedPen, &palette_.yellowPen};
-  for (int row = 0; row < TRACES_PER_SCREEN; ++row) {
-    const int t = CHANNEL_TRACE_FIRST + row;
-    if (!table.traceVisible[t]) continue;
-    dc.SelectObject(pens[row]);
-    for (int i = 0; i < CHANNEL_SAMPLES; ++i)
-      TakeSample(table, t, i, sweep.samples[i], ChannelSampleX(i), dc, marker);
-  }
-  peakSearchPending = false;
-  dc.SelectObject(&palette_.whitePen);
-  DrawMarkerDiamond(dc, marker, ChannelSampleX(markerIndex));
+  DrawTracesAndMarker(dc, table, CHANNEL_TRACE_FIRST, sweep.samples, ChannelSampleX, pens, palette_.yellowPen,
+                      palette_.whitePen, marker_);
 
   dc.SelectObject(&palette_.yellowPen);
   dc.SetTextColor(ui::WHITE);
@@ -106,43 +70,16 @@ void SpectrumCh::OnDraw(gdi::Dc& target) {
   char text[64];
   std::snprintf(text, sizeof text, "Ctr: %04d MHz   Span: 22 MHz  Channel %d", centreMhz, sweep.channel);
   dc.DrawText(text, kCentreText, 0);
-  std::snprintf(text, sizeof text, "Marker: %d MHz", ChannelMarkerMhz(centreMhz, markerIndex));
+  std::snprintf(text, sizeof text, "Marker: %d MHz", ChannelMarkerMhz(centreMhz, marker_.index));
   dc.DrawText(text, kMarkerFrequencyText, 0);
-  std::snprintf(text, sizeof text, "%d dBm", markerLevel);
+  std::snprintf(text, sizeof text, "%d dBm", marker_.level);
   dc.DrawText(text, kMarkerLevelText, 0);
 
-  dc.SelectObject(&smallFont);
-  ui::DrawFooter(dc, ui::SOFT_KEYS_SPECTRUM_CH);
-  paint.CopyToTarget();
-
-  dc.SelectObject(previousPen);
-  dc.SelectObject(previousFont);
+  paint.Finish(ui::SOFT_KEYS_SPECTRUM_CH, Collaborators());
 }
 
 void SpectrumCh::OnLButtonDown(unsigned flags, gdi::Point point) {
-  const PanelTap tap = PanelTapAt(point);
-  const int t = CHANNEL_TRACE_FIRST + tap.row - 1;
-  switch (tap.what) {
-    case PanelSwitch::PeakSearch:
-      Host().PlaySound(ui::Sound::Ping);
-      peakSearchPending = true;
-      break;
-    case PanelSwitch::Live:
-      SelectLiveTrace(t);
-      Host().PlaySound(ui::Sound::Ping);
-      break;
-    case PanelSwitch::Visible:
-      ToggleTraceVisible(t);
-      Host().PlaySound(ui::Sound::Ping);
-      break;
-    case PanelSwitch::PeakHold:
-      ToggleTracePeakHold(t);
-      Host().PlaySound(ui::Sound::Ping);
-      break;
-    case PanelSwitch::None:
-      ui::HandleIncTap(point);
-      break;
-  }
+  HandleSpectrumTap(point, table, CHANNEL_TRACE_FIRST, marker_, Host());
   window::FormView::OnLButtonDown(flags, point);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "screens/spectrum_plot.h"
 #include "screens/spectrum_traces.h"
 #include "ui/heartbeat.h"
 #include "ui/screen_view.h"
@@ -37,15 +38,13 @@ class SpectrumCh : public ui::ScreenView {
   void ToggleTracePeakHold(int n) { table.ToggleTracePeakHold(n); }
 
   const SpectrumTraces& Traces() const { return table; }
-  std::int16_t MarkerIndex() const { return markerIndex; }
-  std::int16_t MarkerLevel() const { return markerLevel; }
+  std::int16_t MarkerIndex() const { return marker_.index; }
+  std::int16_t MarkerLevel() const { return marker_.level; }
 
  private:
   ui::ViewPalette palette_;
-  bool peakSearchPending = false;
   SpectrumTraces table{CHANNEL_TRACE_FIRST};
-  std::int16_t markerIndex = CHANNEL_MARKER_START;
-  std::int16_t markerLevel = LEVEL_FLOOR_DBM;
+  SpectrumMarker marker_{CHANNEL_MARKER_START, LEVEL_FLOOR_DBM};
   ui::Heartbeat heartbeat_;
 };
 

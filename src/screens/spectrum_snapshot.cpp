@@ -4,7 +4,7 @@
 
 #include "gps/gps_format.h"
 #include "gps/gps_state.h"
-#include "model/receiver_state.h"
+#include "model/receiver_access.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/file_root.h"
 #include "platform/window/message_box.h"
@@ -19,7 +19,7 @@ constexpr char kSavedFormat[] = "Snapshot data has been saved to %s";
 
 }  // namespace
 
-record::SpectrumSnapshot TakeSpectrumSnapshot(const Spectrum& spectrum) {
+record::SpectrumSnapshot TakeSpectrumSnapshot(const Spectrum& spectrum, const ui::ScreenCollaborators& collaborators) {
   record::SpectrumSnapshot snapshot;
   const SpectrumTraces& table = spectrum.Traces();
   for (int k = 0; k < record::SNAPSHOT_TRACES; ++k) {
@@ -33,14 +33,14 @@ record::SpectrumSnapshot TakeSpectrumSnapshot(const Spectrum& spectrum) {
   snapshot.markerIndex = spectrum.MarkerIndex();
   snapshot.markerLevel = spectrum.MarkerLevel();
 
-  const gps::GpsState* receiver = gps::g_pGps;
+  const gps::GpsState* receiver = collaborators.gps;
   if (receiver != nullptr && receiver->present.load()) {
     snapshot.gps = record::SnapshotGpsStamp{receiver->statusCode.load(), gps::FormatGpsDate(*receiver),
                                             gps::FormatGpsTime(*receiver), gps::FormatGpsLatitude(*receiver),
                                             gps::FormatGpsLongitude(*receiver)};
   } else {
-    snapshot.localTime = sys::Clock::Instance().LocalTime();
-    snapshot.markerNumber = model::g_pReceiverState ? model::g_pReceiverState->markerNumber.load() : 0;
+    if (collaborators.clock) snapshot.localTime = collaborators.clock->LocalTime();
+    snapshot.markerNumber = collaborators.readings ? collaborators.readings->Switches().markerNumber.load() : 0;
   }
   return snapshot;
 }
@@ -51,11 +51,16 @@ void OnSnapshotCommand(ScreenFrame& frame, int currentScreen) {
   if (spectrum == nullptr) return;
 
   frame.PlaySound(ui::Sound::Camera);
-  const record::SnapshotOutcome outcome = record::SaveSnapshot(sys::FileRoot::Instance(), TakeSpectrumSnapshot(*spectrum));
+  const ui::ScreenCollaborators& collaborators = frame.Collaborators();
+  if (collaborators.files == nullptr) return;
+  const record::SnapshotOutcome outcome =
+      record::SaveSnapshot(*collaborators.files, TakeSpectrumSnapshot(*spectrum, collaborators));
   if (!outcome.written) return;
   char text[96];
   std::snprintf(text, sizeof text, kSavedFormat, outcome.deviceName.c_str());
-  window::MessageBox(&frame, text, "", window::MB_OK);
+  // The box names the file as the device does; its line on stderr adds where it really is.
+  const std::string hostPath = sys::FileRoot::Instance().Map(outcome.deviceName).string();
+  window::MessageBox(&frame, text, "", window::MB_OK, hostPath);
 }
 
 }  // namespace screens

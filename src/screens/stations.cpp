@@ -5,7 +5,7 @@
 
 #include "model/announced_security.h"
 #include "model/board_mode.h"
-#include "model/receiver_state.h"
+#include "model/receiver_access.h"
 #include "model/text_field.h"
 #include "platform/gdi/font.h"
 #include "platform/res/resources.h"
@@ -90,14 +90,14 @@ void Stations::OnDraw(gdi::Dc& target) {
 
   DrawListGrid(dc);
 
-  model::ReceiverState* state = model::g_pReceiverState;
-  const bool singleChannel = state && state->boardMode == model::MODE_ONE_CHANNEL;
-  channelFilter = singleChannel ? state->tunedChannel.load() : 0;
+  const model::ReceiverReadings* state = Collaborators().readings;
+  const bool singleChannel = state && state->Link().boardMode == model::MODE_ONE_CHANNEL;
+  channelFilter = singleChannel ? state->Measured().tunedChannel.load() : 0;
   firstItem = static_cast<std::uint16_t>((page - 1) * rowsPerPage + 1);
   rowValid.fill(false);
   StationPage listed;
   if (state) {
-    const StationFilter filter{static_cast<std::int16_t>(channelFilter), state->allStationMode != 0};
+    const StationFilter filter{static_cast<std::int16_t>(channelFilter), state->Switches().allStationMode != 0};
     listed = ReadStationPage(state->Table(), filter, firstItem);
   }
   rowsDrawn = static_cast<std::uint16_t>(listed.rowsDrawn);
@@ -110,16 +110,17 @@ void Stations::OnDraw(gdi::Dc& target) {
   DrawPageTexts(dc, listed.listedCount);
 
   // The station list keeps the clock line even while a GPS receiver reports.
-  if (ui::g_pScreenKit) {
-    ui::g_pScreenKit->DrawStatusLine(dc);
-    ui::g_pScreenKit->DrawSoftKeys(dc, ui::SOFT_KEYS_STATIONS);
+  if (const ui::ScreenKit* kit = Collaborators().kit) {
+    ui::DrawStatusLine(dc, Collaborators());
+    kit->DrawSoftKeys(dc, ui::SOFT_KEYS_STATIONS);
   }
   paint.CopyToTarget();
   dc.SelectObject(previousFont);
 }
 
 void Stations::DrawChannelStrip(gdi::Dc& dc) {
-  const int tuned = model::g_pReceiverState ? model::g_pReceiverState->tunedChannel.load() : 1;
+  const model::ReceiverReadings* state = Collaborators().readings;
+  const int tuned = state ? state->Measured().tunedChannel.load() : 1;
 
   gdi::Pen* previousPen = dc.SelectObject(&palette_.darkGreenPen);
   gdi::Brush* previousBrush = dc.SelectObject(&palette_.amberBrush);
@@ -234,7 +235,7 @@ void Stations::OnLButtonDown(unsigned flags, gdi::Point point) {
   }
   // Taps only change what the list shows; the next repaint, which follows every board message,
   // shows it.
-  ui::HandleIncTap(point);
+  ui::HandleIncTap(point, Collaborators());
   window::FormView::OnLButtonDown(flags, point);
 }
 
@@ -258,24 +259,26 @@ void Stations::NextPage() {
 }
 
 void Stations::SelectChannel(int channel) {
-  model::ReceiverState* state = model::g_pReceiverState;
+  model::ReceiverRequests* state = Collaborators().requests;
   if (!state) return;
   // A refused change is counted by the link; the list is cleared for the new choice all the same.
-  static_cast<void>(model::IsChannel(channel)
-                        ? RequestChannelForScreen(static_cast<std::uint8_t>(channel), model::MODE_ONE_CHANNEL)
-                        : SetBoardModeForScreen(model::MODE_SCAN_ALL));
+  const ui::ScreenCollaborators& collaborators = Collaborators();
+  const auto number = static_cast<std::uint8_t>(channel);
+  static_cast<void>(model::IsChannel(channel) ? RequestChannelForScreen(collaborators, number, model::MODE_ONE_CHANNEL)
+                                              : SetBoardModeForScreen(collaborators, model::MODE_SCAN_ALL));
   state->Table().ClearRecords();
 }
 
 void Stations::SelectRow(int row) {
   if (row < 1 || row >= kRowSlots || !rowValid[row]) return;
-  model::ReceiverState* state = model::g_pReceiverState;
+  model::ReceiverRequests* state = Collaborators().requests;
   if (!state) return;
   const auto channel = static_cast<std::uint8_t>(rowChannel[row] & 0xFF);
   // A record's channel is always a real one; should the board ever report another, the board
   // still goes to single-channel mode, on the channel it has.
-  static_cast<void>(model::IsChannel(channel) ? RequestChannelForScreen(channel, model::MODE_ONE_CHANNEL)
-                                             : SetBoardModeForScreen(model::MODE_ONE_CHANNEL));
+  const ui::ScreenCollaborators& collaborators = Collaborators();
+  static_cast<void>(model::IsChannel(channel) ? RequestChannelForScreen(collaborators, channel, model::MODE_ONE_CHANNEL)
+                                              : SetBoardModeForScreen(collaborators, model::MODE_ONE_CHANNEL));
   state->SelectAp(rowMac[row].data(), rowSsid[row].data());
   Host().SwitchScreen(ui::MULTIPATH_CLASS, kMultipathChildId, ui::SCREEN_MULTIPATH);
 }

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "model/board_mode.h"
-#include "model/receiver_state.h"
+#include "model/receiver_access.h"
 #include "platform/gdi/font.h"
 #include "platform/res/resources.h"
 #include "platform/window/view_factory.h"
@@ -32,19 +32,19 @@ struct Counter {
   const char* label;
   gdi::Rect labelRect;
   gdi::Rect valueRect;
-  std::atomic<std::uint32_t> model::ReceiverState::*counter;
+  std::atomic<std::uint32_t> model::Measurements::*counter;
 };
 
 constexpr gdi::Rect kCounterBand{0, 21, 240, 56};
 const Counter kCounters[] = {
-    {"TOTAL :", {5, 22, 50, 32}, {60, 22, 90, 32}, &model::ReceiverState::totalFrames},
-    {"BEACON:", {5, 32, 50, 42}, {60, 32, 90, 42}, &model::ReceiverState::beaconFrames},
-    {"MGMT  :", {5, 42, 50, 52}, {60, 42, 90, 52}, &model::ReceiverState::managementFrames},
-    {"CTRL:", {100, 22, 145, 32}, {150, 22, 180, 32}, &model::ReceiverState::controlFrames},
-    {"DATA:", {100, 32, 145, 42}, {150, 32, 180, 42}, &model::ReceiverState::dataFrames},
-    {"RSRV:", {100, 42, 145, 52}, {150, 42, 180, 52}, &model::ReceiverState::reservedFrames},
-    {"AUTH:", {180, 22, 215, 32}, {220, 22, 240, 32}, &model::ReceiverState::authFrames},
-    {"DEAU:", {180, 32, 215, 42}, {220, 32, 240, 42}, &model::ReceiverState::deauthFrames},
+    {"TOTAL :", {5, 22, 50, 32}, {60, 22, 90, 32}, &model::Measurements::totalFrames},
+    {"BEACON:", {5, 32, 50, 42}, {60, 32, 90, 42}, &model::Measurements::beaconFrames},
+    {"MGMT  :", {5, 42, 50, 52}, {60, 42, 90, 52}, &model::Measurements::managementFrames},
+    {"CTRL:", {100, 22, 145, 32}, {150, 22, 180, 32}, &model::Measurements::controlFrames},
+    {"DATA:", {100, 32, 145, 42}, {150, 32, 180, 42}, &model::Measurements::dataFrames},
+    {"RSRV:", {100, 42, 145, 52}, {150, 42, 180, 52}, &model::Measurements::reservedFrames},
+    {"AUTH:", {180, 22, 215, 32}, {220, 22, 240, 32}, &model::Measurements::authFrames},
+    {"DEAU:", {180, 32, 215, 42}, {220, 32, 240, 42}, &model::Measurements::deauthFrames},
 };
 
 // The channel strip: channel n's cell spans 17n - 16 to 17n + 1 between its separators.
@@ -116,7 +116,7 @@ void Usage::OnDraw(gdi::Dc& target) {
   dc.SelectObject(&smallFont);
   DrawShareGraph(dc);
   DrawLevelGraph(dc);
-  ui::DrawFooter(dc, ui::SOFT_KEYS_USAGE);
+  ui::DrawFooter(dc, ui::SOFT_KEYS_USAGE, Collaborators());
 
   paint.CopyToTarget();
   dc.SelectObject(previousFont);
@@ -124,10 +124,10 @@ void Usage::OnDraw(gdi::Dc& target) {
 
 void Usage::DrawCounterBand(gdi::Dc& dc) {
   dc.FillRect(kCounterBand, &palette_.navyBrush);
-  const model::ReceiverState* state = model::g_pReceiverState;
+  const model::ReceiverReadings* state = Collaborators().readings;
   for (const Counter& counter : kCounters) {
     dc.DrawText(counter.label, counter.labelRect, 0);
-    const std::uint32_t value = state ? (state->*counter.counter).load() : 0;
+    const std::uint32_t value = state ? (state->Measured().*counter.counter).load() : 0;
     DrawInt(dc, "%ld", static_cast<long>(value), counter.valueRect);
   }
 }
@@ -135,7 +135,8 @@ void Usage::DrawCounterBand(gdi::Dc& dc) {
 void Usage::DrawChannelStrip(gdi::Dc& dc, gdi::Font& channelFont) {
   dc.SetBkColor(ui::WHITE);
   dc.SelectObject(&channelFont);
-  const int tuned = model::g_pReceiverState ? model::g_pReceiverState->tunedChannel.load() : 0;
+  const model::ReceiverReadings* readings = Collaborators().readings;
+  const int tuned = readings ? readings->Measured().tunedChannel.load() : 0;
   dc.FillRect({kCellWidth * tuned - 16, kStripTop, kCellWidth * tuned + 1, kStripBottom}, &palette_.darkRedBrush);
 
   gdi::Pen* previousPen = dc.SelectObject(&palette_.darkRedPen);
@@ -169,14 +170,14 @@ void Usage::DrawShareGraph(gdi::Dc& dc) {
   for (int y = kShareTop; y <= kShareBottom; y += kAxisStep)
     DrawInt(dc, "%ld", (kShareBottom - y) * 100 / (kShareBottom - kShareTop), {5, y - 6, 29, y + 4});
 
-  const model::ReceiverState* state = model::g_pReceiverState;
-  const std::uint32_t sum = state ? state->channelFramesSum.load() : 0;
+  const model::ReceiverReadings* state = Collaborators().readings;
+  const std::uint32_t sum = state ? state->Measured().channelFramesSum.load() : 0;
   for (int n = 1; n <= USAGE_CHANNELS; ++n) {
     const int x = ColumnX(n);
     DrawInt(dc, "%ld", n, {x + 4, 143, x + 14, 153});
     // Before the first frame there is no share to show, not a share of zero.
     if (sum == 0) continue;
-    const int percent = ChannelSharePercent(state->channelFrames[n].load(), sum);
+    const int percent = ChannelSharePercent(state->Measured().channelFrames[n].load(), sum);
     const int top = ShareBarTop(percent);
     dc.FillSolidRect({x, top, x + 14, kShareBottom}, ShareBarColor(percent));
     dc.SetBkColor(ui::WHITE);
@@ -198,7 +199,7 @@ void Usage::DrawLevelGraph(gdi::Dc& dc) {
   for (int y = kLevelTop; y <= kLevelBottom; y += kAxisStep)
     DrawInt(dc, "%ld", (kLevelBottom - y) - 90, {5, y - 6, 29, y + 4});
 
-  const LevelsByChannel byChannel = model::g_pReceiverState ? CollectChannelLevels(model::g_pReceiverState->Table())
+  const LevelsByChannel byChannel = Collaborators().readings ? CollectChannelLevels(Collaborators().readings->Table())
                                                             : LevelsByChannel{};
   for (int n = 1; n <= USAGE_CHANNELS; ++n) {
     const int x = ColumnX(n);
@@ -218,7 +219,7 @@ void Usage::DrawLevelGraph(gdi::Dc& dc) {
 }
 
 void Usage::OnLButtonDown(unsigned flags, gdi::Point point) {
-  ui::HandleIncTap(point);  // the new marker number shows at the next repaint
+  ui::HandleIncTap(point, Collaborators());  // the new marker number shows at the next repaint
   window::FormView::OnLButtonDown(flags, point);
 }
 

@@ -6,7 +6,7 @@
 
 #include "model/board_mode.h"
 #include "model/rate_index.h"
-#include "model/receiver_state.h"
+#include "model/receiver_access.h"
 #include "platform/gdi/font.h"
 #include "platform/res/resources.h"
 #include "platform/window/view_factory.h"
@@ -92,7 +92,7 @@ void Utilize::OnDraw(gdi::Dc& target) {
               kTitleRect, 0);
   DrawLegend(dc);
 
-  ui::DrawFooter(dc, ui::SOFT_KEYS_UTILIZE);
+  ui::DrawFooter(dc, ui::SOFT_KEYS_UTILIZE, Collaborators());
   paint.CopyToTarget();
 
   dc.SelectObject(previousPen);
@@ -100,7 +100,8 @@ void Utilize::OnDraw(gdi::Dc& target) {
 }
 
 void Utilize::DrawChannelStrip(gdi::Dc& dc) {
-  const int tuned = model::g_pReceiverState ? model::g_pReceiverState->tunedChannel.load() : model::FIRST_CHANNEL;
+  const model::ReceiverReadings* receiver = Collaborators().readings;
+  const int tuned = receiver ? receiver->Measured().tunedChannel.load() : model::FIRST_CHANNEL;
   if (model::IsChannel(tuned))
     dc.FillRect({kCellWidth * tuned - 16, 22, kCellWidth * tuned + 1, 44}, &palette_.darkGreenBrushC);
 
@@ -159,12 +160,12 @@ void Utilize::DrawColumn(gdi::Dc& dc, int channel) {
   std::snprintf(label, sizeof label, "%d", channel);
   dc.DrawText(label, {x + 4, 213, x + 14, 223}, 0);
 
-  model::ReceiverState* state = model::g_pReceiverState;
+  const model::ReceiverReadings* state = Collaborators().readings;
   if (!state) return;
   // Each segment stands on the one below; whatever rises past the plot's top is cut off there.
   std::int64_t base = kPlotBottom;
   for (int r = 0; r < kShownRates; ++r) {
-    const std::int64_t height = SegmentHeight(AirtimeUnits(state->airtime[r][channel].load(), r, scaleMode));
+    const std::int64_t height = SegmentHeight(AirtimeUnits(state->Measured().airtime[r][channel].load(), r, scaleMode));
     const std::int64_t top = std::max<std::int64_t>(base - height, kPlotTop);
     if (top < base) {
       dc.FillSolidRect({x + 1, static_cast<int>(top), x + kColumnWidth, static_cast<int>(base)}, kRates[r].colour);
@@ -183,7 +184,7 @@ void Utilize::DrawLegend(gdi::Dc& dc) {
 }
 
 void Utilize::OnLButtonDown(unsigned flags, gdi::Point point) {
-  if (ui::HandleIncTap(point) == ui::IncTap::Outside) {
+  if (ui::HandleIncTap(point, Collaborators()) == ui::IncTap::Outside) {
     Host().PlaySound(ui::Sound::Ping);
     scaleMode = scaleMode == SCALE_FULL ? SCALE_TENTH : SCALE_FULL;
   }

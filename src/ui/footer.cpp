@@ -1,7 +1,8 @@
 #include "ui/footer.h"
 
 #include "gps/gps_state.h"
-#include "model/receiver_state.h"
+#include "model/receiver_access.h"
+#include "platform/sys/clock.h"
 
 namespace ui {
 namespace {
@@ -14,27 +15,36 @@ constexpr int kIncBottom = 254;
 
 }  // namespace
 
-bool GpsPresent() { return gps::g_pGps != nullptr && gps::g_pGps->present.load(); }
+bool GpsPresent(const ScreenCollaborators& collaborators) {
+  return collaborators.gps != nullptr && collaborators.gps->present.load();
+}
 
-void DrawFooter(gdi::Dc& dc, SoftKeyLayout layout) {
-  if (!g_pScreenKit) return;
-  if (GpsPresent()) {
-    g_pScreenKit->DrawGpsLine(dc);
+void DrawStatusLine(gdi::Dc& dc, const ScreenCollaborators& collaborators) {
+  if (!collaborators.kit) return;
+  const sys::SystemTime now = collaborators.clock ? collaborators.clock->LocalTime() : sys::SystemTime{};
+  const int marker = collaborators.readings ? collaborators.readings->Switches().markerNumber.load() : 0;
+  collaborators.kit->DrawStatusLine(dc, now, marker);
+}
+
+void DrawFooter(gdi::Dc& dc, SoftKeyLayout layout, const ScreenCollaborators& collaborators) {
+  if (!collaborators.kit) return;
+  if (GpsPresent(collaborators)) {
+    collaborators.kit->DrawGpsLine(dc, *collaborators.gps);
   } else {
-    g_pScreenKit->DrawStatusLine(dc);
+    DrawStatusLine(dc, collaborators);
   }
-  g_pScreenKit->DrawSoftKeys(dc, layout);
+  collaborators.kit->DrawSoftKeys(dc, layout);
 }
 
 bool IsInIncBox(gdi::Point point) {
   return point.x > kIncLeft && point.x < kIncRight && point.y > kIncTop && point.y < kIncBottom;
 }
 
-IncTap HandleIncTap(gdi::Point point) {
+IncTap HandleIncTap(gdi::Point point, const ScreenCollaborators& collaborators) {
   if (!IsInIncBox(point)) return IncTap::Outside;
-  if (GpsPresent()) return IncTap::Ignored;
+  if (GpsPresent(collaborators)) return IncTap::Ignored;
   // The marker is a signed 16-bit number that only this thread changes; it wraps like one.
-  if (model::g_pReceiverState) ++model::g_pReceiverState->markerNumber;
+  if (collaborators.requests) ++collaborators.requests->Switches().markerNumber;
   return IncTap::Incremented;
 }
 

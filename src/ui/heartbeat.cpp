@@ -1,7 +1,6 @@
 #include "ui/heartbeat.h"
 
 #include "ui/bitmap_ids.h"
-#include "ui/screen_kit.h"
 
 namespace ui {
 
@@ -11,9 +10,9 @@ int Heartbeat::NextBitmap() {
   return bitmap;
 }
 
-void Heartbeat::Draw(gdi::Dc& dc, const gdi::Rect& rect) {
+void Heartbeat::Draw(gdi::Dc& dc, const gdi::Rect& rect, const ScreenKit* kit) {
   const int bitmap = NextBitmap();
-  if (g_pScreenKit) g_pScreenKit->DrawBitmapRect(dc, bitmap, rect.left, rect.top, rect.right, rect.bottom);
+  if (kit) kit->DrawBitmapRect(dc, bitmap, rect.left, rect.top, rect.right, rect.bottom);
 }
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/geometry.h"
+#include "ui/screen_kit.h"
 
 namespace ui {
 
@@ -14,8 +15,9 @@ class Heartbeat {
 
   // The heart this repaint shows, and the switch to the other one for the next repaint.
   int NextBitmap();
-  // Draws that heart stretched into rect through the screen kit.
-  void Draw(gdi::Dc& dc, const gdi::Rect& rect);
+  // Draws that heart stretched into rect through the screen kit; without a kit the beat passes
+  // and nothing is drawn.
+  void Draw(gdi::Dc& dc, const gdi::Rect& rect, const ScreenKit* kit);
 
   bool IsOn() const { return on_; }
 

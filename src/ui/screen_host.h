@@ -1,10 +1,12 @@
 // What a screen may ask of the frame that shows it. The frame implements it and hands itself to
-// every screen it makes, so a screen needs no knowledge of the application around it.
+// every screen it makes, so a screen needs no knowledge of the application around it: the
+// collaborators it reads and changes come through here too.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "ui/screen_collaborators.h"
 #include "ui/sounds.h"
 
 namespace window {
@@ -28,6 +30,8 @@ class ScreenHost {
   virtual void PlaySound(Sound sound) = 0;
   // Queues an application message to the frame, from any thread.
   virtual void PostAppMessage(std::uint32_t message) = 0;
+  // What the screens read and change besides the frame (ui/screen_collaborators.h).
+  virtual const ScreenCollaborators& Collaborators() const = 0;
 };
 
 }  // namespace ui

@@ -4,18 +4,14 @@
 
 #include "gps/gps_format.h"
 #include "gps/gps_state.h"
-#include "model/receiver_state.h"
 #include "platform/gdi/brush.h"
 #include "platform/gdi/font.h"
-#include "platform/sys/clock.h"
 #include "ui/bitmap_drawing.h"
 #include "ui/colors.h"
 #include "ui/screen_bands.h"
 #include "ui/screen_fonts.h"
 
 namespace ui {
-
-ScreenKit* g_pScreenKit = nullptr;
 
 namespace {
 
@@ -48,17 +44,11 @@ GpsLineColors ColorsOf(std::uint8_t statusCode) {
   }
 }
 
-// What the GPS line shows when it is asked for before any GPS state exists: the zeros of no report.
-const gps::GpsState& CurrentGps() {
-  static const gps::GpsState noReport;
-  return gps::g_pGps ? *gps::g_pGps : noReport;
-}
-
 }  // namespace
 
 ScreenKit::~ScreenKit() = default;
 
-void ScreenKit::DrawStatusLine(gdi::Dc& dc) const {
+void ScreenKit::DrawStatusLine(gdi::Dc& dc, const sys::SystemTime& now, int markerNumber) const {
   gdi::Font font;
   CreateSmallFont(font, dc);
   gdi::Font* previousFont = dc.SelectObject(&font);
@@ -67,14 +57,12 @@ void ScreenKit::DrawStatusLine(gdi::Dc& dc) const {
   dc.SetBkColor(NAVY);
   dc.FillSolidRect(STATUS_LINE_RECT, NAVY);
 
-  const sys::SystemTime now = sys::Clock::Instance().LocalTime();
-  const int marker = model::g_pReceiverState ? model::g_pReceiverState->markerNumber.load() : 0;
   char date[32];
   char time[32];
   char markerText[32];
   std::snprintf(date, sizeof date, "%d/%d/%d", now.month, now.day, now.year);
   std::snprintf(time, sizeof time, "%02d:%02d:%02d", now.hour, now.minute, now.second);
-  std::snprintf(markerText, sizeof markerText, "Marker #%d", marker);
+  std::snprintf(markerText, sizeof markerText, "Marker #%d", markerNumber);
   dc.DrawText("RTC", kRtcLabelRect, gdi::DT_VCENTER);
   dc.DrawText(date, kDateRect, gdi::DT_VCENTER);
   dc.DrawText(time, kTimeRect, gdi::DT_VCENTER);
@@ -95,8 +83,7 @@ void ScreenKit::DrawIncBox(gdi::Dc& dc) const {
   dc.FrameRect(IncBoxRect, &frame);
 }
 
-void ScreenKit::DrawGpsLine(gdi::Dc& dc) const {
-  const gps::GpsState& gps = CurrentGps();
+void ScreenKit::DrawGpsLine(gdi::Dc& dc, const gps::GpsState& gps) const {
   const GpsLineColors colors = ColorsOf(gps.statusCode.load());
   dc.SetTextColor(colors.text);
   dc.FillSolidRect(STATUS_LINE_RECT, colors.background);

@@ -12,6 +12,10 @@ class NoHost final : public ScreenHost {
   window::View* FindScreen(std::string_view) const override { return nullptr; }
   void PlaySound(Sound) override {}
   void PostAppMessage(std::uint32_t) override {}
+  const ScreenCollaborators& Collaborators() const override { return none_; }
+
+ private:
+  ScreenCollaborators none_;
 };
 
 }  // namespace

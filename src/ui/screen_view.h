@@ -1,5 +1,5 @@
 // The base of every screen: a form view that knows the host that shows it. A screen made outside
-// a host (a benchmark drawing it alone) gets a host that does nothing.
+// a host (a benchmark drawing it alone) gets a host that does nothing and has no collaborators.
 #pragma once
 
 #include "platform/window/form_view.h"
@@ -14,6 +14,7 @@ class ScreenView : public window::FormView {
   // The host hands itself over when it makes the view; it outlives the view.
   void AttachHost(ScreenHost& host) { host_ = &host; }
   ScreenHost& Host() const;
+  const ScreenCollaborators& Collaborators() const { return Host().Collaborators(); }
 
  private:
   ScreenHost* host_ = nullptr;

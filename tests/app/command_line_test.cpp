@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
+
+#include "app/scenario_lookup.h"
 
 namespace {
 
@@ -20,6 +23,13 @@ TEST(CommandLine, DefaultsWithoutArguments) {
   EXPECT_FALSE(r.options.demo);
   EXPECT_TRUE(r.options.port.empty());
   EXPECT_FALSE(r.options.clock.has_value());
+}
+
+// Headless, the program plays nothing unless a sound output is asked for.
+TEST(CommandLine, HeadlessRunsAreSilentUnlessAsked) {
+  EXPECT_EQ(Parse({"--headless"}).options.audio, "none");
+  EXPECT_EQ(Parse({"--headless", "--audio", "sdl"}).options.audio, "sdl");
+  EXPECT_EQ(Parse({"--audio", "none"}).options.audio, "none");
 }
 
 TEST(CommandLine, ReadsEveryOption) {
@@ -126,7 +136,7 @@ class CheckPathsTest : public ::testing::Test {
 TEST_F(CheckPathsTest, CreatesAMissingRootFolder) {
   app::Options o;
   o.root = (dir_ / "a" / "b").string();
-  EXPECT_EQ(app::CheckPaths(o), "");
+  EXPECT_EQ(app::CheckPaths(o).Reason(), "");
   EXPECT_TRUE(std::filesystem::is_directory(o.root));
 }
 
@@ -138,23 +148,50 @@ TEST_F(CheckPathsTest, NamesTheUnusablePath) {
 
   app::Options rootIsFile;
   rootIsFile.root = file.string();
-  EXPECT_NE(app::CheckPaths(rootIsFile).find("--root"), std::string::npos);
+  EXPECT_NE(app::CheckPaths(rootIsFile).Reason().find("--root"), std::string::npos);
 
   app::Options controlNowhere;
   controlNowhere.root = dir_.string();
   controlNowhere.controlPath = (dir_ / "missing" / "c.sock").string();
-  EXPECT_NE(app::CheckPaths(controlNowhere).find("--control"), std::string::npos);
+  EXPECT_NE(app::CheckPaths(controlNowhere).Reason().find("--control"), std::string::npos);
 
   app::Options wavNowhere;
   wavNowhere.root = dir_.string();
   wavNowhere.audio = "wav:" + (dir_ / "missing" / "o.wav").string();
-  EXPECT_NE(app::CheckPaths(wavNowhere).find("--audio"), std::string::npos);
+  EXPECT_NE(app::CheckPaths(wavNowhere).Reason().find("--audio"), std::string::npos);
 
   app::Options scenarioMissing;
   scenarioMissing.root = dir_.string();
   scenarioMissing.demo = true;
   scenarioMissing.demoScenario = (dir_ / "none.json").string();
-  EXPECT_NE(app::CheckPaths(scenarioMissing).find("--demo"), std::string::npos);
+  EXPECT_NE(app::CheckPaths(scenarioMissing).Reason().find("--demo"), std::string::npos);
+}
+
+// --demo NAME finds the scenario by its name in the folders, first folder first; a name that is
+// not there lists the names there are and the folders looked in.
+TEST_F(CheckPathsTest, ScenariosAreFoundByNameInTheirFolders) {
+  const auto installed = dir_ / "share" / "kq3" / "scenarios";
+  const auto tree = dir_ / "tools" / "boardsim" / "scenarios";
+  std::filesystem::create_directories(installed);
+  std::filesystem::create_directories(tree);
+  for (const auto& file : {installed / "drive.json", tree / "drive.json", tree / "office.json"}) std::ofstream(file) << "{}";
+  std::ofstream(tree / "notes.txt") << "not a scenario";
+  const std::vector<std::filesystem::path> folders = {installed, tree, dir_ / "missing"};
+
+  EXPECT_EQ(*app::FindScenario("drive", folders), installed / "drive.json");
+  EXPECT_EQ(*app::FindScenario("drive.json", folders), installed / "drive.json");
+  EXPECT_EQ(*app::FindScenario("office", folders), tree / "office.json");
+  EXPECT_EQ(*app::FindScenario((tree / "drive.json").string(), folders), tree / "drive.json");
+
+  const auto missing = app::FindScenario("warehouse", folders);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.Reason(), "no scenario 'warehouse' in " + installed.string() + " or " + tree.string() +
+                                  "; there are: drive, office");
+  const auto nowhere = app::FindScenario("drive", {dir_ / "missing"});
+  ASSERT_FALSE(nowhere);
+  EXPECT_NE(nowhere.Reason().find((dir_ / "missing").string() + " (no such folder)"), std::string::npos);
+  EXPECT_EQ(app::FindScenario((dir_ / "none.json").string(), folders).Reason(),
+            "cannot read the scenario '" + (dir_ / "none.json").string() + "'");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "model/board_mode.h"
 #include "model/receiver_state.h"
 #include "platform/res/resources.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/file_root.h"
 #include "record/capture_log.h"
 #include "support/analyzer_process.h"
@@ -34,9 +35,9 @@ class NoFrame : public model::AppMessageTarget {
 
 struct Published {
   const void* captureLog = record::g_pCaptureLog;
-  const void* receiverState = model::g_pReceiverState;
-  const void* screenKit = ui::g_pScreenKit;
-  const void* boardLink = boardlink::g_pBoardLink;
+  const void* receiverState = app::g_pReceiverState;
+  const void* screenKit = app::g_pScreenKit;
+  const void* boardLink = app::g_pBoardLink;
   const void* receiveThread = app::g_pReceiveThread;
   const void* irLink = irlink::g_pIrLink;
   const void* clickGenerator = audio::g_pClickGenerator;
@@ -93,6 +94,21 @@ TEST_F(ProcessObjectsTest, SecondSetReplacesTheFirstInsteadOfLeakingIt) {
   for (const void* pointer : secondSet.All()) EXPECT_NE(pointer, nullptr);
   second.reset();
   for (const void* pointer : Published{}.All()) EXPECT_EQ(pointer, nullptr);
+}
+
+// The screens are handed the objects themselves; the pointers only name the same ones.
+TEST_F(ProcessObjectsTest, TheScreensAreHandedTheObjectsThePointersName) {
+  auto objects = Make();
+  const ui::ScreenCollaborators& screens = objects->ForScreens();
+  EXPECT_EQ(screens.readings, app::g_pReceiverState);
+  EXPECT_EQ(screens.requests, app::g_pReceiverState);
+  EXPECT_EQ(screens.gps, gps::g_pGps);
+  EXPECT_EQ(screens.kit, app::g_pScreenKit);
+  EXPECT_NE(screens.clicks, nullptr);
+  EXPECT_NE(screens.captureLog, nullptr);
+  EXPECT_NE(screens.companion, nullptr);
+  EXPECT_EQ(screens.files, &sys::FileRoot::Instance());
+  EXPECT_EQ(screens.clock, &sys::Clock::Instance());
 }
 
 }  // namespace

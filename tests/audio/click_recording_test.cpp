@@ -24,7 +24,7 @@ class ClickRecordingTest : public audio_test::GeneratorFixture {
   void SetUp() override {
     audio_test::WriteBytes(clickPath, audio_test::ClickFile(ClickData()));
     sys::FileRoot::Instance().SetRoot(folder.Path());
-    ASSERT_EQ(sound::SelectBackend("wav:" + recordingPath.string(), sound::Pace::Stepped), "");
+    ASSERT_EQ(sound::SelectBackend("wav:" + recordingPath.string(), sound::Pace::Stepped).Reason(), "");
   }
   void TearDown() override {
     GeneratorFixture::TearDown();

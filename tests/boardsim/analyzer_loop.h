@@ -11,11 +11,13 @@
 
 #include "boardkit/behaviour/board_behaviour.h"
 #include "boardkit/wire/board_frame_encoder.h"
+#include "gps/gps_state.h"
 #include "link/frame_decoder.h"
 #include "model/ap_table.h"
 #include "model/dispatcher.h"
 #include "model/receiver_state.h"
 #include "platform/sys/clock.h"
+#include "record/capture_log.h"
 
 namespace boardsim {
 
@@ -43,12 +45,15 @@ class AnalyzerLoop {
  public:
   static constexpr boardkit::SimMillis STEP_MS = 10;
 
-  explicit AnalyzerLoop(boardkit::BoardBehaviour& board) : board_(board), state_(&table_), sink_(state_) {
+  // The dispatcher decodes GPS reports into the loop's own GPS state and logs into log, if any.
+  explicit AnalyzerLoop(boardkit::BoardBehaviour& board, record::CaptureLog* log = nullptr)
+      : board_(board), state_(&table_), sink_(state_, {log, &gps_, &sys::Clock::Instance()}) {
     // The receive loop's first step leaves the idle state and asks for the first byte.
     boardlink::DecodeStep(decoderState_, frame_, &byte_, 0, sink_);
   }
 
   model::ReceiverState& State() { return state_; }
+  const gps::GpsState& Gps() const { return gps_; }
 
   void Run(boardkit::SimMillis ms) {
     for (const boardkit::SimMillis end = now_ + ms; now_ <= end; now_ += STEP_MS) {
@@ -94,6 +99,7 @@ class AnalyzerLoop {
   boardkit::BoardBehaviour& board_;
   model::ApTable table_;
   LoopbackState state_;
+  gps::GpsState gps_;
   model::DispatchingSink sink_;
   std::uint16_t decoderState_ = 0;
   std::uint8_t byte_ = 0;

@@ -24,6 +24,7 @@ class EngineLoop {
       : engine_(scenario, EngineSettings{1, 1781000000}, std::move(replay)), loop_(engine_) {}
 
   model::ReceiverState& State() { return loop_.State(); }
+  const gps::GpsState& Gps() const { return loop_.Gps(); }
   BoardEngine& Engine() { return engine_; }
   void Run(boardkit::SimMillis ms) { loop_.Run(ms); }
   std::map<std::string, Heard> Table() { return loop_.Table(); }
@@ -56,7 +57,7 @@ TEST(AnalyzerLoop, OneChannelFillsTheTableWithThatChannelsNetworks) {
   EngineLoop loop(scenario);
   EXPECT_EQ(loop.State().RequestChannelChange(6, 1), 0);  // as the station list does
   loop.Run(15000);
-  EXPECT_EQ(loop.State().tunedChannel.load(), 6);
+  EXPECT_EQ(loop.State().Measured().tunedChannel.load(), 6);
   const auto table = loop.Table();
   for (const AccessPoint& ap : scenario.accessPoints) {
     const auto it = table.find(MacText(ap.mac));
@@ -75,9 +76,9 @@ TEST(AnalyzerLoop, OneChannelFillsTheTableWithThatChannelsNetworks) {
   int stations = 0;
   for (const auto& [mac, heard] : table) stations += heard.kind == 2;
   EXPECT_GE(stations, 2);
-  EXPECT_GT(loop.State().beaconFrames.load(), 20u);
-  EXPECT_GT(loop.State().dataFrames.load(), 20u);
-  EXPECT_GT(loop.State().controlFrames.load(), 0u);
+  EXPECT_GT(loop.State().Measured().beaconFrames.load(), 20u);
+  EXPECT_GT(loop.State().Measured().dataFrames.load(), 20u);
+  EXPECT_GT(loop.State().Measured().controlFrames.load(), 0u);
 }
 
 TEST(AnalyzerLoop, ScanFindsEveryNetworkOnItsOwnChannelAndTheRogueLater) {
@@ -124,12 +125,11 @@ TEST(AnalyzerLoop, SpectraCountersAndGpsReachTheAnalyzer) {
 
   EXPECT_EQ(loop.State().SetBoardMode(9), 0);
   loop.Run(4000);
-  EXPECT_GT(loop.State().airtime[3][6].load(), 0u) << "11 Mbit/s traffic on channel 6";
+  EXPECT_GT(loop.State().Measured().airtime[3][6].load(), 0u) << "11 Mbit/s traffic on channel 6";
 
-  ASSERT_NE(gps::g_pGps, nullptr);
-  EXPECT_TRUE(gps::g_pGps->present.load());
-  EXPECT_NEAR(gps::g_pGps->latitude.load(), 52.37403, 1e-4);
-  EXPECT_NEAR(gps::g_pGps->longitude.load(), 4.88969, 1e-4);
+  EXPECT_TRUE(loop.Gps().present.load());
+  EXPECT_NEAR(loop.Gps().latitude.load(), 52.37403, 1e-4);
+  EXPECT_NEAR(loop.Gps().longitude.load(), 4.88969, 1e-4);
 }
 
 // A real capture replayed into the analyzer: every network whose beacon announces the channel it

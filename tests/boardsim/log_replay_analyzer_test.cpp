@@ -25,8 +25,9 @@ struct Counters {
 };
 
 Counters CountersOf(const model::ReceiverState& s) {
-  return {s.beaconFrames.load(), s.managementFrames.load(), s.controlFrames.load(), s.dataFrames.load(),
-          s.channelFramesSum.load(), static_cast<int>(s.tunedChannel.load())};
+  const model::Measurements& m = s.Measured();
+  return {m.beaconFrames.load(), m.managementFrames.load(), m.controlFrames.load(), m.dataFrames.load(),
+          m.channelFramesSum.load(), static_cast<int>(m.tunedChannel.load())};
 }
 
 std::ostream& operator<<(std::ostream& out, const Counters& c) {
@@ -57,10 +58,7 @@ class ReplayedLog : public ::testing::TestWithParam<const char*> {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
-  ~ReplayedLog() override {
-    record::g_pCaptureLog = nullptr;
-    std::filesystem::remove_all(dir_);
-  }
+  ~ReplayedLog() override { std::filesystem::remove_all(dir_); }
 
   // The capture replayed into an analyzer that logs everything it hears.
   Session Original(const std::filesystem::path& logFile) {
@@ -73,13 +71,11 @@ class ReplayedLog : public ::testing::TestWithParam<const char*> {
     Scenario quiet;
     quiet.lineNoise = {0, 0};
     BoardEngine engine(quiet, EngineSettings{1, 1781000000}, std::move(replay));
-    AnalyzerLoop loop(engine);
     record::CaptureLog log(1);
-    record::g_pCaptureLog = &log;
-    loop.State().logEnabled = 1;
+    AnalyzerLoop loop(engine, &log);
+    loop.State().Switches().logEnabled = 1;
     loop.State().RequestFirmwareVersion();
     RunLogging(loop, &log, logFile, [&] { return engine.ReplayFinished(); });
-    record::g_pCaptureLog = nullptr;
     return {loop.TableInOrder(), CountersOf(loop.State())};
   }
 

@@ -31,6 +31,7 @@ using nlohmann::json;
 constexpr int kBesideTheBoxX = 5, kBesideTheBoxY = 5;  // boxes are centred over the screen
 constexpr int kScreenSplash = 10, kScreenMain = 20, kScreenOptions = 130;
 using kq3test::COMMAND_MAIN_MENU;
+using kq3test::COMMAND_SNAPSHOT;
 using kq3test::COMMAND_VERSION;
 constexpr char kOpenFailedText[] = "Cannot Open Connection To Board.";
 constexpr char kLowBatteryText[] = "WARNING: Vestrel Battery is Low!";
@@ -78,8 +79,25 @@ TEST_F(Boxes, AHeadlessRunThatCannotOpenItsPortSaysSoOnStderr) {
   const json dialogs = analyzer.WaitForDialogs(1);
   ASSERT_EQ(dialogs.size(), 1u);
   EXPECT_EQ(dialogs[0]["text"], kOpenFailedText);
-  EXPECT_TRUE(Eventually([&] { return HasLine(analyzer.Stderr(), kOpenFailedText); })) << analyzer.Stderr();
+  // The box keeps its words; its line on stderr names the device and what it answered.
+  const std::string line = std::string(kOpenFailedText) + " (/dev/nonexistent: No such file or directory)";
+  EXPECT_TRUE(Eventually([&] { return HasLine(analyzer.Stderr(), line); })) << analyzer.Stderr();
   EXPECT_EQ(analyzer.Quit(), 0);
+}
+
+TEST_F(Boxes, TheSnapshotBoxNamesTheDevicesFileAndItsLineTheRealOne) {
+  AnalyzerProcess analyzer(Root(), {"--demo"});
+  ASSERT_TRUE(analyzer.Started());
+  analyzer.Do({{"cmd", "tap"}, {"x", kq3test::SPLASH_TAP.x}, {"y", kq3test::SPLASH_TAP.y}});
+  analyzer.Do({{"cmd", "tap"}, {"x", kq3test::SPECTRUM_PICTURE_TAP.x}, {"y", kq3test::SPECTRUM_PICTURE_TAP.y}});
+  analyzer.Do({{"cmd", "command"}, {"id", COMMAND_SNAPSHOT}});
+  const json dialogs = analyzer.WaitForDialogs(1);
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0]["text"], "Snapshot data has been saved to \\KQ000001.kqs");
+  const std::string line = "Snapshot data has been saved to \\KQ000001.kqs (" + (Root() / "KQ000001.kqs").string() + ")";
+  EXPECT_TRUE(Eventually([&] { return HasLine(analyzer.Stderr(), line); })) << analyzer.Stderr();
+  EXPECT_TRUE(std::filesystem::exists(Root() / "KQ000001.kqs"));
+  analyzer.Do({{"cmd", "answer"}, {"button", "OK"}});
 }
 
 TEST_F(Boxes, ACaptionComesFirstAndAMultiLineTextBecomesOneLine) {
@@ -88,8 +106,10 @@ TEST_F(Boxes, ACaptionComesFirstAndAMultiLineTextBecomesOneLine) {
   AnalyzerProcess analyzer(Root(), {"--demo"});
   ASSERT_TRUE(analyzer.Started());
   ASSERT_EQ(analyzer.WaitForDialogs(1).size(), 1u);
-  EXPECT_TRUE(Eventually([&] { return HasLine(analyzer.Stderr(), "File I/O Error: Unable to open geiger file"); }))
-      << analyzer.Stderr();
+  const std::string line = "File I/O Error: Unable to open geiger file (" + (Root() / "windows" / "spike.wav").string() +
+                           ": cannot be read; kq3 puts its own click there in a root folder it makes, any 8-bit mono "
+                           "PCM WAVE file will do)";
+  EXPECT_TRUE(Eventually([&] { return HasLine(analyzer.Stderr(), line); })) << analyzer.Stderr();
   while (!analyzer.Ask({{"cmd", "dialogs"}})["dialogs"].empty()) analyzer.Do({{"cmd", "answer"}, {"button", "OK"}});
 
   // The version box has three lines and no caption; the lines are joined with a space each.

@@ -54,12 +54,38 @@ using kq3test::StationRowTap;
 using kq3test::USAGE_PICTURE_TAP;
 using kq3test::UTILIZATION_PICTURE_TAP;
 
+// Whether the state shows what the screen draws its measurements from: a picture is taken only
+// then, so that the guide shows the screen as a user sees it once data comes, not the empty plot
+// (or "Channel 0") of its first instant.
+using ShowsData = std::function<bool(const nlohmann::json& state)>;
+
 struct Shot {
   const char* name;          // docs/guide/NAME.png
   std::vector<Step> reach;   // from the previous shot's screen
   int screen;                // the screen number `state` must then report
   std::vector<Area> live;    // what shows live measurements, left out of the comparison
+  ShowsData showsData = [](const nlohmann::json&) { return true; };
 };
+
+// Any number in the value (an array of arrays, an object) that is not zero.
+bool AnyNonZero(const nlohmann::json& value) {
+  if (value.is_number()) return value.get<double>() != 0;
+  if (value.is_array() || value.is_object()) {
+    for (const auto& item : value)
+      if (AnyNonZero(item)) return true;
+  }
+  return false;
+}
+
+// The followed access point's level history, correlation profile and rate table have filled.
+bool FollowedApHeard(const nlohmann::json& s) { return s["receiver"]["selectedAp"].value("frames", 0) >= 10; }
+bool BandSwept(const nlohmann::json& s) { return AnyNonZero(s["receiver"]["bandSweep"]); }
+bool ChannelSwept(const nlohmann::json& s) {
+  const nlohmann::json& sweep = s["receiver"]["channelSweep"];
+  return sweep.value("channel", 0) >= 1 && AnyNonZero(sweep["samples"]);
+}
+bool AirtimeCounted(const nlohmann::json& s) { return AnyNonZero(s["receiver"]["airtime"]); }
+bool FramesCounted(const nlohmann::json& s) { return s["receiver"].value("totalFrames", 0) >= 200; }
 
 // The status line (y 240 to 254) shows the clock or the GPS receiver's time and position: live on
 // every screen that has one.
@@ -68,7 +94,7 @@ constexpr Area kStatusLine{0, 240, 240, 255};
 // name, its frame counts, the rate table's figures and the signal-quality gauge.
 constexpr Area kApName{0, 0, 120, 26};
 constexpr Area kFrameCounts{38, 40, 120, 64};
-constexpr Area kRateFigures{38, 84, 120, 136};
+constexpr Area kRateFigures{30, 84, 120, 136};  // "100.0" reaches further left than "95.0"
 constexpr Area kQualityGauge{35, 135, 125, 240};
 
 // The walk of the guide: every screen once, in the order the guide describes them.
@@ -79,23 +105,25 @@ const std::vector<Shot>& Walk() {
       {"stations", {Tap(AP_LIST_PICTURE_TAP)}, 50, {{0, 22, 240, 44}, {0, 95, 240, 245}, kStatusLine}},
       // the level history, the heart and the correlation profile
       {"multipath", {Tap(StationRowTap(1))}, 60,
-       {kApName, kFrameCounts, kRateFigures, kQualityGauge, {125, 0, 240, 240}, kStatusLine}},
+       {kApName, kFrameCounts, kRateFigures, kQualityGauge, {125, 0, 240, 240}, kStatusLine}, FollowedApHeard},
       // the delay-spread bar and trace, the heart and the histogram
       {"delay_spread", {Key("LEFT")}, 70,
-       {kApName, kFrameCounts, kRateFigures, kQualityGauge, {120, 0, 240, 218}, kStatusLine}},
+       {kApName, kFrameCounts, kRateFigures, kQualityGauge, {120, 0, 240, 218}, kStatusLine}, FollowedApHeard},
       // the address, the rings and the level scale
-      {"geiger", {Key("RIGHT"), Key("RIGHT")}, 80, {{40, 0, 240, 26}, {0, 26, 240, 240}, kStatusLine}},
+      {"geiger", {Key("RIGHT"), Key("RIGHT")}, 80, {{40, 0, 240, 26}, {0, 26, 240, 240}, kStatusLine},
+       FollowedApHeard},
       // the marker readout, the heart and the traces over the graticule
-      {"spectrum", {Command(COMMAND_MAIN_MENU), Tap(SPECTRUM_PICTURE_TAP)}, 30, {{0, 0, 240, 181}, kStatusLine}},
+      {"spectrum", {Command(COMMAND_MAIN_MENU), Tap(SPECTRUM_PICTURE_TAP)}, 30, {{0, 0, 240, 181}, kStatusLine},
+       BandSwept},
       // the same, and the centre line's channel, which follows the board's report
-      {"spectrum_ch", {Key("UP")}, 40, {{0, 0, 240, 200}, kStatusLine}},
+      {"spectrum_ch", {Key("UP")}, 40, {{0, 0, 240, 200}, kStatusLine}, ChannelSwept},
       // the tuned channel's mark, the bars and the highlighted channel under them
       {"utilize", {Key("DOWN"), Key("DOWN"), Tap(UTILIZATION_PICTURE_TAP)}, 120,
-       {{0, 22, 240, 45}, {25, 40, 240, 192}, {0, 192, 240, 222}, kStatusLine}},
+       {{0, 22, 240, 45}, {25, 40, 240, 192}, {0, 192, 240, 222}, kStatusLine}, AirtimeCounted},
       {"security", {Key("DOWN"), Tap(SECURITY_PICTURE_TAP)}, 90, {}},
       // the frame counts, the tuned channel's mark, and the shares and levels with their scales
       {"usage", {Key("DOWN"), Tap(USAGE_PICTURE_TAP)}, 110,
-       {{55, 0, 100, 40}, {140, 0, 178, 40}, {205, 0, 240, 40}, {0, 40, 240, 240}, kStatusLine}},
+       {{55, 0, 100, 40}, {140, 0, 178, 40}, {205, 0, 240, 40}, {0, 40, 240, 240}, kStatusLine}, FramesCounted},
       // the free space of the file system
       {"options", {Key("DOWN"), Key("RIGHT")}, 130, {{0, 148, 240, 172}}},
   };
@@ -173,7 +201,8 @@ TEST_F(GuidePictures, EveryScreenOfTheWalkMatchesTheGuide) {
   for (const Shot& shot : Walk()) {
     SCOPED_TRACE(shot.name);
     for (const Step& step : shot.reach) ASSERT_NO_FATAL_FAILURE(Run(step));
-    ASSERT_FALSE(StateWhen([&](const json& s) { return s.value("screen", 0) == shot.screen; }).is_null());
+    ASSERT_FALSE(StateWhen([&](const json& s) { return s.value("screen", 0) == shot.screen && shot.showsData(s); })
+                     .is_null());
     if (shot.screen == 50) {
       // A full first page: five access points heard.
       StateWhen([](const json& s) {

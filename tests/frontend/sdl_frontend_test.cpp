@@ -83,9 +83,9 @@ class SdlFrontendTest : public ::testing::Test {
     App app;
     Scene scene;
     ASSERT_TRUE(frontend_test::BuildScene(scene));
-    std::string error;
-    std::unique_ptr<frontend::SdlFrontend> sdl = frontend::SdlFrontend::Create(app, scale, error);
-    ASSERT_NE(sdl, nullptr) << error;
+    auto created = frontend::SdlFrontend::Create(app, scale);
+    ASSERT_TRUE(created) << created.Reason();
+    std::unique_ptr<frontend::SdlFrontend> sdl = std::move(*created);
     std::thread driving([&] {
       app.RunOnUiThread([] {});
       app.WaitIdle(IDLE_WAIT_MS);
@@ -221,9 +221,9 @@ TEST_F(SdlFrontendTest, MinimisingReachesOnSizeAndClosingEndsTheProgram) {
   App app;
   Scene scene;
   ASSERT_TRUE(frontend_test::BuildScene(scene));
-  std::string error;
-  std::unique_ptr<frontend::SdlFrontend> sdl = frontend::SdlFrontend::Create(app, 1, error);
-  ASSERT_NE(sdl, nullptr) << error;
+  auto created = frontend::SdlFrontend::Create(app, 1);
+  ASSERT_TRUE(created) << created.Reason();
+  std::unique_ptr<frontend::SdlFrontend> sdl = std::move(*created);
   std::thread driver([&] {
     app.RunOnUiThread([] {});
     app.WaitIdle(IDLE_WAIT_MS);
@@ -236,10 +236,10 @@ TEST_F(SdlFrontendTest, MinimisingReachesOnSizeAndClosingEndsTheProgram) {
 
 TEST(SdlFrontendCreation, RefusesAScaleOutsideItsRange) {
   App app;
-  std::string error;
-  EXPECT_EQ(frontend::SdlFrontend::Create(app, 0, error), nullptr);
-  EXPECT_NE(error, "");
-  EXPECT_EQ(frontend::SdlFrontend::Create(app, frontend::MAX_SCALE + 1, error), nullptr);
+  const auto tooSmall = frontend::SdlFrontend::Create(app, 0);
+  EXPECT_FALSE(tooSmall);
+  EXPECT_NE(tooSmall.Reason(), "");
+  EXPECT_FALSE(frontend::SdlFrontend::Create(app, frontend::MAX_SCALE + 1));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "golden_image.h"
 #include "model/dispatcher.h"
+#include "platform/sys/file_root.h"
 #include "platform/window/display.h"
 #include "platform/window/form_view.h"
 #include "platform/window/list_box.h"
@@ -18,15 +19,18 @@ Canvas::Canvas() {
 }
 
 Scene::Scene() {
-  model::g_pReceiverState = &state_;
-  ui::g_pScreenKit = &kit_;
+  ui::ScreenCollaborators collaborators;
+  collaborators.readings = &state_;
+  collaborators.requests = &state_;
+  collaborators.gps = &gps_;
+  collaborators.kit = &kit_;
+  collaborators.files = &sys::FileRoot::Instance();
+  collaborators.clock = &sys::Clock::Instance();
+  frame_.SetCollaborators(collaborators);
   frame_.Create();
 }
 
-Scene::~Scene() {
-  ui::g_pScreenKit = nullptr;
-  model::g_pReceiverState = nullptr;
-}
+Scene::~Scene() = default;
 
 window::View* Scene::Show(std::string_view viewClass, int screenNumber) {
   frame_.SwitchScreen(viewClass, ui::NAVIGATION_VIEW_ID, screenNumber);
@@ -97,7 +101,7 @@ void Scene::Send(std::uint8_t type, const Bytes& payloadWithoutChecksum) {
   std::uint8_t check = type;
   for (std::uint8_t b : payload) check = static_cast<std::uint8_t>(check ^ b);
   payload.push_back(check);  // type XOR payload XOR checksum is zero
-  model::DispatchFrame(&state_, type, payload.data(), static_cast<std::uint16_t>(payload.size()));
+  model::DispatchFrame(&state_, type, payload.data(), static_cast<std::uint16_t>(payload.size()), dispatchTo_);
 }
 
 void Scene::Tune(std::uint8_t channel) { Send(model::BOARD_CHANNEL, {channel}); }

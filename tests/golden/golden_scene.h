@@ -13,7 +13,9 @@
 #include <string_view>
 
 #include "board_messages.h"
+#include "gps/gps_state.h"
 #include "model/ap_table.h"
+#include "model/dispatcher.h"
 #include "model/receiver_state.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
@@ -85,8 +87,10 @@ class Scene {
   window::App app_;
   model::ApTable table_;
   QuietState state_{&table_};
+  gps::GpsState gps_;
   ui::ScreenKit kit_;
   screens::ScreenFrame frame_;
+  model::DispatcherCollaborators dispatchTo_{nullptr, &gps_, &sys::Clock::Instance()};
 };
 
 // The moment every golden picture's status line shows.

@@ -71,7 +71,7 @@ TEST_F(ForwardHandOver, GpsReportReachesTheCompanionWithTheStrongestAccessPoint)
   AddAccessPoint("00A0F8123456", "lab", -47);
   ASSERT_TRUE(companion.StartListening());
   link.StartLink();
-  state->tesselEnabled = 1;
+  state->Switches().tesselEnabled = 1;
 
   Dispatch(model::BOARD_GPS, GpsReport());
   ASSERT_EQ(window.Count(model::WM_APP_FORWARD), 1);

@@ -150,7 +150,7 @@ TEST_F(BeaconProtectionTest, SecurityElementsAreFoundWhereTheSsidWalkStops) {
   SendBeacon(ap, true, {});
   const Bytes elements = Element(0, {'x'}) + Element(7, {'D', 'E', ' '}) + Element(3, {9}) + Rsn({4}, {2});
   Dispatch(model::BOARD_CAPTURE, modeltest::CapturePayload(modeltest::BeaconFrame(ap, true, elements)));
-  EXPECT_EQ(state->dsChannel, 6);
+  EXPECT_EQ(state->Measured().dsChannel, 6);
   EXPECT_EQ(ProtectionOf("02A0B1C2D3E4"), "WPA2");
 }
 

@@ -25,7 +25,7 @@ TEST_F(BoardCommands, BandSpectrumModeIsOneFramedByte) {
   EXPECT_EQ(state->SetBoardMode(model::MODE_BAND_SPECTRUM), 0);
   ASSERT_EQ(state->sent.size(), 1u);
   EXPECT_EQ(OnTheLine(state->sent[0]), (std::vector<uint8_t>{0x11, 0x12, 0x03, 0x06, 0x11, 0x13}));
-  EXPECT_EQ(state->boardMode, model::MODE_BAND_SPECTRUM);
+  EXPECT_EQ(state->Link().boardMode, model::MODE_BAND_SPECTRUM);
 }
 
 TEST_F(BoardCommands, ChannelChangeSendsTheModeNowAndTheChannelAfterTheBoardsModeMessage) {
@@ -41,7 +41,7 @@ TEST_F(BoardCommands, ChannelOutsideTheBandIsRefused) {
   EXPECT_EQ(state->RequestChannelChange(0, model::MODE_ONE_CHANNEL), -1);
   EXPECT_EQ(state->RequestChannelChange(15, model::MODE_ONE_CHANNEL), -1);
   EXPECT_TRUE(state->sent.empty());
-  EXPECT_EQ(state->channelChangePending, 0);
+  EXPECT_EQ(state->Link().channelChangePending, 0);
 }
 
 TEST_F(BoardCommands, HandshakeSendsOneMessageOfEachOfTypesOneTwoAndEight) {
@@ -54,7 +54,7 @@ TEST_F(BoardCommands, HandshakeSendsOneMessageOfEachOfTypesOneTwoAndEight) {
 TEST_F(BoardCommands, WithoutABoardLinkNothingIsSent) {
   model::ReceiverState plain(&window, &table);
   EXPECT_EQ(plain.SetBoardMode(model::MODE_IDLE), -1);
-  EXPECT_EQ(plain.boardMode, model::MODE_IDLE);
+  EXPECT_EQ(plain.Link().boardMode, model::MODE_IDLE);
 }
 
 // A board back on the port starts knowing nothing: it is asked who it is, then set to the mode the
@@ -77,15 +77,15 @@ TEST_P(BoardBackTest, AsksWhoItIsAndRestoresTheScreensMode) {
     ASSERT_EQ(state->SetBoardMode(c.mode), 0);
   }
   state->BoardLost();
-  EXPECT_FALSE(state->boardConnected);
+  EXPECT_FALSE(state->Link().boardConnected);
   state->sent.clear();
 
   state->BoardBack();
-  EXPECT_TRUE(state->boardConnected);
+  EXPECT_TRUE(state->Link().boardConnected);
   std::vector<HostMessage> expected = {{1, {}}};
   expected.insert(expected.end(), c.sent.begin(), c.sent.end());
   EXPECT_EQ(state->sent, expected);
-  EXPECT_EQ(state->channelChangePending, c.channelChangePending);
+  EXPECT_EQ(state->Link().channelChangePending, c.channelChangePending);
   // The rest of the handshake follows the board's answers, as at start-up.
   Dispatch(model::BOARD_FIRMWARE_VERSION, {'1', '.', '0', 0});
   Dispatch(model::BOARD_SERIAL_NUMBER, {'9', '9', 0});

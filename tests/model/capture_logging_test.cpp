@@ -20,10 +20,9 @@ using modeltest::ModelTest;
 class CaptureLogging : public ModelTest {
  protected:
   CaptureLogging() {
-    record::g_pCaptureLog = &log;
-    state->logEnabled = 1;
+    dispatchTo.captureLog = &log;
+    state->Switches().logEnabled = 1;
   }
-  ~CaptureLogging() override { record::g_pCaptureLog = nullptr; }
 
   record::CaptureLog log{1};
 };
@@ -42,7 +41,7 @@ TEST_F(CaptureLogging, FirstMessageOfTheRunHasNoStamp) {
 
 TEST_F(CaptureLogging, StampCarriesTheLocalTimeAndTheMarker) {
   ASSERT_TRUE(sys::Clock::Instance().SetLocalStart({2004, 12, 31, 23, 58, 0}));
-  state->markerNumber = 300;
+  state->Switches().markerNumber = 300;
   Dispatch(8, {0});
   Dispatch(8, {0});
   // Records: [08 02 00 00 08] [A0 07 00 stamp] [08 02 00 00 08]; read them back through a file.
@@ -84,7 +83,7 @@ TEST_F(CaptureLogging, AsksForAFlushOnceMoreThan4096BytesWait) {
 }
 
 TEST_F(CaptureLogging, LoggingOffBuffersAndPostsNothing) {
-  state->logEnabled = 0;
+  state->Switches().logEnabled = 0;
   const std::vector<uint8_t> big(5000, 0);
   Dispatch(6, big);
   Dispatch(6, big);

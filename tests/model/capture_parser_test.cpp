@@ -43,7 +43,7 @@ class Parsers : public ModelTest {
 
   uint32_t AirtimeOnSix() {
     uint32_t sum = 0;
-    for (const auto& row : state->airtime) sum += row[6];
+    for (const auto& row : state->Measured().airtime) sum += row[6];
     return sum;
   }
 };
@@ -53,7 +53,7 @@ TEST_F(Parsers, NothingCountsBeforeABeaconHasAnnouncedTheTunedChannel) {
   EXPECT_EQ(table.CountRecords(), 0);
   EXPECT_EQ(AirtimeOnSix(), 0u);
   EXPECT_EQ(state->CopySelectedAp().framesSeen, 0u);
-  EXPECT_EQ(state->dataFrames, 1u);  // the dispatcher still counts its class
+  EXPECT_EQ(state->Measured().dataFrames, 1u);  // the dispatcher still counts its class
 }
 
 TEST_F(Parsers, ValidBeaconOnTheTunedChannelCreatesAnAccessPoint) {
@@ -65,7 +65,7 @@ TEST_F(Parsers, ValidBeaconOnTheTunedChannelCreatesAnAccessPoint) {
   EXPECT_EQ(r.seen, 1);
   EXPECT_EQ(r.rssi, -47);
   EXPECT_EQ(r.channel, 6);
-  EXPECT_EQ(state->dsChannel, 6);
+  EXPECT_EQ(state->Measured().dsChannel, 6);
 }
 
 TEST_F(Parsers, DamagedBeaconFromANewAddressCreatesNothing) {
@@ -148,7 +148,7 @@ TEST_P(ElementWalk, FindsTheSsidAndChannelItCanReach) {
   Beacon(AP, "first", 6);
   BeaconWithElements(GetParam().elements);
   EXPECT_EQ(BeaconSsid(), GetParam().ssid);
-  EXPECT_EQ(state->dsChannel, GetParam().dsChannel);
+  EXPECT_EQ(state->Measured().dsChannel, GetParam().dsChannel);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -176,7 +176,7 @@ class AirtimeRow : public Parsers, public testing::WithParamInterface<RateCase> 
 TEST_P(AirtimeRow, AddsTenTimesTheFrameLengthUnderTheFramesRate) {
   const std::vector<uint8_t> frame = BeaconFrame(AP, false, modeltest::SsidAndChannel("lab", 6));
   Dispatch(model::BOARD_CAPTURE, CapturePayload(frame, {.signal = GetParam().signal}));
-  EXPECT_EQ(state->airtime[GetParam().row][6], 10 * (4 + frame.size()));
+  EXPECT_EQ(state->Measured().airtime[GetParam().row][6], 10 * (4 + frame.size()));
   EXPECT_EQ(AirtimeOnSix(), 10 * (4 + frame.size()));
 }
 
@@ -195,7 +195,7 @@ TEST_F(Parsers, FrameLongerThanTheCaptureAreaIsStoredInPartButCountedWhole) {
   Dispatch(model::BOARD_CAPTURE, CapturePayload(frame));
   model::TableGuard guard(table);
   EXPECT_EQ(state->Beacon(guard).frameLength, model::BEACON_FRAME_CAPACITY);
-  EXPECT_EQ(state->airtime[3][6], 10 * (4 + frame.size()));
+  EXPECT_EQ(state->Measured().airtime[3][6], 10 * (4 + frame.size()));
   EXPECT_STREQ(guard.FindRecord(AP_TEXT)->ssid, "big");
 }
 
@@ -235,7 +235,7 @@ TEST_F(Parsers, CaptureTooShortToNameItsTransmitterIsIgnored) {
 
 class Alarm : public Parsers {
  protected:
-  Alarm() { state->securityEnabled = 1; }
+  Alarm() { state->Switches().securityEnabled = 1; }
 };
 
 TEST_F(Alarm, FirstValidFrameOfAnUnlistedAddressAlarmsOnceAndListsIt) {
@@ -265,7 +265,7 @@ TEST_F(Alarm, LowerCaseEntryNeverMatches) {
 }
 
 TEST_F(Alarm, SecurityOffChangesNoList) {
-  state->securityEnabled = 0;
+  state->Switches().securityEnabled = 0;
   Beacon(AP, "lab", 6);
   Data(STATION);
   EXPECT_EQ(window.Count(WM_APP_UNAUTHORIZED_AP), 0);
@@ -290,7 +290,7 @@ TEST_F(Parsers, SelectedAccessPointGetsItsFramesLevelAndProfile) {
   EXPECT_EQ(ap.rssi, -55);
   EXPECT_EQ(ap.profile[0], 100);
   EXPECT_EQ(ap.profile[43], 143);
-  EXPECT_EQ(state->selectedApUpdated, 1);
+  EXPECT_TRUE(state->SelectedApUpdated());
 }
 
 // A damaged capture from an address the table does not hold, through every message type that
@@ -305,7 +305,7 @@ struct DamagedCase {
 
 class DamagedCapture : public Parsers, public testing::WithParamInterface<DamagedCase> {
  protected:
-  DamagedCapture() { state->securityEnabled = 1; }
+  DamagedCapture() { state->Switches().securityEnabled = 1; }
 
   void SendDamaged(const std::vector<uint8_t>& address) {
     const std::vector<uint8_t> frame =
@@ -326,7 +326,7 @@ TEST_P(DamagedCapture, IsCountedAndMeasuredWithoutARecordOrAlarm) {
   }
   state->SelectAp(STATION_TEXT, "");
   const int recordsBefore = table.CountRecords();
-  const uint32_t airtimeBefore = state->airtime[model::RATE_11MBPS][6];
+  const uint32_t airtimeBefore = state->Measured().airtime[model::RATE_11MBPS][6];
   window.posted.clear();
 
   SendDamaged(STATION);
@@ -336,7 +336,7 @@ TEST_P(DamagedCapture, IsCountedAndMeasuredWithoutARecordOrAlarm) {
   if (GetParam().known) {
     EXPECT_EQ(RecordOf(STATION_TEXT).rssi, -81) << "an existing record is still refreshed";
   }
-  EXPECT_EQ(state->airtime[model::RATE_11MBPS][6], airtimeBefore + 10 * damagedFrameBytes_);
+  EXPECT_EQ(state->Measured().airtime[model::RATE_11MBPS][6], airtimeBefore + 10 * damagedFrameBytes_);
   const model::SelectedAp ap = state->CopySelectedAp();
   EXPECT_EQ(ap.framesSeen, 1u);
   EXPECT_EQ(ap.frames, 1u);
@@ -344,7 +344,7 @@ TEST_P(DamagedCapture, IsCountedAndMeasuredWithoutARecordOrAlarm) {
   EXPECT_EQ(ap.rateStats[model::RATE_11MBPS].errorCount, 1u);
   EXPECT_EQ(ap.rateStats[model::RATE_11MBPS].perPercent, 100.0);
   EXPECT_EQ(ap.rateStats[model::RATE_11MBPS].usePercent, 100.0);
-  EXPECT_EQ(state->selectedApUpdated, 1);
+  EXPECT_TRUE(state->SelectedApUpdated());
   EXPECT_EQ(window.Count(WM_APP_UNAUTHORIZED_AP), 0);
   EXPECT_FALSE(state->IsUnauthorized(STATION_TEXT));
   EXPECT_EQ(window.Count(model::WM_APP_REFRESH), 1);

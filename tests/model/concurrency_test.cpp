@@ -42,12 +42,11 @@ std::vector<std::pair<uint8_t, std::vector<uint8_t>>> OneRound(int round) {
 class ModelUnderTwoThreads : public ModelTest {
  protected:
   ModelUnderTwoThreads() {
-    record::g_pCaptureLog = &log;
+    dispatchTo.captureLog = &log;
     std::string pattern = (std::filesystem::temp_directory_path() / "kq3-threads-XXXXXX").string();
     folder = mkdtemp(pattern.data());
   }
   ~ModelUnderTwoThreads() override {
-    record::g_pCaptureLog = nullptr;
     std::filesystem::remove_all(folder);
   }
 
@@ -56,9 +55,9 @@ class ModelUnderTwoThreads : public ModelTest {
 };
 
 TEST_F(ModelUnderTwoThreads, ReceiveThreadAndScreensShareTheModelSafely) {
-  state->logEnabled = 1;
-  state->securityEnabled = 1;
-  state->tesselEnabled = 1;
+  state->Switches().logEnabled = 1;
+  state->Switches().securityEnabled = 1;
+  state->Switches().tesselEnabled = 1;
   state->SelectAp("020000000001", "net");
   Tune(6);
 
@@ -95,14 +94,14 @@ TEST_F(ModelUnderTwoThreads, ReceiveThreadAndScreensShareTheModelSafely) {
     char text[model::BOARD_TEXT_SIZE];
     state->GetSerialNumber(text);
     state->GetUnauthorizedMac(text);
-    state->markerNumber = static_cast<int16_t>(walks);
+    state->Switches().markerNumber = static_cast<int16_t>(walks);
     if (walks % 13 == 0) log.FlushTo(folder / "LOG.KQ3");
-    (void)model::ModelToJson(*state).dump();
+    (void)model::ModelToJson(*state, &gps, nullptr, &log).dump();
     ++walks;
   }
   receiveThread.join();
-  EXPECT_EQ(state->beaconFrames, static_cast<uint32_t>(RECEIVE_ROUNDS * 8));
-  EXPECT_EQ(state->dataFrames, static_cast<uint32_t>(RECEIVE_ROUNDS * 8));
+  EXPECT_EQ(state->Measured().beaconFrames, static_cast<uint32_t>(RECEIVE_ROUNDS * 8));
+  EXPECT_EQ(state->Measured().dataFrames, static_cast<uint32_t>(RECEIVE_ROUNDS * 8));
 }
 
 }  // namespace

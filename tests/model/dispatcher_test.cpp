@@ -30,26 +30,26 @@ TEST_F(Dispatcher, RepaintsAfterEveryHandledTypeOnly) {
     window.posted.clear();
     Dispatch(static_cast<uint8_t>(type), {0x00});
     EXPECT_EQ(window.Count(WM_APP_REFRESH), repainting.count(type) ? 1 : 0) << "type " << type;
-    EXPECT_EQ(state->stampPending, 1) << "type " << type;
+    EXPECT_EQ(state->Link().stampPending, 1) << "type " << type;
   }
 }
 
 TEST_F(Dispatcher, DropsAFrameWhoseChecksumFails) {
-  state->logEnabled = 1;
+  state->Switches().logEnabled = 1;
   std::vector<uint8_t> payload = modeltest::WithChecksum(4, {6});
   payload.back() ^= 0x01;
   DispatchRaw(4, payload);
   EXPECT_TRUE(window.posted.empty());
-  EXPECT_EQ(state->tunedChannel, 1);
-  EXPECT_EQ(state->stampPending, 0);
+  EXPECT_EQ(state->Measured().tunedChannel, 1);
+  EXPECT_EQ(state->Link().stampPending, 0);
 }
 
 // A frame with no payload has only its type to check: only type 0 passes.
 TEST_F(Dispatcher, ChecksumOfAnEmptyPayloadIsTheTypeItself) {
   DispatchRaw(3, {});
-  EXPECT_EQ(state->stampPending, 0);
+  EXPECT_EQ(state->Link().stampPending, 0);
   DispatchRaw(0, {});
-  EXPECT_EQ(state->stampPending, 1);
+  EXPECT_EQ(state->Link().stampPending, 1);
 }
 
 TEST_F(Dispatcher, FirmwareVersionAsksForTheSerialNumberWhichEndsTheHandshake) {
@@ -85,7 +85,7 @@ TEST_F(Dispatcher, ModeAnswerSendsAPendingChannelOnce) {
   Dispatch(model::BOARD_MODE_ACK, {0});
   Dispatch(model::BOARD_MODE_ACK, {0});
   EXPECT_EQ(state->sent, (std::vector<HostMessage>{{3, {2}}, {4, {6}}}));
-  EXPECT_EQ(state->channelChangePending, 0);
+  EXPECT_EQ(state->Link().channelChangePending, 0);
 }
 
 struct ChannelCase {
@@ -99,8 +99,8 @@ class ChannelReport : public ModelTest, public testing::WithParamInterface<Chann
 
 TEST_P(ChannelReport, SetsTunedAndPreviousChannel) {
   for (uint8_t channel : GetParam().reports) Dispatch(model::BOARD_CHANNEL, {channel});
-  EXPECT_EQ(state->tunedChannel, GetParam().tuned);
-  EXPECT_EQ(state->previousChannel, GetParam().previous);
+  EXPECT_EQ(state->Measured().tunedChannel, GetParam().tuned);
+  EXPECT_EQ(state->Measured().previousChannel, GetParam().previous);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, ChannelReport,
@@ -126,7 +126,7 @@ TEST_F(Dispatcher, TheThirtiethChannelReportSweepsTheTableAndBadReportsDoNotCoun
 struct ClassCase {
   std::string name;
   uint8_t frameControl;
-  std::atomic<uint32_t> model::ReceiverState::*counter;
+  std::atomic<uint32_t> model::Measurements::*counter;
   uint32_t total;
 };
 
@@ -137,13 +137,13 @@ TEST_P(FrameClass, CountsTheCaptureByItsFrameType) {
   payload[model::CAPTURE_FRAME_CONTROL] = GetParam().frameControl;
   Tune(6);
   Dispatch(model::BOARD_CAPTURE_ALT, payload);
-  EXPECT_EQ((*state.*GetParam().counter).load(), 1u);
-  EXPECT_EQ(state->totalFrames, GetParam().total);
-  EXPECT_EQ(state->channelFrames[6], 1u);
-  EXPECT_EQ(state->channelFramesSum, 1u);
+  EXPECT_EQ((state->Measured().*GetParam().counter).load(), 1u);
+  EXPECT_EQ(state->Measured().totalFrames, GetParam().total);
+  EXPECT_EQ(state->Measured().channelFrames[6], 1u);
+  EXPECT_EQ(state->Measured().channelFramesSum, 1u);
 }
 
-using RS = model::ReceiverState;
+using RS = model::Measurements;
 INSTANTIATE_TEST_SUITE_P(
     Classes, FrameClass,
     testing::Values(ClassCase{"beacon", 0x80, &RS::beaconFrames, 1}, ClassCase{"probe_response", 0x50, &RS::managementFrames, 1},
@@ -157,9 +157,9 @@ TEST_F(Dispatcher, BeaconMessagesCountOnTheTunedChannel) {
   Tune(3);
   Dispatch(model::BOARD_BEACON, modeltest::CapturePayload(modeltest::BeaconFrame({2, 0, 0, 0, 0, 1}, false, modeltest::SsidAndChannel("x", 3))));
   Dispatch(model::BOARD_BEACON_ALT, {0});
-  EXPECT_EQ(state->beaconFrames, 2u);
-  EXPECT_EQ(state->channelFrames[3], 2u);
-  EXPECT_EQ(state->managementFrames, 0u);  // these types are not sorted by frame class
+  EXPECT_EQ(state->Measured().beaconFrames, 2u);
+  EXPECT_EQ(state->Measured().channelFrames[3], 2u);
+  EXPECT_EQ(state->Measured().managementFrames, 0u);  // these types are not sorted by frame class
   EXPECT_EQ(table.CountRecords(), 1);
 }
 
@@ -169,16 +169,16 @@ TEST_F(Dispatcher, RateCountersOverwriteRowsZeroToThreeOfTheTunedColumn) {
     // Row 4 (other rates) is the parsers' own: a frame at a rate outside 802.11b.
     Beacon({2, 0, 0, 0, 0, 1}, "x", 3, {.signal = 0x0B});
   }
-  const uint32_t otherBefore = state->airtime[4][3];
+  const uint32_t otherBefore = state->Measured().airtime[4][3];
   ASSERT_GT(otherBefore, 0u);
-  state->airtime[0][4] = 77;
+  state->Measured().airtime[0][4] = 77;
   Dispatch(model::BOARD_RATE_COUNTERS, {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 0x04, 0x03, 0x02, 0x01});
-  EXPECT_EQ(state->airtime[0][3], 1u);
-  EXPECT_EQ(state->airtime[1][3], 2u);
-  EXPECT_EQ(state->airtime[2][3], 3u);
-  EXPECT_EQ(state->airtime[3][3], 0x01020304u);
-  EXPECT_EQ(state->airtime[4][3], otherBefore);
-  EXPECT_EQ(state->airtime[0][4], 77u);
+  EXPECT_EQ(state->Measured().airtime[0][3], 1u);
+  EXPECT_EQ(state->Measured().airtime[1][3], 2u);
+  EXPECT_EQ(state->Measured().airtime[2][3], 3u);
+  EXPECT_EQ(state->Measured().airtime[3][3], 0x01020304u);
+  EXPECT_EQ(state->Measured().airtime[4][3], otherBefore);
+  EXPECT_EQ(state->Measured().airtime[0][4], 77u);
   uint8_t raw[model::RATE_COUNTER_BYTES];
   state->GetRateCounterBytes(raw);
   EXPECT_EQ(raw[12], 0x04);
@@ -190,8 +190,8 @@ TEST_F(Dispatcher, LowBatteryWarnsOnceAndStillStoresTheCounters) {
   Dispatch(model::BOARD_LOW_BATTERY, {8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   ASSERT_EQ(window.warnings.size(), 1u);
   EXPECT_EQ(window.warnings[0].first, "WARNING: Vestrel Battery is Low!");
-  EXPECT_EQ(state->batteryWarned, 1);
-  EXPECT_EQ(state->airtime[0][5], 8u);
+  EXPECT_EQ(state->Link().batteryWarned, 1);
+  EXPECT_EQ(state->Measured().airtime[0][5], 8u);
 }
 
 TEST_F(Dispatcher, FixedSizeCopiesReadZerosPastAShortPayload) {
@@ -209,13 +209,12 @@ TEST_F(Dispatcher, GpsMessageIsDecodedAndForwardedOnlyWhileTheInterfaceIsOn) {
   std::vector<uint8_t> record(gps::GPS_RECORD_SIZE, 0);
   record[gps::GPS_MONTH] = 7;
   Dispatch(model::BOARD_GPS, record);
-  ASSERT_NE(gps::g_pGps, nullptr);
-  EXPECT_TRUE(gps::g_pGps->present);
-  EXPECT_EQ(gps::g_pGps->month, 7);
+  EXPECT_TRUE(gps.present);
+  EXPECT_EQ(gps.month, 7);
   EXPECT_EQ(window.Count(WM_APP_FORWARD), 0);
   EXPECT_EQ(state->CopyForward().bytes.size(), 0u);
 
-  state->tesselEnabled = 1;
+  state->Switches().tesselEnabled = 1;
   Dispatch(model::BOARD_GPS, record);
   EXPECT_EQ(window.Count(WM_APP_FORWARD), 1);
   EXPECT_EQ(state->CopyForward().bytes.at(0), model::BOARD_GPS);
@@ -225,14 +224,14 @@ TEST_F(Dispatcher, GpsMessageIsDecodedAndForwardedOnlyWhileTheInterfaceIsOn) {
 
 TEST_F(Dispatcher, ShortGpsMessageIsNotDecoded) {
   Dispatch(model::BOARD_GPS, std::vector<uint8_t>(100, 1));
-  EXPECT_FALSE(gps::g_pGps->present);
+  EXPECT_FALSE(gps.present);
   EXPECT_EQ(window.Count(WM_APP_REFRESH), 1);
 }
 
 TEST_F(Dispatcher, EveryFrameWithAGoodChecksumMarksATimeStampDue) {
-  EXPECT_EQ(state->stampPending, 0);
+  EXPECT_EQ(state->Link().stampPending, 0);
   Dispatch(8, {0x55});
-  EXPECT_EQ(state->stampPending, 1);
+  EXPECT_EQ(state->Link().stampPending, 1);
   EXPECT_TRUE(window.posted.empty());
 }
 

@@ -41,7 +41,7 @@ class Handshake : public testing::Test {
   Handshake() {
     link = std::make_unique<boardlink::BoardLink>(boardlink::BoardLinkSettings{terminal.DevicePath(), {}, 0});
     state.Commands().AttachLink(link.get());
-    loop = std::make_unique<boardlink::ReceiveLoop>(*link, sink, state.decoderState, clock);
+    loop = std::make_unique<boardlink::ReceiveLoop>(*link, sink, state.Link().decoderState, clock);
     receiveThread = std::thread([this] { loop->ReceiveThreadProc(); });
   }
   ~Handshake() override {
@@ -108,8 +108,8 @@ TEST(BoardBack, IsAskedWhoItIsAndSetToTheScreensMode) {
   boardlink::BoardLink link(boardlink::BoardLinkSettings{path.string(), {}, 0});
   ASSERT_TRUE(link.IsPortOpen());
   state.Commands().AttachLink(&link);
-  state.boardConnected = true;
-  boardlink::ReceiveLoop loop(link, sink, state.decoderState, clock);
+  state.Link().boardConnected = true;
+  boardlink::ReceiveLoop loop(link, sink, state.Link().decoderState, clock);
   std::thread receiveThread([&] { loop.ReceiveThreadProc(); });
 
   EXPECT_EQ(state.RequestChannelChange(6, model::MODE_ONE_CHANNEL), 0);
@@ -122,13 +122,13 @@ TEST(BoardBack, IsAskedWhoItIsAndSetToTheScreensMode) {
   std::filesystem::create_symlink(second.DevicePath(), fresh);
   std::filesystem::rename(fresh, path);
   first.reset();
-  EXPECT_TRUE(kq3test::Eventually([&] { return !state.boardConnected; }));
+  EXPECT_TRUE(kq3test::Eventually([&] { return !state.Link().boardConnected; }));
 
   clock.Advance(std::chrono::seconds(boardlink::REOPEN_INTERVAL_SECONDS));
   EXPECT_TRUE(kq3test::Eventually([&] { return link.IsPortOpen(); }));
-  EXPECT_FALSE(state.boardConnected) << "a board that has just appeared is given time to settle";
+  EXPECT_FALSE(state.Link().boardConnected) << "a board that has just appeared is given time to settle";
   clock.Advance(std::chrono::seconds(boardlink::BOARD_SETTLE_SECONDS + 1));
-  EXPECT_TRUE(kq3test::Eventually([&] { return state.boardConnected.load(); }));
+  EXPECT_TRUE(kq3test::Eventually([&] { return state.Link().boardConnected.load(); }));
   // Asked who it is, then the screen's mode and, as the mode needs it, the channel again.
   EXPECT_EQ(second.Read(5, REPLY_TIMEOUT_MS), (std::vector<uint8_t>{0x11, 0x12, 0x01, 0x11, 0x13}));
   EXPECT_EQ(second.Read(6, REPLY_TIMEOUT_MS), (std::vector<uint8_t>{0x11, 0x12, 0x03, 0x01, 0x11, 0x13}));

@@ -61,7 +61,7 @@ void ModelTest::Dispatch(uint8_t type, const std::vector<uint8_t>& payloadWithou
 }
 
 void ModelTest::DispatchRaw(uint8_t type, const std::vector<uint8_t>& payload) {
-  model::DispatchFrame(state.get(), type, payload.data(), static_cast<uint16_t>(payload.size()));
+  model::DispatchFrame(state.get(), type, payload.data(), static_cast<uint16_t>(payload.size()), dispatchTo);
 }
 
 void ModelTest::Beacon(const std::vector<uint8_t>& address, const std::string& ssid, uint8_t channel,

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "gps/gps_state.h"
 #include "model/ap_table.h"
 #include "model/app_messages.h"
 #include "model/board_mode.h"
 #include "model/capture_layout.h"
 #include "model/dispatcher.h"
 #include "model/receiver_state.h"
+#include "platform/sys/clock.h"
 #include "record/capture_log.h"
 
 namespace modeltest {
@@ -118,6 +120,10 @@ class ModelTest : public testing::Test {
   model::ApTable table;
   RecordingWindow window;
   std::unique_ptr<RecordingState> state;
+  gps::GpsState gps;
+  // What the dispatcher writes to besides the state: the GPS state and the clock; a test that
+  // logs adds its capture log.
+  model::DispatcherCollaborators dispatchTo{nullptr, &gps, &sys::Clock::Instance()};
 };
 
 }  // namespace modeltest

@@ -195,7 +195,7 @@ class BoardSimReplay : public testing::Test {
     if (!WaitFor([&] { return std::filesystem::exists(device); })) return false;
     link = std::make_unique<boardlink::BoardLink>(boardlink::BoardLinkSettings{device, {}, 0});
     state.Commands().AttachLink(link.get());
-    loop = std::make_unique<boardlink::ReceiveLoop>(*link, sink, state.decoderState, clock);
+    loop = std::make_unique<boardlink::ReceiveLoop>(*link, sink, state.Link().decoderState, clock);
     receiveThread = std::thread([this] { loop->ReceiveThreadProc(); });
     return link->IsPortOpen();
   }

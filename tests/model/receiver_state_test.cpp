@@ -19,30 +19,33 @@ TEST_F(ReceiverState, FreshRecordReportsChannelOneAndTheBoardsPlaceholderTexts) 
   EXPECT_STREQ(text, "XXXXXX");
   state->GetFirmwareVersion(text);
   EXPECT_STREQ(text, "0.00");
-  EXPECT_EQ(state->tunedChannel, 1);
-  EXPECT_EQ(state->previousChannel, 1);
-  EXPECT_EQ(state->requestedChannel, 1);
-  EXPECT_EQ(state->dsChannel, 0);
+  EXPECT_EQ(state->Measured().tunedChannel, 1);
+  EXPECT_EQ(state->Measured().previousChannel, 1);
+  EXPECT_EQ(state->Link().requestedChannel, 1);
+  EXPECT_EQ(state->Measured().dsChannel, 0);
   EXPECT_EQ(state->GetDecoderState(), 0);
-  EXPECT_EQ(state->mainWindow, &window);
+  EXPECT_EQ(state->MainWindow(), &window);
 }
 
 TEST_F(ReceiverState, FreshRecordHasEveryCounterZeroAndEverySwitchOff) {
-  for (const auto* counter : {&state->totalFrames, &state->beaconFrames, &state->dataFrames, &state->controlFrames,
-                              &state->managementFrames, &state->reservedFrames, &state->authFrames,
-                              &state->deauthFrames, &state->channelFramesSum}) {
+  const model::Measurements& m = state->Measured();
+  for (const auto* counter : {&m.totalFrames, &m.beaconFrames, &m.dataFrames, &m.controlFrames, &m.managementFrames,
+                              &m.reservedFrames, &m.authFrames, &m.deauthFrames, &m.channelFramesSum}) {
     EXPECT_EQ(counter->load(), 0u);
   }
-  for (const auto& c : state->channelFrames) EXPECT_EQ(c.load(), 0u);
-  for (const auto& row : state->airtime) {
+  for (const auto& c : state->Measured().channelFrames) EXPECT_EQ(c.load(), 0u);
+  for (const auto& row : state->Measured().airtime) {
     for (const auto& c : row) EXPECT_EQ(c.load(), 0u);
   }
-  for (const auto* flag : {&state->boardMode, &state->batteryWarned, &state->logEnabled, &state->securityEnabled,
-                           &state->allStationMode, &state->tesselEnabled, &state->stampPending,
-                           &state->selectedApUpdated, &state->channelChangePending}) {
+  const model::BoardLinkState& link = state->Link();
+  const model::UserSwitches& switches = state->Switches();
+  for (const auto* flag : {&link.boardMode, &link.batteryWarned, &switches.logEnabled, &switches.securityEnabled,
+                           &switches.allStationMode, &switches.tesselEnabled, &link.stampPending,
+                           &link.channelChangePending}) {
     EXPECT_EQ(flag->load(), 0);
   }
-  EXPECT_EQ(state->markerNumber, 0);
+  EXPECT_FALSE(state->SelectedApUpdated());
+  EXPECT_EQ(state->Switches().markerNumber, 0);
 }
 
 TEST_F(ReceiverState, StartsWithNoAccessPointSelected) {
@@ -53,9 +56,10 @@ TEST_F(ReceiverState, StartsWithNoAccessPointSelected) {
   EXPECT_EQ(ap.framesSeen, 0u);
 }
 
-TEST_F(ReceiverState, CreatesTheGpsStateAndLetsGoOfItWhenDestroyed) {
-  ASSERT_NE(gps::g_pGps, nullptr);
-  EXPECT_FALSE(gps::g_pGps->present);
+// The GPS state is the process objects' to make and publish (tests/app/process_objects_test.cpp);
+// a receiver state made alone, as every test makes one, publishes nothing.
+TEST_F(ReceiverState, LeavesTheGpsStateToTheProcessObjects) {
+  EXPECT_EQ(gps::g_pGps, nullptr);
   state.reset();
   EXPECT_EQ(gps::g_pGps, nullptr);
 }

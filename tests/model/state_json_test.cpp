@@ -32,7 +32,7 @@ TEST_F(StateJson, NamesEveryFieldOfTheReceiverState) {
   }
   EXPECT_EQ(j["serialNumber"], "XXXXXX");
   EXPECT_EQ(j["boardConnected"], false) << "a state without a board";
-  state->boardConnected = true;
+  state->Link().boardConnected = true;
   EXPECT_EQ(model::ReceiverStateToJson(*state)["boardConnected"], true);
   EXPECT_EQ(j["tunedChannel"], 1);
   EXPECT_EQ(j["airtime"].size(), 5u);
@@ -48,7 +48,7 @@ TEST_F(StateJson, TableInTableOrderAndListsInListOrder) {
   Beacon({0, 0, 0, 0, 0, 1}, "weak", 6, {.rssi = -90}, true);
   state->AddAuthorized("000000000002");
   state->AddUnauthorized("000000000001");
-  const nlohmann::json j = model::ModelToJson(*state);
+  const nlohmann::json j = model::ModelToJson(*state, &gps, nullptr, nullptr);
   ASSERT_EQ(j["apTable"].size(), 2u);
   EXPECT_EQ(j["apTable"][0]["mac"], "000000000001");
   EXPECT_EQ(j["apTable"][0]["ssid"], "weak");
@@ -69,7 +69,7 @@ TEST_F(StateJson, SsidBytesOfEveryKindSurviveAsText) {
   ssid += '\xFF';
   ssid += '"';
   Beacon({0, 0, 0, 0, 0, 3}, ssid, 6);
-  const nlohmann::json j = model::ModelToJson(*state);
+  const nlohmann::json j = model::ModelToJson(*state, &gps, nullptr, nullptr);
   const std::string text = j.dump();  // would throw on invalid UTF-8
   EXPECT_EQ(j["apTable"][0]["ssid"], "caf\u00e9\u0001\u00ff\"");
   EXPECT_NE(text.find("\\u0001"), std::string::npos);
@@ -94,9 +94,7 @@ TEST_F(StateJson, LinkShowsThePortWritesThatFailed) {
   EXPECT_EQ(j["droppedMessages"], 0);
   EXPECT_EQ(j["pendingMessages"], 0);
 
-  boardlink::g_pBoardLink = &link;
-  EXPECT_EQ(model::ModelToJson(*state)["link"], j);
-  boardlink::g_pBoardLink = nullptr;
+  EXPECT_EQ(model::ModelToJson(*state, nullptr, &link, nullptr)["link"], j);
 }
 
 TEST_F(StateJson, CaptureLogShowsWhatWaitsAndWhatWasDropped) {
@@ -109,9 +107,7 @@ TEST_F(StateJson, CaptureLogShowsWhatWaitsAndWhatWasDropped) {
   for (int i = 0; i < 20; ++i) refused += log.AppendRecord(0x0A, payload, sizeof payload) != 0 ? 1 : 0;
   ASSERT_GT(refused, 0);
 
-  record::g_pCaptureLog = &log;
-  const nlohmann::json j = model::ModelToJson(*state)["captureLog"];
-  record::g_pCaptureLog = nullptr;
+  const nlohmann::json j = model::ModelToJson(*state, nullptr, nullptr, &log)["captureLog"];
   EXPECT_EQ(j["bufferedBytes"], log.BufferedBytes());
   EXPECT_EQ(j["droppedRecords"], refused);
 }

@@ -1,9 +1,11 @@
 // The installed program, as a user of the package gets it: `cmake --install` into a scratch root
-// (DESTDIR) puts every file in its place and the kq3 there runs the demo with the kq3-boardsim
-// beside it; the .deb that CPack builds holds the same files, depends on Debian's runtime
-// libraries, and unpacked into a scratch root runs the demo too.
+// (DESTDIR) puts every file in its place, the kq3 there runs the demo with the kq3-boardsim beside
+// it, and bash completes every program's command line from the installed completion files; the
+// .deb that CPack builds holds the same files, depends on Debian's runtime libraries, passes
+// lintian without an error or a warning, and unpacked into a scratch root runs the demo too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -38,14 +40,18 @@ std::vector<std::string> ExpectedFiles() {
       "share/kq3/scenarios/office.json",
       "share/kq3/scenarios/warehouse.json",
       "share/kq3/scenarios/drive.json",
+      "share/kq3/scenarios/office-auth.lst",
       "share/applications/kq3.desktop",
       "share/icons/hicolor/128x128/apps/kq3.png",
       "share/doc/kq3/LICENSE",
       "share/doc/kq3/LICENSE.fonts",
+      "share/doc/kq3/copyright",
+      "share/doc/kq3/changelog.gz",
   };
   for (const std::string& program : Programs()) {
     files.push_back("bin/" + program);
     files.push_back("share/man/man1/" + program + ".1.gz");
+    files.push_back("share/bash-completion/completions/" + program);
   }
   return files;
 }
@@ -73,11 +79,16 @@ void ExpectPngOfSide(const fs::path& png, unsigned side) {
 }
 
 // The installed kq3 runs the demo headless, with the installed board and one of the installed
-// scenarios, and answers `state` once the board's handshake is through.
+// scenarios named as a user names it, and answers `state` once the board's handshake is through.
+// A name it does not know is looked for in the installed scenarios first, and they are listed.
 void ExpectTheDemoRuns(const fs::path& usr, const fs::path& scratch) {
   const fs::path root = scratch / "device";
-  AnalyzerProcess analyzer(root, {"--demo", (usr / "share/kq3/scenarios/warehouse.json").string()},
-                           kq3test::RunAs::TestUser, usr / "bin/kq3");
+  const auto unknown = RunProgram(usr / "bin/kq3", {"--headless", "--root", root.string(), "--demo", "nosuch"});
+  EXPECT_EQ(unknown.exitCode, 2);
+  EXPECT_EQ(unknown.err.rfind("kq3: --demo: no scenario 'nosuch' in " + (usr / "share/kq3/scenarios").string(), 0), 0u)
+      << unknown.err;
+  EXPECT_NE(unknown.err.find("there are: drive, office, warehouse"), std::string::npos) << unknown.err;
+  AnalyzerProcess analyzer(root, {"--demo", "drive"}, kq3test::RunAs::TestUser, usr / "bin/kq3");
   ASSERT_TRUE(analyzer.Started());
   json state;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -93,6 +104,60 @@ void ExpectTheDemoRuns(const fs::path& usr, const fs::path& scratch) {
   EXPECT_EQ(analyzer.Quit(), 0) << analyzer.Stderr();
 }
 
+// The candidates bash offers at a Tab after `words` (the last one being completed), with the real
+// bash-completion, the installed completion file and the installed programs first on the PATH, in
+// the folder `cwd`.
+std::vector<std::string> Completions(const fs::path& usr, const fs::path& cwd, const std::vector<std::string>& words) {
+  std::vector<std::string> args = {"PATH=" + (usr / "bin").string() + ":/usr/bin:/bin", "/bin/sh", "-c",
+                                   "cd \"$0\" && exec \"$@\"", cwd.string(), KQ3_COMPLETE_SCRIPT,
+                                   (usr / "share/bash-completion/completions" / words.front()).string()};
+  args.insert(args.end(), words.begin(), words.end());
+  const auto run = RunProgram("/usr/bin/env", args);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::vector<std::string> candidates;
+  std::stringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) candidates.push_back(line);
+  std::sort(candidates.begin(), candidates.end());
+  return candidates;
+}
+
+// Every option a program's --help names is completed after "--"; kq3log's commands, db's
+// subcommands and queries, --demo's scenarios by name and the files an argument wants are offered.
+void ExpectCompletions(const fs::path& usr, const fs::path& scratch) {
+  static const std::regex option(R"((^|[\s\[(|])(--[a-z][a-z-]*))");
+  for (const std::string& program : Programs()) {
+    if (program == "kq3log") continue;  // its options belong to its commands: below
+    const auto help = RunProgram(usr / "bin" / program, {"--help"});
+    const std::vector<std::string> offered = Completions(usr, scratch, {program, "--"});
+    for (auto it = std::sregex_iterator(help.out.begin(), help.out.end(), option); it != std::sregex_iterator(); ++it)
+      EXPECT_NE(std::find(offered.begin(), offered.end(), (*it)[2].str()), offered.end())
+          << program << " does not complete " << (*it)[2];
+  }
+  using Words = std::vector<std::string>;
+  const fs::path files = scratch / "files";
+  fs::create_directories(files);
+  for (const char* name : {"LOG.KQ3", "walk.pcap", "notes.txt", "KQ000001.kqs"}) std::ofstream(files / name) << "";
+  struct Case {
+    Words words;
+    Words offered;
+  };
+  const Case cases[] = {
+      {{"kq3", "--demo", ""}, {"drive", "office", "warehouse"}},
+      {{"kq3", "--audio", ""}, {"none", "sdl", "wav:"}},
+      {{"kq3log", ""}, {"--help", "--version", "db", "dump", "kml", "pcap", "spectrum", "wigle"}},
+      {{"kq3log", "db", ""}, {"import", "map", "query"}},
+      {{"kq3log", "db", "query", ""}, {"aps", "rogues", "walks"}},
+      {{"kq3log", "db", "query", "rogues", "--a"}, {"--auth"}},
+      {{"kq3log", "db", "query", "aps", "--format", ""}, {"csv", "json", "text"}},
+      {{"kq3log", "pcap", "--"}, {"--follow"}},
+      {{"kq3log", "dump", ""}, {"LOG.KQ3"}},
+      {{"kq3log", "pcap", "LOG.KQ3", ""}, {"walk.pcap"}},
+      {{"kq3snap", ""}, {"KQ000001.kqs"}},
+      {{"kq3-boardsim", "--scenario", "w"}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Completions(usr, files, c.words), c.offered) << testing::PrintToString(c.words);
+}
+
 TEST(Package, InstallIntoAScratchRootAndRunTheDemoFromThere) {
   TempFolder scratch;
   const fs::path destdir = scratch.Path() / "destdir";
@@ -106,6 +171,7 @@ TEST(Package, InstallIntoAScratchRootAndRunTheDemoFromThere) {
   const auto desktop = RunProgram("/usr/bin/desktop-file-validate", {(usr / "share/applications/kq3.desktop").string()});
   EXPECT_EQ(desktop.exitCode, 0) << "desktop-file-validate (scripts/setup installs it): " << desktop.out << desktop.err;
   ExpectTheDemoRuns(usr, scratch.Path());
+  ExpectCompletions(usr, scratch.Path());
 }
 
 TEST(Package, DebianPackageHoldsTheFilesAndDependsOnTheRuntimeLibraries) {
@@ -121,14 +187,21 @@ TEST(Package, DebianPackageHoldsTheFilesAndDependsOnTheRuntimeLibraries) {
   }
   ASSERT_FALSE(deb.empty()) << cpack.out;
 
-  const auto fields = RunProgram("/usr/bin/dpkg-deb", {"--field", deb.string(), "Package", "Version", "Depends"});
+  // Debian's own check of a package: no error and no warning (its notes, I:, are allowed).
+  const auto lintian = RunProgram("/usr/bin/lintian", {"--fail-on", "error,warning", deb.string()}, INSTALL_TIMEOUT_MS);
+  EXPECT_EQ(lintian.exitCode, 0) << "lintian (scripts/setup installs it):\n" << lintian.out << lintian.err;
+  EXPECT_EQ(std::regex_search(lintian.out, std::regex("(^|\n)[EW]: ")), false) << lintian.out;
+
+  const auto fields = RunProgram("/usr/bin/dpkg-deb", {"--field", deb.string(), "Package", "Version", "Depends",
+                                                       "Recommends", "Suggests", "Maintainer"});
   ASSERT_EQ(fields.exitCode, 0) << fields.err;
   EXPECT_NE(fields.out.find("Package: kq3\n"), std::string::npos) << fields.out;
   EXPECT_NE(fields.out.find(std::string("Version: ") + KQ3_PROJECT_VERSION), std::string::npos) << fields.out;
   for (const char* library : {"libsdl2-2.0-0", "libpng16-16", "libpcap0.8", "libc6", "libstdc++6"})
     EXPECT_NE(fields.out.find(library), std::string::npos) << library << " missing from " << fields.out;
   // Every dependency is a Debian package of this machine, the one that ships the library.
-  const std::string depends = fields.out.substr(fields.out.find("Depends: ") + 9);
+  std::string depends = fields.out.substr(fields.out.find("Depends: ") + 9);
+  depends.resize(depends.find('\n'));
   static const std::regex name(R"((^|, )([a-z0-9][a-z0-9.+-]+))");
   int named = 0;
   for (auto it = std::sregex_iterator(depends.begin(), depends.end(), name); it != std::sregex_iterator(); ++it, ++named) {
@@ -136,6 +209,8 @@ TEST(Package, DebianPackageHoldsTheFilesAndDependsOnTheRuntimeLibraries) {
     EXPECT_EQ(query.exitCode, 0) << (*it)[2] << " is no installed Debian package";
   }
   EXPECT_GE(named, 5) << depends;
+  EXPECT_NE(fields.out.find("Recommends: gpsd\n"), std::string::npos) << fields.out;
+  EXPECT_NE(fields.out.find("Suggests: hackrf, rtl-sdr, tshark\n"), std::string::npos) << fields.out;
 
   const auto contents = RunProgram("/usr/bin/dpkg-deb", {"--contents", deb.string()});
   ASSERT_EQ(contents.exitCode, 0) << contents.err;

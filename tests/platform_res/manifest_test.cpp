@@ -27,8 +27,9 @@ TEST(Manifest, ReadsEntriesSkippingCommentsAndBlankLines) {
       "bitmap 131 art/splash.bmp\r\n"
       "  bitmap\tLOGCLEARU   art/log clear up.bmp  \n"
       "wave ping sounds/ping.wav";  // no line end at the end of the file
-  std::vector<ManifestEntry> entries;
-  ASSERT_EQ(resgen::ParseManifest(text, entries), "");
+  const auto parsed = resgen::ParseManifest(text);
+  ASSERT_EQ(parsed.Reason(), "");
+  const std::vector<ManifestEntry>& entries = *parsed;
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].kind, ResourceKind::Bitmap);
   EXPECT_EQ(entries[0].id, 131);
@@ -64,15 +65,14 @@ TEST(Manifest, RefusesBadLinesNamingTheLine) {
       {"bitmap 128 a.bmp\n# c\nbitmap 128 b.bmp", "line 3: resource '128' is already listed on line 1"},
   };
   for (const Case& c : cases) {
-    std::vector<ManifestEntry> entries;
-    EXPECT_EQ(resgen::ParseManifest(c.text, entries), c.error) << c.text;
+    EXPECT_EQ(resgen::ParseManifest(c.text).Reason(), c.error) << c.text;
   }
 }
 
 TEST(Manifest, KindsHaveTheirOwnNumbersAndNames) {
-  std::vector<ManifestEntry> entries;
-  EXPECT_EQ(resgen::ParseManifest("bitmap ping a.bmp\nwave ping a.wav\nbitmap 7 b.bmp", entries), "");
-  EXPECT_EQ(entries.size(), 3u);
+  const auto parsed = resgen::ParseManifest("bitmap ping a.bmp\nwave ping a.wav\nbitmap 7 b.bmp");
+  EXPECT_EQ(parsed.Reason(), "");
+  EXPECT_EQ(parsed ? parsed->size() : 0u, 3u);
 }
 
 std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
@@ -96,7 +96,7 @@ TEST(ResourceFiles, AreCheckedForTheirKind) {
       {ResourceKind::Wave, bmp, "not a RIFF WAVE file"},
       {ResourceKind::Wave, "", "not a RIFF WAVE file"},
   };
-  for (const Case& c : cases) EXPECT_EQ(resgen::CheckFileKind(c.kind, Bytes(c.bytes)), c.error) << c.bytes;
+  for (const Case& c : cases) EXPECT_EQ(resgen::CheckFileKind(c.kind, Bytes(c.bytes)).Reason(), c.error) << c.bytes;
 }
 
 // The generator as the build runs it, in a folder of its own.

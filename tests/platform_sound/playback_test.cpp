@@ -33,9 +33,9 @@ constexpr auto NOTHING_MORE = 50ms;
 constexpr sound::PcmWaveFormat EIGHT_BIT_MONO{sound::WAVE_FORMAT_PCM, 1, 22050, 22050, 1, 8};
 
 Samples Converted(res::Bytes wavFile) {
-  sound::WaveSound wave;
-  EXPECT_EQ(sound::ParseWave(wavFile, wave), "");
-  return sound::ConvertToOutput(wave.format, wave.samples);
+  const sys::Result<sound::WaveSound> wave = sound::ParseWave(wavFile);
+  EXPECT_EQ(wave.Reason(), "");
+  return wave ? sound::ConvertToOutput(wave->format, wave->samples) : Samples{};
 }
 
 Samples Concat(Samples a, const Samples& b) {
@@ -99,7 +99,7 @@ class PlaybackTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // Whatever an earlier test of this process left playing plays out here, unheard.
-    ASSERT_EQ(sound::SelectBackend("none", sound::Pace::Fast), "");
+    ASSERT_EQ(sound::SelectBackend("none", sound::Pace::Fast).Reason(), "");
     ASSERT_TRUE(sound::WaitUntilSilent(WAIT));
     folder_ = std::filesystem::path(::testing::TempDir()) /
               ("playback_" + std::to_string(getpid()) + "_" +
@@ -113,11 +113,11 @@ class PlaybackTest : public ::testing::Test {
   }
 
   void Record(sound::Pace pace = sound::Pace::Stepped) {
-    ASSERT_EQ(sound::SelectBackend("wav:" + path_, pace), "");
+    ASSERT_EQ(sound::SelectBackend("wav:" + path_, pace).Reason(), "");
   }
   // Closes the recording and reads it back.
   Samples Recorded() {
-    EXPECT_EQ(sound::SelectBackend("none", sound::Pace::Fast), "");
+    EXPECT_EQ(sound::SelectBackend("none", sound::Pace::Fast).Reason(), "");
     const sound_test::Recording recording = sound_test::ReadRecording(path_);
     EXPECT_EQ(recording.error, "");
     return recording.samples;
@@ -248,7 +248,7 @@ TEST_F(PlaybackTest, SoundCarriesOnIntoANewBackend) {
   ASSERT_TRUE(sound::PlayWave(res::FindWave("testbeep")));
   EXPECT_EQ(sound::StepPlayback(100, WAIT), 100u);
   const std::string secondPath = (folder_ / "second.wav").string();
-  ASSERT_EQ(sound::SelectBackend("wav:" + secondPath, sound::Pace::Stepped), "");
+  ASSERT_EQ(sound::SelectBackend("wav:" + secondPath, sound::Pace::Stepped).Reason(), "");
   EXPECT_EQ(sound::StepPlayback(beep.size() - 100, WAIT), beep.size() - 100);
   EXPECT_EQ(Recorded(), Slice(beep, 0, 100));
   const sound_test::Recording second = sound_test::ReadRecording(secondPath);
@@ -280,7 +280,7 @@ TEST_F(PlaybackTest, ClosingTheDeviceFinishesItsQueuedBlocks) {
 TEST_F(PlaybackTest, BlocksComeBackDoneFromTheRealTimeBackends) {
   for (const char* backend : {"none", "sdl"}) {
     if (std::string(backend) == "sdl") setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ASSERT_EQ(sound::SelectBackend(backend), "") << backend;
+    ASSERT_EQ(sound::SelectBackend(backend).Reason(), "") << backend;
     Completions completions;
     sound::WaveOut device;
     OpenDevice(device, completions);
@@ -297,7 +297,7 @@ TEST_F(PlaybackTest, BlocksComeBackDoneFromTheRealTimeBackends) {
 }
 
 TEST_F(PlaybackTest, AWavFileThatCannotBeCreatedIsReportedAndTimeGoesOn) {
-  const std::string error = sound::SelectBackend("wav:" + (folder_ / "missing" / "out.wav").string());
+  const std::string error = sound::SelectBackend("wav:" + (folder_ / "missing" / "out.wav").string()).Reason();
   EXPECT_EQ(error.rfind("cannot create ", 0), 0u) << error;
   // Sound still goes somewhere: a writer waiting for its block is not left hanging.
   Completions completions;
@@ -329,14 +329,14 @@ TEST(AudioBackendText, IsParsed) {
       {"alsa", "audio output must be sdl, none or wav:FILE, not 'alsa'", sound::BackendKind::None, ""},
   };
   for (const Case& c : cases) {
-    sound::BackendSpec spec;
-    EXPECT_EQ(sound::ParseBackendSpec(c.text, spec), c.error) << c.text;
+    const sys::Result<sound::BackendSpec> spec = sound::ParseBackendSpec(c.text);
+    EXPECT_EQ(spec.Reason(), c.error) << c.text;
     if (*c.error != '\0') {
-      EXPECT_EQ(sound::SelectBackend(c.text), c.error) << c.text;
+      EXPECT_EQ(sound::SelectBackend(c.text).Reason(), c.error) << c.text;
       continue;
     }
-    EXPECT_EQ(spec.kind, c.kind) << c.text;
-    EXPECT_EQ(spec.wavPath, c.path) << c.text;
+    EXPECT_EQ(spec->kind, c.kind) << c.text;
+    EXPECT_EQ(spec->wavPath, c.path) << c.text;
   }
 }
 

@@ -37,8 +37,9 @@ inline Recording ReadRecording(const std::string& path) {
   if (bytes.size() < 44) return {"shorter than a header", {}};
   if (U32At(bytes, 4) != bytes.size() - 8) return {"RIFF size does not match the file", {}};
   if (U32At(bytes, 40) != bytes.size() - 44) return {"data size does not match the file", {}};
-  sound::WaveSound wave;
-  if (std::string reason = sound::ParseWave(bytes, wave); !reason.empty()) return {reason, {}};
+  const sys::Result<sound::WaveSound> parsed = sound::ParseWave(bytes);
+  if (!parsed) return {parsed.Reason(), {}};
+  const sound::WaveSound& wave = *parsed;
   if (wave.format.channels != 1 || wave.format.bitsPerSample != 16 || wave.format.samplesPerSec != 22050 ||
       wave.format.avgBytesPerSec != 44100)
     return {"not 16-bit mono at 22050 Hz", {}};

@@ -31,9 +31,9 @@ class WavRecorderTest : public ::testing::Test {
 };
 
 TEST_F(WavRecorderTest, TheFileIsValidAfterEveryWrite) {
-  std::string error;
-  auto recorder = sound::WavRecorder::Create(path_, error);
-  ASSERT_TRUE(recorder) << error;
+  auto created = sound::WavRecorder::Create(path_);
+  ASSERT_TRUE(created) << created.Reason();
+  std::unique_ptr<sound::WavRecorder> recorder = std::move(*created);
   // Read while the recorder is still open, as a test would after the program was killed.
   sound_test::Recording empty = sound_test::ReadRecording(path_);
   EXPECT_EQ(empty.error, "");
@@ -53,9 +53,9 @@ TEST_F(WavRecorderTest, TheFileIsValidAfterEveryWrite) {
 
 TEST_F(WavRecorderTest, ReplacesAnOldFile) {
   { std::ofstream(path_) << std::string(1000, 'x'); }
-  std::string error;
-  auto recorder = sound::WavRecorder::Create(path_, error);
-  ASSERT_TRUE(recorder) << error;
+  auto created = sound::WavRecorder::Create(path_);
+  ASSERT_TRUE(created) << created.Reason();
+  std::unique_ptr<sound::WavRecorder> recorder = std::move(*created);
   recorder->Append(Samples{5});
   EXPECT_EQ(sound_test::ReadRecording(path_).samples, (Samples{5}));
 }
@@ -71,9 +71,9 @@ TEST_F(WavRecorderTest, ReportsAFileThatCannotBeWritten) {
       {"/dev/full", "cannot write /dev/full"},
   };
   for (const Case& c : cases) {
-    std::string error;
-    EXPECT_EQ(sound::WavRecorder::Create(c.path, error), nullptr) << c.path;
-    EXPECT_EQ(error.rfind(c.start, 0), 0u) << error;
+    const auto created = sound::WavRecorder::Create(c.path);
+    EXPECT_FALSE(created) << c.path;
+    EXPECT_EQ(created.Reason().rfind(c.start, 0), 0u) << created.Reason();
   }
 }
 

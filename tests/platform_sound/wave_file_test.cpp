@@ -28,8 +28,9 @@ TEST(ParseWave, ReadsTheTestResources) {
   for (const Case& c : cases) {
     const res::Bytes file = res::FindWave(c.name);
     ASSERT_FALSE(file.empty()) << c.name;
-    sound::WaveSound wave;
-    ASSERT_EQ(sound::ParseWave(file, wave), "") << c.name;
+    const auto parsed = sound::ParseWave(file);
+    ASSERT_EQ(parsed.Reason(), "") << c.name;
+    const sound::WaveSound& wave = *parsed;
     EXPECT_EQ(wave.format.channels, c.channels) << c.name;
     EXPECT_EQ(wave.format.samplesPerSec, c.rate) << c.name;
     EXPECT_EQ(wave.format.bitsPerSample, c.bits) << c.name;
@@ -38,8 +39,9 @@ TEST(ParseWave, ReadsTheTestResources) {
     EXPECT_GE(wave.samples.data(), file.data()) << c.name;
     EXPECT_LE(wave.samples.data() + wave.samples.size(), file.data() + file.size()) << c.name;
   }
-  sound::WaveSound chirp;
-  ASSERT_EQ(sound::ParseWave(res::FindWave("chirp16"), chirp), "");
+  const auto parsed = sound::ParseWave(res::FindWave("chirp16"));
+  ASSERT_EQ(parsed.Reason(), "");
+  const sound::WaveSound& chirp = *parsed;
   // Frame 1 is (1000, -1000): E8 03 18 FC.
   EXPECT_EQ(chirp.samples[4], 0xE8);
   EXPECT_EQ(chirp.samples[7], 0xFC);
@@ -56,8 +58,9 @@ TEST(ParseWave, FindsChunksInAnyOrderAndSkipsOthers) {
       Riff({Chunk("JUNK", {7}), Chunk("fmt ", fmt), Chunk("LIST", {1, 2, 3}), Chunk("data", data)}),
   };
   for (const Bytes& file : files) {
-    sound::WaveSound wave;
-    ASSERT_EQ(sound::ParseWave(file, wave), "");
+    const auto parsed = sound::ParseWave(file);
+    ASSERT_EQ(parsed.Reason(), "");
+    const sound::WaveSound& wave = *parsed;
     EXPECT_EQ(Bytes(wave.samples.begin(), wave.samples.end()), data);
     EXPECT_EQ(wave.format.bitsPerSample, 16);
   }
@@ -69,8 +72,9 @@ TEST(ParseWave, KeepsTheWholeFramesOfADataChunkCutShort) {
   PutTag(file, "data");
   PutU32(file, 16);
   for (std::uint8_t b = 1; b <= 7; ++b) file.push_back(b);
-  sound::WaveSound wave;
-  ASSERT_EQ(sound::ParseWave(file, wave), "");
+  const auto parsed = sound::ParseWave(file);
+  ASSERT_EQ(parsed.Reason(), "");
+  const sound::WaveSound& wave = *parsed;
   EXPECT_EQ(Bytes(wave.samples.begin(), wave.samples.end()), (Bytes{1, 2, 3, 4}));
 }
 
@@ -122,8 +126,7 @@ TEST(ParseWave, RefusesMalformedFiles) {
        "block alignment 2 does not match the channels and bits"},
   };
   for (const Case& c : cases) {
-    sound::WaveSound wave;
-    EXPECT_EQ(sound::ParseWave(c.file, wave), c.reason) << c.what;
+    EXPECT_EQ(sound::ParseWave(c.file).Reason(), c.reason) << c.what;
   }
 }
 
@@ -136,8 +139,8 @@ TEST(ParseWave, NeverReadsOutsideTheFile) {
   auto check = [](const Bytes& file) {
     // A copy of exactly this size, so a read one past the end is a read out of the heap block.
     const std::vector<std::uint8_t> exact(file);
-    sound::WaveSound wave;
-    if (sound::ParseWave(exact, wave).empty()) {
+    if (const auto parsed = sound::ParseWave(exact)) {
+      const sound::WaveSound& wave = *parsed;
       EXPECT_GE(wave.samples.data(), exact.data());
       EXPECT_LE(wave.samples.data() + wave.samples.size(), exact.data() + exact.size());
       EXPECT_EQ(wave.samples.size() % wave.format.blockAlign, 0u);

@@ -18,7 +18,7 @@ constexpr PcmWaveFormat EIGHT_BIT_MONO{sound::WAVE_FORMAT_PCM, 1, 22050, 22050, 
 class WaveOutTest : public ::testing::Test {
  protected:
   // Stepped, so that a written block stays queued until the test lets it play.
-  void SetUp() override { ASSERT_EQ(sound::SelectBackend("none", sound::Pace::Stepped), ""); }
+  void SetUp() override { ASSERT_EQ(sound::SelectBackend("none", sound::Pace::Stepped).Reason(), ""); }
   void TearDown() override { sound::ShutdownBackend(); }
 };
 

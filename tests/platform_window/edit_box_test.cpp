@@ -53,6 +53,47 @@ TEST_F(EditBoxTest, TypedTextIsLatin1AndOnlyPrintableCharactersAndBackspaceCount
   }
 }
 
+// A keyboard's editing keys reach the focused box; the arrows stay the screen's soft keys.
+TEST_F(EditBoxTest, EditingKeysGoToTheFocusedBoxAndArrowsToTheScreen) {
+  TapEditAndType("02a0b1");
+  struct Case {
+    unsigned key;
+    const char* typedAfter;
+    const char* text;
+  };
+  const Case cases[] = {
+      {window::VK_HOME, "x", "x02a0b1"},
+      {window::VK_DELETE, "", "x2a0b1"},   // the character after the caret
+      {window::VK_END, "y", "x2a0b1y"},
+      {window::VK_DELETE, "", "x2a0b1y"},  // nothing after the caret
+  };
+  for (const Case& c : cases) {
+    app.PostKey(c.key);
+    app.PostText(c.typedAfter);
+    app.RunUntilIdle();
+    EXPECT_EQ(Edit().GetWindowText(), c.text) << "key " << c.key;
+  }
+  Edit().SetSel(1, 3);
+  app.PostKey(window::VK_DELETE);
+  app.RunUntilIdle();
+  EXPECT_EQ(Edit().GetWindowText(), "x0b1y") << "Delete takes the selection";
+  EXPECT_TRUE(form->keysDown.empty());
+  app.PostKey(window::VK_LEFT);
+  app.RunUntilIdle();
+  EXPECT_EQ(form->keysDown, std::vector<unsigned>{window::VK_LEFT});
+}
+
+// The parent hears the box take the focus, and Enter pressed in it; the box keeps its text.
+TEST_F(EditBoxTest, FocusAndEnterAreToldToTheForm) {
+  TapEditAndType("021A2B000103");
+  app.PostKey(window::VK_RETURN);
+  app.RunUntilIdle();
+  const std::vector<std::pair<unsigned, unsigned>> told = {{EDIT_ID, window::EN_SETFOCUS}, {EDIT_ID, window::EN_ENTER}};
+  EXPECT_EQ(form->notifications, told);
+  EXPECT_TRUE(form->commands.empty());
+  EXPECT_EQ(Edit().GetWindowText(), "021A2B000103");
+}
+
 TEST_F(EditBoxTest, ClearDeletesTheSelectionOnly) {
   struct Case {
     int start;

@@ -21,7 +21,7 @@ inline constexpr int CHECK_ID = 1010;
 inline constexpr int PICTURE_ID = 1001;
 inline constexpr const char* PICTURE_CAPTION = "TestFace";
 
-// Records the commands its controls send.
+// Records the commands and notifications its controls send, and the keys it gets.
 class RecordingForm : public window::FormView {
  public:
   explicit RecordingForm(res::DialogTemplate dialog) : FormView(std::move(dialog)) {}
@@ -29,7 +29,16 @@ class RecordingForm : public window::FormView {
     commands.push_back(id);
     return true;
   }
+  bool OnControlNotify(unsigned id, unsigned notification) override {
+    notifications.push_back({id, notification});
+    return true;
+  }
+  void OnKeyDown(unsigned virtualKey, unsigned /*repeatCount*/, unsigned /*flags*/) override {
+    keysDown.push_back(virtualKey);
+  }
   std::vector<unsigned> commands;
+  std::vector<std::pair<unsigned, unsigned>> notifications;
+  std::vector<unsigned> keysDown;
 };
 
 res::DialogTemplate TestFormTemplate();

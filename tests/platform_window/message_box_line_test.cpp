@@ -13,6 +13,7 @@ struct LineCase {
   std::string caption;
   std::string text;
   std::string line;
+  std::string where = {};
 };
 
 const LineCase LINE_CASES[] = {
@@ -26,11 +27,16 @@ const LineCase LINE_CASES[] = {
     {"tabs and other controls", " Warn\t", "a\tb\x07" "c", "Warn: a b c"},
     {"Latin-1 becomes UTF-8", "Fehler", "Ger\xe4t \xb0", "Fehler: Ger\xc3\xa4t \xc2\xb0"},
     {"nothing at all", "", " \n ", ""},
+    {"where it happened", "", "Cannot Open Connection To Board.",
+     "Cannot Open Connection To Board. (/dev/ttyUSB0: No such file or directory)", "/dev/ttyUSB0: No such file or directory"},
+    {"where, on one line", "File I/O Error", "Unable to open geiger file",
+     "File I/O Error: Unable to open geiger file (/r/windows/spike.wav)", "\n/r/windows/spike.wav\n"},
+    {"only where", "", "", "(/dev/null)", "/dev/null"},
 };
 
 TEST(MessageBoxLine, IsOneLineOfCaptionAndText) {
   for (const LineCase& c : LINE_CASES) {
-    EXPECT_EQ(window::MessageBoxLine(c.caption, c.text), c.line) << c.name;
+    EXPECT_EQ(window::MessageBoxLine(c.caption, c.text, c.where), c.line) << c.name;
   }
 }
 

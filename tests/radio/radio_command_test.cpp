@@ -20,14 +20,13 @@ struct Split {
 class RadioArguments : public ::testing::TestWithParam<Split> {};
 
 TEST_P(RadioArguments, SplitIntoWordsAsAShellWouldWithoutOne) {
-  std::string error;
-  const std::optional<std::vector<std::string>> words = app::SplitWords(GetParam().text, error);
+  const sys::Result<std::vector<std::string>> words = app::SplitWords(GetParam().text);
   if (GetParam().fails) {
     EXPECT_FALSE(words);
-    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(words.Reason().empty());
     return;
   }
-  ASSERT_TRUE(words) << error;
+  ASSERT_TRUE(words) << words.Reason();
   EXPECT_EQ(*words, GetParam().words);
 }
 

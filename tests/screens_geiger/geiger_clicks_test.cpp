@@ -22,6 +22,10 @@ constexpr std::size_t kBlockSamples = 256;
 
 class GeigerClicks : public GeigerTest {
  protected:
+  void SetUp() override {
+    GeigerTest::SetUp();
+    UseClicks(&clicks.Clicks());
+  }
   // Repaints at the measured level, then lets the generator play kBlocks blocks.
   std::vector<std::uint8_t> ClicksAfterRepaintAt(std::int8_t rssi) {
     SetSelectedRssi(rssi);

@@ -16,6 +16,10 @@ using geiger_test::GeigerTest;
 
 class GeigerKeys : public GeigerTest {
  protected:
+  void SetUp() override {
+    GeigerTest::SetUp();
+    UseClicks(&clicks.Clicks());
+  }
   // As the multipath screen's way in does it.
   void EnterGeiger() {
     ASSERT_NE(ShowGeiger(), nullptr);
@@ -55,7 +59,7 @@ TEST_P(OtherKeys, DoNothing) {
 INSTANTIATE_TEST_SUITE_P(UpRightDown, OtherKeys, ::testing::Values(window::VK_UP, window::VK_RIGHT, window::VK_DOWN));
 
 TEST_F(GeigerKeys, LeftWithoutAGeneratorStillLeaves) {
-  audio::g_pClickGenerator = nullptr;
+  UseClicks(nullptr);
   EnterGeiger();
   Key(window::VK_LEFT);
   EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_MULTIPATH);
@@ -63,12 +67,12 @@ TEST_F(GeigerKeys, LeftWithoutAGeneratorStillLeaves) {
 
 TEST_F(GeigerTest, IncTapCountsTheMarkerWhileNoGpsReceiverReports) {
   ASSERT_NE(ShowGeiger(), nullptr);
-  state.markerNumber = 7;
+  state.Switches().markerNumber = 7;
   Tap({220, 248});
-  EXPECT_EQ(state.markerNumber.load(), 8);
+  EXPECT_EQ(state.Switches().markerNumber.load(), 8);
   Tap({204, 248});  // just left of the box's open area
   Tap({120, 95});   // the rings
-  EXPECT_EQ(state.markerNumber.load(), 8);
+  EXPECT_EQ(state.Switches().markerNumber.load(), 8);
   EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_GEIGER);
 }
 
@@ -80,19 +84,18 @@ TEST_F(GeigerTest, IncTapLeavesTheRepaintToTheNextData) {
   Settle();
   const std::uint64_t paints = app.PaintCount();
   Tap({220, 248});
-  EXPECT_EQ(state.markerNumber.load(), 1);
+  EXPECT_EQ(state.Switches().markerNumber.load(), 1);
   EXPECT_EQ(app.PaintCount(), paints);
   EXPECT_FALSE(geiger->NeedsPaint());
 }
 
 TEST_F(GeigerTest, IncTapIsIgnoredOnceAGpsReceiverReports) {
   ASSERT_NE(ShowGeiger(), nullptr);
-  ASSERT_NE(gps::g_pGps, nullptr);
-  gps::g_pGps->present = true;
-  state.markerNumber = 7;
+  gps.present = true;
+  state.Switches().markerNumber = 7;
   Tap({220, 248});
-  gps::g_pGps->present = false;
-  EXPECT_EQ(state.markerNumber.load(), 7);
+  gps.present = false;
+  EXPECT_EQ(state.Switches().markerNumber.load(), 7);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A real click generator for the geiger screen's tests: a click file of its own in a temporary
 // folder, a scripted device that keeps every block written and plays as many as the test allows,
-// and a fixed seed, set up as the process's g_pClickGenerator for as long as the object lives.
+// and a fixed seed, with the clicks a frame hands the geiger screen (Clicks).
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/screen_collaborators.h"
 #include "audio/click_file_bytes.h"
 #include "audio/click_generator.h"
 #include "audio/scripted_wave_device.h"
@@ -26,16 +27,14 @@ class ScriptedGenerator {
     device_ = device.get();
     generator_ = std::make_unique<audio::ClickGenerator>(
         audio::ClickGenerator::Settings{clickPath, std::move(device), kSeed});
-    audio::g_pClickGenerator = generator_.get();
+    clicks_ = std::make_unique<app::ScreenServices>(generator_.get(), nullptr, nullptr);
   }
-  ~ScriptedGenerator() {
-    audio::g_pClickGenerator = nullptr;
-    generator_->Stop();
-  }
+  ~ScriptedGenerator() { generator_->Stop(); }
   ScriptedGenerator(const ScriptedGenerator&) = delete;
   ScriptedGenerator& operator=(const ScriptedGenerator&) = delete;
 
   audio::ClickGenerator& Generator() { return *generator_; }
+  ui::GeigerClicks& Clicks() { return *clicks_; }
   audio_test::ScriptedWaveDevice& Device() { return *device_; }
 
   // The samples of the first `blocks` blocks written, one after another.
@@ -52,6 +51,7 @@ class ScriptedGenerator {
 
   kq3test::TempFolder folder_;
   std::unique_ptr<audio::ClickGenerator> generator_;
+  std::unique_ptr<app::ScreenServices> clicks_;
   audio_test::ScriptedWaveDevice* device_ = nullptr;  // owned by the generator
 };
 

@@ -16,11 +16,10 @@ void FrameFixture::SetUpTestSuite() {
 
 void FrameFixture::SetUp() {
   state = std::make_unique<RecordingReceiverState>(nullptr);
-  model::g_pReceiverState = state.get();
-  ui::g_pScreenKit = &kit;
-  // The test's receiver state and kit stand in for the process objects.
+  // The test's receiver state, GPS state and kit stand in for the process objects.
   frame = std::make_unique<app::CMainFrame>([](app::CMainFrame&) { return std::unique_ptr<app::ProcessObjects>(); });
   ASSERT_TRUE(frame->Create());
+  frame->SetCollaborators(kq3test::CollaboratorsOf(*state, gps, kit));
   frame->SwitchScreen(app::KQ3_VIEW_CLASS, window::AFX_IDW_PANE_FIRST, ui::SCREEN_SPLASH);
   Settle();
   SoundPlayedSinceLastAsk();
@@ -29,8 +28,6 @@ void FrameFixture::SetUp() {
 void FrameFixture::TearDown() {
   Settle();
   frame.reset();
-  ui::g_pScreenKit = nullptr;
-  model::g_pReceiverState = nullptr;
   state.reset();
 }
 

@@ -35,6 +35,7 @@ class FrameFixture : public kq3test::ScreenInputTest {
   const window::FrameWnd* ShownFrame() const override { return frame.get(); }
 
   std::unique_ptr<kq3test::RecordingReceiverState> state;
+  gps::GpsState gps;
   ui::ScreenKit kit;
   std::unique_ptr<app::CMainFrame> frame;
 };

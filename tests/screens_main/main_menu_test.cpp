@@ -118,16 +118,16 @@ TEST_F(MainMenu, OtherKeysDoNothing) {
 TEST_F(MainMenu, IncTapCountsTheMarkerAndRepaintsWithoutGps) {
   const auto paints = app.PaintCount();
   Tap({220, 248});
-  EXPECT_EQ(state->markerNumber.load(), 1);
+  EXPECT_EQ(state->Switches().markerNumber.load(), 1);
   EXPECT_GT(app.PaintCount(), paints);
   EXPECT_EQ(SoundPlayedSinceLastAsk(), 0u);
 }
 
 TEST_F(MainMenu, IncTapWithGpsNeitherCountsNorRepaints) {
-  gps::g_pGps->present = true;
+  gps.present = true;
   const auto paints = app.PaintCount();
   Tap({220, 248});
-  EXPECT_EQ(state->markerNumber.load(), 0);
+  EXPECT_EQ(state->Switches().markerNumber.load(), 0);
   EXPECT_EQ(app.PaintCount(), paints);
 }
 
@@ -182,8 +182,8 @@ TEST_F(MainMenu, FooterIsTheClockLineAndTheOptionKey) {
   EXPECT_GT(surface.Count({170, 257, 220, 267}, ui::WHITE), 0);
   EXPECT_EQ(surface.Count({0, 257, 163, 267}, ui::WHITE), 0);
 
-  gps::g_pGps->present = true;
-  gps::g_pGps->statusCode = 6;
+  gps.present = true;
+  gps.statusCode = 6;
   surface = Draw();
   EXPECT_EQ(surface.At(0, 240), ui::YELLOW);
 }

@@ -153,8 +153,8 @@ TEST_F(Navigation, SpectrumSoftKeysStepTheChannelOrOpenTheShadedOne) {
 
   spectrum->shadeChannel = 14;
   Command(ID_SOFT_UP);
-  EXPECT_EQ(state->requestedChannel.load(), 14);
-  EXPECT_EQ(state->channelChangePending.load(), 1);
+  EXPECT_EQ(state->Link().requestedChannel.load(), 14);
+  EXPECT_EQ(state->Link().channelChangePending.load(), 1);
   EXPECT_EQ(state->ModesSent(), std::vector<int>{2});
 }
 
@@ -230,7 +230,7 @@ TEST_F(Navigation, MinimisingKeepsTheProgramAndClosingEndsIt) {
 
 TEST_F(Navigation, FlushAndForwardWithoutTheirObjectsDoNothing) {
   GoTo(ui::MAIN_CLASS, SCREEN_MAIN);
-  state->logEnabled = 1;
+  state->Switches().logEnabled = 1;
   EXPECT_EQ(frame->SendMessage(model::WM_APP_FLUSH_LOG), 1);
   EXPECT_EQ(frame->SendMessage(model::WM_APP_FORWARD), 1);
   EXPECT_EQ(SoundPlayedSinceLastAsk(), 0u);

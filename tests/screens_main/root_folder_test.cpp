@@ -20,7 +20,7 @@ std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
 TEST(RootFolder, NewRootGetsTheClickFile) {
   kq3test::TempFolder folder;
   const auto root = folder.Path() / "data" / "kq3";
-  EXPECT_EQ(app::PrepareNewRoot(root), "");
+  EXPECT_EQ(app::PrepareNewRoot(root).Reason(), "");
   const res::Bytes shipped = res::FindWave(app::CLICK_FILE_RESOURCE);
   ASSERT_FALSE(shipped.empty());
   EXPECT_EQ(ReadAll(root / "windows" / "spike.wav"), std::vector<std::uint8_t>(shipped.begin(), shipped.end()));
@@ -33,8 +33,8 @@ TEST(RootFolder, ExistingRootIsLeftAsItIs) {
   std::ofstream(root / "windows" / "spike.wav") << "the user's own";
   std::filesystem::create_directories(folder.Path() / "empty");
 
-  EXPECT_EQ(app::PrepareNewRoot(root), "");
-  EXPECT_EQ(app::PrepareNewRoot(folder.Path() / "empty"), "");
+  EXPECT_EQ(app::PrepareNewRoot(root).Reason(), "");
+  EXPECT_EQ(app::PrepareNewRoot(folder.Path() / "empty").Reason(), "");
   const auto own = ReadAll(root / "windows" / "spike.wav");
   EXPECT_EQ(std::string(own.begin(), own.end()), "the user's own");
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "empty" / "windows"));
@@ -43,7 +43,7 @@ TEST(RootFolder, ExistingRootIsLeftAsItIs) {
 TEST(RootFolder, UncreatableRootSaysWhy) {
   kq3test::TempFolder folder;
   std::ofstream(folder.Path() / "file") << "x";
-  const std::string why = app::PrepareNewRoot(folder.Path() / "file" / "kq3");
+  const std::string why = app::PrepareNewRoot(folder.Path() / "file" / "kq3").Reason();
   EXPECT_NE(why.find("cannot create"), std::string::npos) << why;
   EXPECT_EQ(why.find('\n'), std::string::npos);
 }

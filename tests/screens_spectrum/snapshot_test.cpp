@@ -250,7 +250,7 @@ TEST_F(SnapshotTest, ACounterThatCannotBeWrittenStaysAndTheNextSnapshotTakesTheS
 
 TEST_F(SnapshotTest, WithoutGpsTheFileEndsWithTheClockAndTheMarkerNumber) {
   ASSERT_TRUE(sys::Clock::Instance().SetLocalStart({2004, 7, 4, 9, 5, 3}));
-  state.markerNumber = 12;
+  state.Switches().markerNumber = 12;
   std::vector<std::int16_t> sweep(273, -80 * kDbm);
   sweep[100] = -44 * kDbm;
   StoreBandSweep(sweep);
@@ -284,7 +284,6 @@ TEST_F(SnapshotTest, WithoutGpsTheFileEndsWithTheClockAndTheMarkerNumber) {
 }
 
 TEST_F(SnapshotTest, WithGpsTheFileEndsWithTheReceiversStamp) {
-  gps::GpsState& gps = *gps::g_pGps;
   gps.statusCode = 7;
   gps.month = 7;
   gps.day = 4;

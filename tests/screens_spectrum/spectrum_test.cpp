@@ -251,8 +251,8 @@ TEST_F(SpectrumTest, SingleAsksForTheShadedChannelAndOpensTheChannelScreen) {
   for (int i = 0; i < 5; ++i) Key(window::VK_RIGHT);
   Key(window::VK_UP);
   EXPECT_EQ(state.sent, (std::vector<HostMessage>{{model::HOST_SET_MODE, {model::MODE_CHANNEL_SPECTRUM}}}));
-  EXPECT_EQ(state.requestedChannel, 6);
-  EXPECT_EQ(state.channelChangePending, 1);
+  EXPECT_EQ(state.Link().requestedChannel, 6);
+  EXPECT_EQ(state.Link().channelChangePending, 1);
   EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_SPECTRUM_CH);
   EXPECT_NE(dynamic_cast<screens::SpectrumCh*>(frame.GetActiveView()), nullptr);
 }
@@ -270,7 +270,7 @@ TEST_F(SpectrumTest, CommandBarArrowsWorkTheBandAndChannelScreens) {
   EXPECT_EQ(spectrum->ShadeChannel(), 2);
   frame.OnCommand(ui::ID_SOFT_UP);
   EXPECT_EQ(ModesSent(), std::vector<int>{model::MODE_CHANNEL_SPECTRUM});
-  EXPECT_EQ(state.requestedChannel, 2);
+  EXPECT_EQ(state.Link().requestedChannel, 2);
   EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_SPECTRUM_CH);
   frame.OnCommand(ui::ID_SOFT_DOWN);
   EXPECT_EQ(ModesSent(), (std::vector<int>{model::MODE_CHANNEL_SPECTRUM, model::MODE_BAND_SPECTRUM}));
@@ -280,11 +280,11 @@ TEST_F(SpectrumTest, CommandBarArrowsWorkTheBandAndChannelScreens) {
 
 TEST_F(SpectrumTest, IncTapCountsTheMarkerOnlyWithoutGps) {
   Tap({220, 248});
-  EXPECT_EQ(state.markerNumber, 1);
-  gps::g_pGps->present = true;
+  EXPECT_EQ(state.Switches().markerNumber, 1);
+  gps.present = true;
   Tap({220, 248});
-  EXPECT_EQ(state.markerNumber, 1);
-  gps::g_pGps->present = false;
+  EXPECT_EQ(state.Switches().markerNumber, 1);
+  gps.present = false;
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ class UtilizeTest : public SpectrumScreenTest {
     SpectrumScreenTest::SetUp();
     utilize = &ShowScreen<screens::Utilize>(ui::UTILIZE_CLASS, ui::SCREEN_UTILIZE);
   }
-  void SetCount(int rate, int channel, std::uint32_t count) { state.airtime[rate][channel] = count; }
+  void SetCount(int rate, int channel, std::uint32_t count) { state.Measured().airtime[rate][channel] = count; }
   void Repaint() { Draw(*utilize, canvas); }
   void Tap(gdi::Point point) { utilize->OnLButtonDown(0, point); }
 
@@ -72,7 +72,7 @@ TEST_F(UtilizeTest, SegmentHeightsFollowTheCountsAtBothScales) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    state.airtime[c.rate][5] = c.count;
+    state.Measured().airtime[c.rate][5] = c.count;
     if (utilize->ScaleMode() != c.scale) Tap({120, 120});
     Repaint();
     const gdi::Color colour = kRateColours[c.rate];
@@ -86,7 +86,7 @@ TEST_F(UtilizeTest, SegmentHeightsFollowTheCountsAtBothScales) {
     } else {
       EXPECT_FALSE(RowIs(5, 209, colour));
     }
-    state.airtime[c.rate][5] = 0;
+    state.Measured().airtime[c.rate][5] = 0;
   }
 }
 
@@ -111,7 +111,7 @@ TEST_F(UtilizeTest, AChannelWithoutTrafficShowsNoBar) {
 }
 
 TEST_F(UtilizeTest, TheTunedChannelsCellIsHighlighted) {
-  state.tunedChannel = 11;
+  state.Measured().tunedChannel = 11;
   Repaint();
   for (gdi::Point inside : {gdi::Point{171, 23}, gdi::Point{186, 23}, gdi::Point{171, 43}, gdi::Point{186, 43}})
     EXPECT_EQ(canvas.At(inside.x, inside.y), ui::DARK_GREEN) << inside.x << ", " << inside.y;
@@ -138,13 +138,13 @@ TEST_F(UtilizeTest, TapsSwitchTheScaleAndItsLabels) {
 
 TEST_F(UtilizeTest, IncBoxCountsTheMarkerAndLeavesTheScale) {
   Tap({220, 248});
-  EXPECT_EQ(state.markerNumber, 1);
+  EXPECT_EQ(state.Switches().markerNumber, 1);
   EXPECT_EQ(utilize->ScaleMode(), screens::SCALE_FULL);
-  gps::g_pGps->present = true;
+  gps.present = true;
   Tap({220, 248});
-  EXPECT_EQ(state.markerNumber, 1);
+  EXPECT_EQ(state.Switches().markerNumber, 1);
   EXPECT_EQ(utilize->ScaleMode(), screens::SCALE_FULL);
-  gps::g_pGps->present = false;
+  gps.present = false;
   // The box's own edge is outside it: that tap switches the scale.
   Tap({205, 248});
   EXPECT_EQ(utilize->ScaleMode(), screens::SCALE_TENTH);

@@ -5,11 +5,11 @@
 #include <sstream>
 #include <string>
 
-#include "screens/mac_list_file.h"
+#include "model/mac_list_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-  const screens::ListEntries entries = screens::ParseListFile(in);
+  const model::ListEntries entries = model::ParseListFile(in);
   if (entries.size() > 999) std::abort();
   for (const std::string& entry : entries) {
     if (entry.size() > 12 || entry.find('\n') != std::string::npos) std::abort();

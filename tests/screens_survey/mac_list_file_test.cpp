@@ -8,11 +8,11 @@
 
 #include "platform_sys/bytes_read.h"
 #include "platform_sys/planted_fifo.h"
-#include "screens/mac_list_file.h"
+#include "model/mac_list_file.h"
 
 namespace {
 
-using screens::ListEntries;
+using model::ListEntries;
 
 TEST(ListFileText, ReadsEveryShapeOfFile) {
   struct Case {
@@ -37,7 +37,7 @@ TEST(ListFileText, ReadsEveryShapeOfFile) {
   };
   for (const Case& c : cases) {
     std::istringstream in(c.text);
-    EXPECT_EQ(screens::ParseListFile(in), c.entries) << c.name;
+    EXPECT_EQ(model::ParseListFile(in), c.entries) << c.name;
   }
 }
 
@@ -45,7 +45,7 @@ TEST(ListFileText, HoldsAtMost999Entries) {
   std::string text = "1500\n";
   for (int i = 0; i < 1500; ++i) text += std::to_string(i) + "\n";
   std::istringstream in(text);
-  const ListEntries entries = screens::ParseListFile(in);
+  const ListEntries entries = model::ParseListFile(in);
   ASSERT_EQ(entries.size(), 999u);
   EXPECT_EQ(entries.back(), "998");
 }
@@ -68,28 +68,28 @@ class ListFileOnDisk : public ::testing::Test {
 
 TEST_F(ListFileOnDisk, WritesTheCountThenOneEntryALine) {
   const auto file = folder_ / "auth.lst";
-  ASSERT_TRUE(screens::WriteListFile(file, {"02A0B1C2D3E4", "02F1E2D3C4B5"}));
+  ASSERT_TRUE(model::WriteListFile(file, {"02A0B1C2D3E4", "02F1E2D3C4B5"}));
   EXPECT_EQ(Contents(file), "2\n02A0B1C2D3E4\n02F1E2D3C4B5\n");
-  ASSERT_TRUE(screens::WriteListFile(file, {}));
+  ASSERT_TRUE(model::WriteListFile(file, {}));
   EXPECT_EQ(Contents(file), "0\n");
   EXPECT_FALSE(std::filesystem::exists(folder_ / "auth.lst.new"));
-  EXPECT_EQ(screens::ReadListFile(file), ListEntries{});
-  EXPECT_EQ(screens::ReadListFile(folder_ / "missing.lst"), std::nullopt);
+  EXPECT_EQ(model::ReadListFile(file), ListEntries{});
+  EXPECT_EQ(model::ReadListFile(folder_ / "missing.lst"), std::nullopt);
 }
 
 TEST_F(ListFileOnDisk, AFileThatCannotBeReplacedKeepsItsContents) {
   const auto file = folder_ / "auth.lst";
-  ASSERT_TRUE(screens::WriteListFile(file, {"LAB1"}));
+  ASSERT_TRUE(model::WriteListFile(file, {"LAB1"}));
   std::filesystem::create_directory(folder_ / "auth.lst.new");
-  EXPECT_FALSE(screens::WriteListFile(file, {"02A0B1C2D3E4"}));
+  EXPECT_FALSE(model::WriteListFile(file, {"02A0B1C2D3E4"}));
   EXPECT_EQ(Contents(file), "1\nLAB1\n");
 
   const auto folderInTheWay = folder_ / "unauth.lst";
   std::filesystem::create_directories(folderInTheWay / "inside");
-  EXPECT_FALSE(screens::WriteListFile(folderInTheWay, {"LAB1"}));
+  EXPECT_FALSE(model::WriteListFile(folderInTheWay, {"LAB1"}));
   EXPECT_TRUE(std::filesystem::is_directory(folderInTheWay / "inside"));
   EXPECT_FALSE(std::filesystem::exists(folder_ / "unauth.lst.new"));
-  EXPECT_FALSE(screens::WriteListFile({}, {"LAB1"}));
+  EXPECT_FALSE(model::WriteListFile({}, {"LAB1"}));
 }
 
 // Links planted at the names the lists are first written under: the save goes through all the
@@ -102,8 +102,8 @@ TEST_F(ListFileOnDisk, LinksPlantedAtTheTemporaryNamesAreNotFollowed) {
   std::filesystem::create_symlink(victim, root / "auth.lst.new");
   std::filesystem::create_symlink(folder_ / "planted", root / "unauth.lst.new");
 
-  EXPECT_TRUE(screens::WriteListFile(root / "auth.lst", {"02A0B1C2D3E4"}));
-  EXPECT_TRUE(screens::WriteListFile(root / "unauth.lst", {}));
+  EXPECT_TRUE(model::WriteListFile(root / "auth.lst", {"02A0B1C2D3E4"}));
+  EXPECT_TRUE(model::WriteListFile(root / "unauth.lst", {}));
   EXPECT_EQ(Contents(root / "auth.lst"), "1\n02A0B1C2D3E4\n");
   EXPECT_EQ(Contents(root / "unauth.lst"), "0\n");
   EXPECT_EQ(Contents(victim), "the user's own file\n");
@@ -114,7 +114,7 @@ TEST_F(ListFileOnDisk, AFifoReadsAsNoFile) {
   const kq3test::PlantedFifo fifo(folder_ / "auth.lst");
   ASSERT_TRUE(fifo.Made());
   std::optional<ListEntries> entries = ListEntries{"not read"};
-  EXPECT_TRUE(fifo.CallReturns([&] { entries = screens::ReadListFile(folder_ / "auth.lst"); }));
+  EXPECT_TRUE(fifo.CallReturns([&] { entries = model::ReadListFile(folder_ / "auth.lst"); }));
   EXPECT_EQ(entries, std::nullopt);
 }
 
@@ -124,10 +124,10 @@ TEST_F(ListFileOnDisk, AHugeSparseFileIsReadOnlyAsFarAsAFullList) {
   std::ofstream(file, std::ios::binary) << "3\n02A0B1C2D3E4\nLAB1\n";
   std::filesystem::resize_file(file, std::uintmax_t{1} << 30);
   std::optional<ListEntries> entries;
-  const std::uint64_t bytes = kq3test::BytesReadBy([&] { entries = screens::ReadListFile(file); });
+  const std::uint64_t bytes = kq3test::BytesReadBy([&] { entries = model::ReadListFile(file); });
   ASSERT_TRUE(entries.has_value());
   EXPECT_EQ(*entries, (ListEntries{"02A0B1C2D3E4", "LAB1", std::string(12, '\0')}));
-  EXPECT_LE(bytes, screens::LIST_FILE_READ_LIMIT + 4096);
+  EXPECT_LE(bytes, model::LIST_FILE_READ_LIMIT + 4096);
 }
 
 }  // namespace

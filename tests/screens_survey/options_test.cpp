@@ -59,10 +59,10 @@ TEST_F(OptionsTest, EachBoxTappedTwiceLeavesItsSwitchOff) {
     std::atomic<std::uint8_t>* flag;
   };
   const Case cases[] = {
-      {screens::IDC_ENABLE_LOG, &state.logEnabled},
-      {screens::IDC_ENABLE_SECURITY, &state.securityEnabled},
-      {screens::IDC_ALL_STATION_MODE, &state.allStationMode},
-      {screens::IDC_ENABLE_TESSEL, &state.tesselEnabled},
+      {screens::IDC_ENABLE_LOG, &state.Switches().logEnabled},
+      {screens::IDC_ENABLE_SECURITY, &state.Switches().securityEnabled},
+      {screens::IDC_ALL_STATION_MODE, &state.Switches().allStationMode},
+      {screens::IDC_ENABLE_TESSEL, &state.Switches().tesselEnabled},
   };
   for (const Case& c : cases) {
     window::CheckBox& box = Box(c.id);

@@ -11,6 +11,8 @@
 #include "platform/window/edit_box.h"
 #include "platform/window/list_box.h"
 #include "platform/window/messages.h"
+#include "platform/window/push_button.h"
+#include "screens/mac_keypad.h"
 #include "screens/security.h"
 #include "screens/security_form.h"
 #include "survey_fixture.h"
@@ -26,6 +28,8 @@ using survey_test::RecordFields;
 
 constexpr gdi::Rect kAuthorizedCount{10, 40, 170, 55};
 constexpr gdi::Rect kUnauthorizedCount{10, 120, 170, 135};
+constexpr gdi::Rect kRefusalRow{0, 244, 240, 256};
+constexpr char kRefusal[] = "NOT A MAC ADDRESS - NOTHING ADDED";
 
 class AlarmCounter : public model::AppMessageTarget {
  public:
@@ -41,7 +45,7 @@ class SecurityTest : public survey_test::SurveyScreenTest {
   void SetUp() override {
     SurveyScreenTest::SetUp();
     security = &ShowScreen<screens::Security>(ui::SECURITY_CLASS, ui::SCREEN_SECURITY);
-    state.mainWindow = &alarm;
+    state.SetMainWindow(&alarm);
   }
 
   const Canvas& Repaint() {
@@ -142,21 +146,69 @@ TEST_F(SecurityTest, ListBoxesFollowTheListsOnlyWhenTheyChanged) {
   EXPECT_EQ(Get<window::ListBox>(screens::IDC_UNAUTH_LIST).GetCurSel(), 0);
 }
 
-TEST_F(SecurityTest, AddKeepsTwelveCharactersInTheirCaseAndNeverMatches) {
+// An address typed in any of the usual ways goes on the list as the 12 digits the table keys its
+// records by, so it silences that access point's alarm; anything else is refused on the screen and
+// left in the box to be put right.
+TEST_F(SecurityTest, AddStoresAnAddressAsTheListsDigitsAndRefusesAnythingElse) {
   auto& entry = Get<window::EditBox>(screens::IDC_AUTH_ENTRY);
-  entry.SetWindowText("02a0b1c2d3e4XYZ");
+  entry.SetWindowText("02:1a:2b:00:01:03");
   Click(screens::IDC_ADD_AUTHORIZED);
-  EXPECT_EQ(AuthEntries(), std::vector<std::string>{"02a0b1c2d3e4"});
-  EXPECT_FALSE(state.IsAuthorized("02A0B1C2D3E4"));
-  // The list box shows what was typed until it is next rebuilt from the list.
-  EXPECT_EQ(Items(screens::IDC_AUTH_LIST), std::vector<std::string>{"02a0b1c2d3e4XYZ"});
-  Repaint();
-  EXPECT_EQ(Items(screens::IDC_AUTH_LIST), std::vector<std::string>{"02a0b1c2d3e4"});
-  // The box is empty for the next address.
-  EXPECT_EQ(entry.GetWindowText(), "");
-  entry.ReplaceSel("LAB1");
+  EXPECT_EQ(AuthEntries(), std::vector<std::string>{"021A2B000103"});
+  EXPECT_TRUE(state.IsAuthorized("021A2B000103"));
+  EXPECT_EQ(Items(screens::IDC_AUTH_LIST), std::vector<std::string>{"021A2B000103"});
+  EXPECT_EQ(entry.GetWindowText(), "") << "the box is empty for the next address";
+  EXPECT_FALSE(ShowsText(Repaint(), kRefusal, kRefusalRow, gdi::DT_CENTER, ui::RED, ui::BLACK));
+
+  for (const char* typed : {"hello", "02a0b1c2d3e4XYZ", "LAB1", ""}) {
+    SCOPED_TRACE(typed);
+    entry.SetWindowText(typed);
+    Click(screens::IDC_ADD_AUTHORIZED);
+    EXPECT_EQ(AuthEntries(), std::vector<std::string>{"021A2B000103"});
+    EXPECT_EQ(Items(screens::IDC_AUTH_LIST), std::vector<std::string>{"021A2B000103"});
+    EXPECT_EQ(entry.GetWindowText(), typed);
+    EXPECT_TRUE(ShowsText(Repaint(), kRefusal, kRefusalRow, gdi::DT_CENTER, ui::RED, ui::BLACK));
+  }
+  // The word goes with the next command.
+  Click(screens::IDC_SAVE_LISTS);
+  EXPECT_FALSE(ShowsText(Repaint(), kRefusal, kRefusalRow, gdi::DT_CENTER, ui::RED, ui::BLACK));
+  entry.SetWindowText("021a.2b00.01ff");
   Click(screens::IDC_ADD_AUTHORIZED);
-  EXPECT_EQ(AuthEntries(), (std::vector<std::string>{"02a0b1c2d3e4", "LAB1"}));
+  EXPECT_EQ(AuthEntries(), (std::vector<std::string>{"021A2B000103", "021A2B0001FF"}));
+}
+
+// Where no keyboard is attached: the address box's focus opens the keypad over the lists, its keys
+// type into the box (which keeps the focus), Add takes the address and closes the keypad.
+TEST_F(SecurityTest, KeypadTypesAnAddressIntoTheBox) {
+  auto& entry = Get<window::EditBox>(screens::IDC_AUTH_ENTRY);
+  const auto keypadShown = [&] { return Get<window::ButtonControl>(screens::IDC_KEYPAD_DONE).IsWindowVisible(); };
+  EXPECT_FALSE(keypadShown());
+  entry.OnSetFocus();  // as a tap on the box gives it
+  EXPECT_TRUE(keypadShown());
+  EXPECT_FALSE(Get<window::ListBox>(screens::IDC_AUTH_LIST).IsWindowVisible()) << "the keypad lies over the lists";
+  for (const char digit : std::string("021A2B0001033")) Click(screens::IDC_KEYPAD_FIRST + std::stoi(std::string(1, digit), nullptr, 16));
+  Click(screens::IDC_KEYPAD_BACKSPACE);
+  EXPECT_EQ(entry.GetWindowText(), "021A2B000103");
+  EXPECT_EQ(Get<window::PushButton>(screens::IDC_KEYPAD_FIRST + 0xB).GetWindowText(), "B");
+  EXPECT_FALSE(Get<window::ButtonControl>(screens::IDC_KEYPAD_FIRST).AcceptsFocus());
+  Click(screens::IDC_ADD_AUTHORIZED);
+  EXPECT_EQ(AuthEntries(), std::vector<std::string>{"021A2B000103"});
+  EXPECT_FALSE(keypadShown());
+  EXPECT_TRUE(Get<window::ListBox>(screens::IDC_AUTH_LIST).IsWindowVisible());
+  EXPECT_TRUE(ShowsText(Repaint(), "AUTHORIZED (1 item)", kAuthorizedCount, 0, ui::BRIGHT_GREEN, ui::BLACK));
+
+  entry.OnSetFocus();  // as a tap on the box gives it
+  EXPECT_FALSE(ShowsText(Repaint(), "AUTHORIZED (1 item)", kAuthorizedCount, 0, ui::BRIGHT_GREEN, ui::BLACK))
+      << "the counts are not drawn between the keys";
+  Click(screens::IDC_KEYPAD_DONE);
+  EXPECT_FALSE(keypadShown());
+}
+
+// Enter in the address box is Add, as a form's default action.
+TEST_F(SecurityTest, EnterInTheBoxAddsTheAddress) {
+  auto& entry = Get<window::EditBox>(screens::IDC_AUTH_ENTRY);
+  entry.SetWindowText("02-1A-2B-00-01-03");
+  entry.SendMessage(window::WM_KEYDOWN, window::VK_RETURN, 1);
+  EXPECT_EQ(AuthEntries(), std::vector<std::string>{"021A2B000103"});
 }
 
 TEST_F(SecurityTest, DeleteRemovesTheSelectedEntryAndNothingWithoutOne) {
@@ -259,7 +311,7 @@ TEST_F(SecurityTest, GenerateAuthorizesTheWholeTableInTableOrder) {
 }
 
 TEST_F(SecurityTest, AuthMovesTheEntryAndSilencesItsAlarm) {
-  state.securityEnabled = 1;
+  state.Switches().securityEnabled = 1;
   state.AddAuthorized("02A0B1C2D3E4");
   FrameFrom("06DEADBEEF01");
   FrameFrom("06DEADBEEF02");
@@ -280,7 +332,7 @@ TEST_F(SecurityTest, AuthMovesTheEntryAndSilencesItsAlarm) {
 }
 
 TEST_F(SecurityTest, ClearingTheUnauthorizedListArmsTheAlarmAgain) {
-  state.securityEnabled = 1;
+  state.Switches().securityEnabled = 1;
   FrameFrom("06DEADBEEF01");
   FrameFrom("06DEADBEEF01");
   EXPECT_EQ(alarm.alarms, 1);
@@ -306,7 +358,7 @@ TEST_F(SecurityTest, DownKeyIdlesTheBoardAndOpensTheMainMenu) {
 
 TEST_F(SecurityTest, IncTapCountsTheMarkerThoughTheBoxIsNotDrawn) {
   security->OnLButtonDown(window::MK_LBUTTON, {230, 250});
-  EXPECT_EQ(state.markerNumber, 1);
+  EXPECT_EQ(state.Switches().markerNumber, 1);
 }
 
 }  // namespace

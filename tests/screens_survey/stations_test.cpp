@@ -53,7 +53,7 @@ class StationsTest : public survey_test::SurveyScreenTest {
   void SetUp() override {
     SurveyScreenTest::SetUp();
     stations = &ShowScreen<screens::Stations>(ui::STATIONS_CLASS, ui::SCREEN_STATIONS);
-    state.boardMode = model::MODE_SCAN_ALL;
+    state.Link().boardMode = model::MODE_SCAN_ALL;
   }
 
   const Canvas& Repaint() {
@@ -208,7 +208,7 @@ TEST_F(StationsTest, StationsAreListedOnlyInAllStationMode) {
   EXPECT_TRUE(FooterTexts("<< PAGE 1 OF 1 >>", " << 2 Items >>"));
   EXPECT_TRUE(RowText(MacCell(2), "02A0B1C2D302"));
 
-  state.allStationMode = 1;
+  state.Switches().allStationMode = 1;
   Repaint();
   EXPECT_TRUE(FooterTexts("<< PAGE 1 OF 1 >>", " << 3 Items >>"));
   EXPECT_TRUE(RowText(MacCell(2), "02A0B1C2D3A1"));
@@ -220,8 +220,8 @@ TEST_F(StationsTest, SingleChannelModeListsOnlyTheTunedChannel) {
   AddRecord({"02A0B1C2D301", "A", -80, 6});
   AddRecord({"02A0B1C2D302", "B", -70, 11});
   AddRecord({"02A0B1C2D303", "C", -60, 6});
-  state.boardMode = model::MODE_ONE_CHANNEL;
-  state.tunedChannel = 6;
+  state.Link().boardMode = model::MODE_ONE_CHANNEL;
+  state.Measured().tunedChannel = 6;
   Repaint();
   EXPECT_TRUE(FooterTexts("<< PAGE 1 OF 1 >>", " << 2 Items >>"));
   EXPECT_TRUE(RowText(MacCell(2), "02A0B1C2D303"));
@@ -229,13 +229,13 @@ TEST_F(StationsTest, SingleChannelModeListsOnlyTheTunedChannel) {
   EXPECT_TRUE(ShowsText(*canvas, "06", {87, 25, 101, 40}, 0, ui::WHITE, ui::DARK_GREEN));
   EXPECT_TRUE(ShowsText(*canvas, "07", {104, 25, 118, 40}, 0, ui::BLACK, ui::AMBER));
 
-  state.boardMode = model::MODE_SCAN_ALL;
+  state.Link().boardMode = model::MODE_SCAN_ALL;
   Repaint();
   EXPECT_TRUE(FooterTexts("<< PAGE 1 OF 1 >>", " << 3 Items >>"));
 }
 
 TEST_F(StationsTest, FixedPartsSitAtTheirPixels) {
-  state.tunedChannel = 3;
+  state.Measured().tunedChannel = 3;
   const Canvas& c = Repaint();
   struct Probe {
     gdi::Point at;
@@ -271,8 +271,8 @@ TEST_F(StationsTest, GridLineTapDoesNothingAndTheLastCellIsChannelFourteen) {
 
   Tap(230, 30);
   EXPECT_EQ(state.sent, std::vector<HostMessage>{kModeOneChannel});
-  EXPECT_EQ(state.requestedChannel, 14);
-  EXPECT_EQ(state.channelChangePending, 1);
+  EXPECT_EQ(state.Link().requestedChannel, 14);
+  EXPECT_EQ(state.Link().channelChangePending, 1);
 }
 
 TEST_F(StationsTest, ChannelTapEmptiesTheTableAndRequestsTheChannelKeepingThePage) {
@@ -282,9 +282,9 @@ TEST_F(StationsTest, ChannelTapEmptiesTheTableAndRequestsTheChannelKeepingThePag
   Tap(17 * 6 - 8, 30);
   EXPECT_EQ(table.CountRecords(), 0);
   EXPECT_EQ(state.sent, std::vector<HostMessage>{kModeOneChannel});
-  EXPECT_EQ(state.boardMode, model::MODE_ONE_CHANNEL);
-  EXPECT_EQ(state.requestedChannel, 6);
-  EXPECT_EQ(state.channelChangePending, 1);
+  EXPECT_EQ(state.Link().boardMode, model::MODE_ONE_CHANNEL);
+  EXPECT_EQ(state.Link().requestedChannel, 6);
+  EXPECT_EQ(state.Link().channelChangePending, 1);
   EXPECT_EQ(stations->Page(), 2);
   Repaint();
   EXPECT_TRUE(FooterTexts("<< PAGE 2 OF 1 >>", " << 0 Items >>"));
@@ -293,11 +293,11 @@ TEST_F(StationsTest, ChannelTapEmptiesTheTableAndRequestsTheChannelKeepingThePag
 
 TEST_F(StationsTest, SurveyAllTapScansEveryChannelAfresh) {
   AddAccessPoints(3);
-  state.boardMode = model::MODE_ONE_CHANNEL;
+  state.Link().boardMode = model::MODE_ONE_CHANNEL;
   Tap(5, 50);
   EXPECT_EQ(state.sent, std::vector<HostMessage>{kModeScanAll});
   EXPECT_EQ(table.CountRecords(), 0);
-  EXPECT_EQ(state.channelChangePending, 0);
+  EXPECT_EQ(state.Link().channelChangePending, 0);
 }
 
 TEST_F(StationsTest, RowTapSelectsThatAccessPointAndOpensMultipath) {
@@ -310,8 +310,8 @@ TEST_F(StationsTest, RowTapSelectsThatAccessPointAndOpensMultipath) {
   table.ClearRecords();
   Tap(100, 130);
   EXPECT_EQ(state.sent, std::vector<HostMessage>{kModeOneChannel});
-  EXPECT_EQ(state.requestedChannel, 11);
-  EXPECT_EQ(state.channelChangePending, 1);
+  EXPECT_EQ(state.Link().requestedChannel, 11);
+  EXPECT_EQ(state.Link().channelChangePending, 1);
   const model::SelectedAp selected = state.CopySelectedAp();
   EXPECT_STREQ(selected.mac, "02A0B1C2D302");
   EXPECT_STREQ(selected.ssid, "near");
@@ -356,7 +356,7 @@ TEST_F(StationsTest, LeftKeyIdlesTheBoardAndOpensTheMainMenu) {
 
 TEST_F(StationsTest, IncTapCountsTheMarkerWithoutAGpsReceiver) {
   Tap(220, 248);
-  EXPECT_EQ(state.markerNumber, 1);
+  EXPECT_EQ(state.Switches().markerNumber, 1);
   EXPECT_TRUE(state.sent.empty());
 }
 
@@ -388,7 +388,7 @@ TEST_F(StationsTest, KeysAndTapsLeaveTheRepaintToTheNextData) {
     EXPECT_EQ(app.PaintCount(), paints) << c.name;
   }
   EXPECT_EQ(stations->Page(), 1);
-  EXPECT_EQ(state.markerNumber, 1);
+  EXPECT_EQ(state.Switches().markerNumber, 1);
   EXPECT_EQ(table.CountRecords(), 0);
   EXPECT_EQ(frame.m_currentScreen, ui::SCREEN_STATIONS);
 }

@@ -87,7 +87,7 @@ TEST_F(DelaySpreadTest, SingleValueHasNoSpreadAndCountsInTheFirstBin) {
   EXPECT_EQ(NewestSpread(screen), 0);
   EXPECT_EQ(BarTopIn(canvas), 84) << "a bar of height 0";
   EXPECT_GE(screen.DelaySpreadBins()[0], 1);
-  EXPECT_EQ(state.selectedApUpdated.load(), 0) << "the repaint consumed the frame";
+  EXPECT_FALSE(state.SelectedApUpdated()) << "the repaint consumed the frame";
 }
 
 TEST_F(DelaySpreadTest, EqualValuesAtNineAndTenGiveSpreadThreeAndTopEighty) {
@@ -150,7 +150,7 @@ TEST_F(DelaySpreadTest, ClearDataAndIncTapsAddNoSampleOfTheirOwn) {
   EXPECT_GT(SoundPlayedSinceLastAsk(), 0u) << "ping";
   Tap(kIncBox);
   Tap(kIncBox);
-  EXPECT_EQ(state.markerNumber.load(), 2);
+  EXPECT_EQ(state.Switches().markerNumber.load(), 2);
   EXPECT_EQ(screens::DelaySpread::DelaySpreadIndex(), index) << "no repaint stored a spread";
   EXPECT_TRUE(HistoryIsEmpty(screen));
   EXPECT_EQ(app.PaintCount(), paints);

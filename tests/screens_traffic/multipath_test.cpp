@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/screen_collaborators.h"
 #include "audio/click_generator.h"
 #include "model/dispatcher.h"
 #include "model_fixture.h"
@@ -188,7 +189,7 @@ TEST_F(MultipathTest, LevelsAreLimitedToTheChartAndDrawnNewestOnTheRight) {
     Draw(screen, canvas);
     EXPECT_EQ(NewestLevel(screen), c.stored) << int{c.rssi};
     EXPECT_EQ(canvas.At(228, -25 - c.stored), ui::DARK_RED) << int{c.rssi};
-    EXPECT_EQ(state.selectedApUpdated.load(), 0) << "the repaint consumed the frame";
+    EXPECT_FALSE(state.SelectedApUpdated()) << "the repaint consumed the frame";
   }
 }
 
@@ -338,10 +339,11 @@ class MultipathKeysTest : public MultipathTest {
     ASSERT_TRUE(WriteShippedClickFile(root_.Path() / "root"));
     generator_ = std::make_unique<audio::ClickGenerator>(audio::ClickGenerator::Settings{
         root_.Path() / "root" / "windows" / "spike.wav", std::make_unique<NoWaveDevice>(), 1});
-    audio::g_pClickGenerator = generator_.get();
+    clicks_ = std::make_unique<app::ScreenServices>(generator_.get(), nullptr, nullptr);
+    UseClicks(clicks_.get());
   }
   void TearDown() override {
-    audio::g_pClickGenerator = nullptr;
+    UseClicks(nullptr);
     generator_->Stop();
     MultipathTest::TearDown();
   }
@@ -350,6 +352,7 @@ class MultipathKeysTest : public MultipathTest {
  private:
   kq3test::TempFolder root_;
   std::unique_ptr<audio::ClickGenerator> generator_;
+  std::unique_ptr<app::ScreenServices> clicks_;
 };
 
 TEST_F(MultipathKeysTest, LeftOpensTheDelaySpread) {

@@ -30,7 +30,7 @@ TEST_P(IncTapRepaint, CountsTheMarkerAndLeavesTheRepaintToTheNextData) {
   const std::uint64_t paints = app.PaintCount();
   Tap(kIncBox);
   Tap(kIncBox);
-  EXPECT_EQ(state.markerNumber.load(), 2);
+  EXPECT_EQ(state.Switches().markerNumber.load(), 2);
   EXPECT_EQ(app.PaintCount(), paints);
   EXPECT_FALSE(screen->NeedsPaint());
 

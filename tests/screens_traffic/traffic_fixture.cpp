@@ -32,7 +32,7 @@ void TrafficScreenTest::MeasureFrame(std::int8_t rssi, const Profile& profile) {
     model::TableGuard guard(table);
     model::RecordSelectedApFrame(state.Tracking(guard), rssi, profile, model::RATE_11MBPS, 1);
   }
-  state.selectedApUpdated = 1;
+  state.MarkSelectedApUpdated();
 }
 
 void TrafficScreenTest::AddRecord(std::int16_t channel, std::int16_t rssi) {

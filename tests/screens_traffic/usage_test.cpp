@@ -25,12 +25,12 @@ class UsageTest : public TrafficScreenTest {
   // All frames so far: count of them on each listed channel, the sum growing with every entry.
   void SetChannelFrames(const std::vector<std::pair<int, std::uint32_t>>& counts) {
     std::uint32_t sum = 0;
-    for (auto& slot : state.channelFrames) slot = 0;
+    for (auto& slot : state.Measured().channelFrames) slot = 0;
     for (auto [channel, count] : counts) {
-      state.channelFrames[channel] = count;
+      state.Measured().channelFrames[channel] = count;
       sum += count;
     }
-    state.channelFramesSum = sum;
+    state.Measured().channelFramesSum = sum;
   }
 };
 
@@ -81,9 +81,9 @@ TEST_F(UsageTest, BeforeAnyFrameShowsZerosFrameGridAndLabelsButNoBars) {
 }
 
 TEST_F(UsageTest, CountersShowTheReceiverStateFrameCounts) {
-  state.totalFrames = 4321;
-  state.beaconFrames = 77;
-  state.dataFrames = 9;
+  state.Measured().totalFrames = 4321;
+  state.Measured().beaconFrames = 77;
+  state.Measured().dataFrames = 9;
   Canvas canvas;
   Draw(Show(), canvas);
   EXPECT_TRUE(ShowsText(canvas, "4321", {60, 22, 90, 32}, ui::WHITE, ui::NAVY));
@@ -162,7 +162,7 @@ TEST_F(UsageTest, TunedChannelCellIsDarkRedWithWhiteNumber) {
       {14, {222, 55, 239, 70}, "14", {206, 56, 220, 69}, "13"},
   };
   for (const Case& c : cases) {
-    state.tunedChannel = c.tuned;
+    state.Measured().tunedChannel = c.tuned;
     Canvas canvas;
     Draw(usage, canvas);
     const gdi::Rect text{c.cell.left + 1, 56, c.cell.right - 2, 69};
@@ -244,9 +244,9 @@ TEST_F(UsageTest, OtherKeysDoNothing) {
 TEST_F(UsageTest, IncTapRaisesTheMarker) {
   Show();
   Tap({220, 248});
-  EXPECT_EQ(state.markerNumber.load(), 1);
+  EXPECT_EQ(state.Switches().markerNumber.load(), 1);
   Tap({205, 248});
-  EXPECT_EQ(state.markerNumber.load(), 1);
+  EXPECT_EQ(state.Switches().markerNumber.load(), 1);
 }
 
 }  // namespace

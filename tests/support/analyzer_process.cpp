@@ -117,12 +117,12 @@ std::filesystem::path ProgramPath(const std::string& name) {
 }
 
 AnalyzerProcess::AnalyzerProcess(const std::filesystem::path& root, std::vector<std::string> extraArgs, RunAs runAs,
-                                 const std::filesystem::path& program) {
+                                 const std::filesystem::path& program, ShownIn shownIn) {
   const std::filesystem::path analyzer = program.empty() ? ProgramPath("kq3") : program;
   socketPath_ = root.parent_path() / (root.filename().string() + ".sock");
   stderrPath_ = root.parent_path() / (root.filename().string() + ".stderr");
-  std::vector<std::string> args = {"--headless", "--control", socketPath_.string(), "--root", root.string(),
-                                   "--audio", "none"};
+  std::vector<std::string> args = {"--control", socketPath_.string(), "--root", root.string(), "--audio", "none"};
+  if (shownIn == ShownIn::Headless) args.insert(args.begin(), "--headless");
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   const int errFd = open(stderrPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   pid_ = Spawn(analyzer, args, -1, errFd, runAs);

@@ -44,14 +44,19 @@ bool UnprivilegedUserCanRun(const std::vector<std::filesystem::path>& programs);
 // Makes a folder or file the RunAs::Unprivileged program's own; nothing when the test is not root.
 void HandToUnprivilegedUser(const std::filesystem::path& path);
 
+// How the program shows its display: off-screen, or in its window on the display that DISPLAY
+// names (an Xvfb server the test started).
+enum class ShownIn { Headless, Window };
+
 class AnalyzerProcess {
  public:
   // Starts `kq3 --headless --control <socket> --root <root> --audio none` plus extra arguments
-  // and waits until the socket answers. Failures are reported with GoogleTest's ADD_FAILURE.
-  // A RunAs::Unprivileged program needs the root's parent folder to be its own. `program` is the
-  // build's kq3 unless another is named (an installed one).
+  // (without --headless when shownIn is Window) and waits until the socket answers. Failures are
+  // reported with GoogleTest's ADD_FAILURE. A RunAs::Unprivileged program needs the root's parent
+  // folder to be its own. `program` is the build's kq3 unless another is named (an installed one).
   AnalyzerProcess(const std::filesystem::path& root, std::vector<std::string> extraArgs,
-                  RunAs runAs = RunAs::TestUser, const std::filesystem::path& program = {});
+                  RunAs runAs = RunAs::TestUser, const std::filesystem::path& program = {},
+                  ShownIn shownIn = ShownIn::Headless);
   // Quits the program (quit request, then SIGKILL if it hangs) and reaps it.
   ~AnalyzerProcess();
   AnalyzerProcess(const AnalyzerProcess&) = delete;
@@ -76,10 +81,10 @@ class AnalyzerProcess {
   bool SendSignal(int signal);
   // What the program wrote on its standard error so far.
   std::string Stderr() const;
+  // The program's process id while it runs, else -1.
+  pid_t Pid() const { return pid_; }
 
   const std::filesystem::path& SocketPath() const { return socketPath_; }
-  // The running program's process id; -1 once it has ended or when it did not start.
-  pid_t Pid() const { return pid_; }
 
  private:
   bool Connect(int timeoutMs);

@@ -5,6 +5,7 @@
 
 #include "model/board_mode.h"
 #include "platform/sound/audio_backend.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/file_root.h"
 #include "ui/screen_numbers.h"
 
@@ -37,9 +38,21 @@ std::vector<std::uint8_t> RecordingReceiverState::SentTypes() const {
   return types;
 }
 
+ui::ScreenCollaborators CollaboratorsOf(model::ReceiverState& state, const gps::GpsState& gps,
+                                        const ui::ScreenKit& kit) {
+  ui::ScreenCollaborators collaborators;
+  collaborators.readings = &state;
+  collaborators.requests = &state;
+  collaborators.gps = &gps;
+  collaborators.kit = &kit;
+  collaborators.files = &sys::FileRoot::Instance();
+  collaborators.clock = &sys::Clock::Instance();
+  return collaborators;
+}
+
 void ScreenInputTest::SetUpTestSuite() {
   soundFolder_ = std::make_unique<TempFolder>();
-  ASSERT_EQ(sound::SelectBackend("wav:" + SoundFile(*soundFolder_).string(), sound::Pace::Fast), "");
+  ASSERT_EQ(sound::SelectBackend("wav:" + SoundFile(*soundFolder_).string(), sound::Pace::Fast).Reason(), "");
 }
 
 void ScreenInputTest::TearDownTestSuite() {
@@ -50,16 +63,18 @@ void ScreenInputTest::TearDownTestSuite() {
 void FrameWithoutBoardTest::SetUp() {
   root_ = std::make_unique<TempFolder>();
   sys::FileRoot::Instance().SetRoot(root_->Path());
-  model::g_pReceiverState = &state;
-  ui::g_pScreenKit = &kit;
   ASSERT_TRUE(frame.Create());
   SoundPlayedSinceLastAsk();
 }
 
 void FrameWithoutBoardTest::TearDown() {
   Settle();
-  model::g_pReceiverState = nullptr;
-  ui::g_pScreenKit = nullptr;
+}
+
+void FrameWithoutBoardTest::UseClicks(ui::GeigerClicks* clicks) {
+  ui::ScreenCollaborators collaborators = frame.Collaborators();
+  collaborators.clicks = clicks;
+  frame.SetCollaborators(collaborators);
 }
 
 window::View* FrameWithoutBoardTest::Show(std::string_view viewClass, int screenNumber) {

@@ -1,7 +1,8 @@
 // The screens in-process without the board: the real screen frame (ui::ScreenHost) and the real
-// screens on the window layer's own App, a receiver state that keeps what it would send the
-// board, its own access point table, the screen kit, a root folder of its own, and sound recorded
-// into a file so a test can tell whether anything played. No application, no workers, no pause.
+// screens on the window layer's own App, handed as collaborators a receiver state that keeps what
+// it would send the board, its own access point table, a GPS state, the screen kit, a root folder
+// of its own and the clock; sound is recorded into a file so a test can tell whether anything
+// played. No application, no workers, no pause.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,12 +14,14 @@
 #include <string_view>
 #include <vector>
 
+#include "gps/gps_state.h"
 #include "model/ap_table.h"
 #include "model/receiver_state.h"
 #include "platform/gdi/geometry.h"
 #include "platform/window/app.h"
 #include "screens/screen_frame.h"
 #include "support/analyzer_process.h"
+#include "ui/screen_collaborators.h"
 #include "ui/screen_kit.h"
 
 namespace kq3test {
@@ -42,6 +45,11 @@ class RecordingReceiverState : public model::ReceiverState {
 
   std::vector<HostMessage> sent;
 };
+
+// What a screen test hands its frame: its own receiver state, GPS state and kit, the process's
+// files root and clock; no clicks, capture log or companion link (a test adds those it needs).
+ui::ScreenCollaborators CollaboratorsOf(model::ReceiverState& state, const gps::GpsState& gps,
+                                        const ui::ScreenKit& kit);
 
 // What every test of screens inside a frame shares: the window layer's own App, input queued as
 // real input is, and the sound played recorded into a WAV file of the suite's own.
@@ -81,13 +89,16 @@ class FrameWithoutBoardTest : public ScreenInputTest {
   // identifier. The active view, or nullptr when it is not of that class.
   window::View* Show(std::string_view viewClass, int screenNumber);
   std::vector<int> ModesSent() const { return state.ModesSent(); }
+  // The clicks the frame hands its screens from now on (nullptr: none).
+  void UseClicks(ui::GeigerClicks* clicks);
   std::filesystem::path HostFile(std::string_view name) const { return root_->Path() / std::string(name); }
   const window::FrameWnd* ShownFrame() const override { return &frame; }
 
   model::ApTable table;
   RecordingReceiverState state{&table};
+  gps::GpsState gps;
   ui::ScreenKit kit;
-  screens::ScreenFrame frame;
+  screens::ScreenFrame frame{CollaboratorsOf(state, gps, kit)};
 
  private:
   std::unique_ptr<TempFolder> root_;

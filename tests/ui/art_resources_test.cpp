@@ -148,8 +148,7 @@ TEST(Sounds, EveryWaveResourceIsPlayablePcm) {
   for (const char* name : {"ping", "BUZZ", "CAMERA", "REDALERT"}) {
     const res::Bytes wave = res::FindWave(name);
     ASSERT_FALSE(wave.empty()) << name;
-    sound::WaveSound parsed;
-    EXPECT_EQ(sound::ParseWave(wave, parsed), "") << name;
+    EXPECT_EQ(sound::ParseWave(wave).Reason(), "") << name;
   }
   // Names are case-insensitive.
   EXPECT_EQ(res::FindWave("PING").data(), res::FindWave("ping").data());

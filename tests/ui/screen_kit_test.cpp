@@ -25,26 +25,23 @@ using ui_test::TextFont;
 class ScreenKitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousKit_ = ui::g_pScreenKit;
-    previousState_ = model::g_pReceiverState;
-    state_ = std::make_unique<model::ReceiverState>(nullptr);  // also makes the GPS state
-    model::g_pReceiverState = state_.get();
-    ui::g_pScreenKit = &kit;
+    state_ = std::make_unique<model::ReceiverState>(nullptr);
+    collaborators.readings = state_.get();
+    collaborators.requests = state_.get();
+    collaborators.gps = &gps_;
+    collaborators.kit = &kit;
+    collaborators.clock = &sys::Clock::Instance();
   }
-  void TearDown() override {
-    ui::g_pScreenKit = previousKit_;
-    model::g_pReceiverState = previousState_;
-    state_.reset();
-  }
+  void TearDown() override { state_.reset(); }
 
-  gps::GpsState& Gps() { return *gps::g_pGps; }
+  gps::GpsState& Gps() { return gps_; }
 
   // Draws the status line at a moment the clock is known to have shown all through the drawing.
   void DrawStatusLineAt(const sys::CalendarStart& start) {
     for (;;) {
       ASSERT_TRUE(sys::Clock::Instance().SetLocalStart(start));
       surface.dc.FillSolidRect(ui::CLIENT_RECT, ClientSurface::CLEAR);
-      kit.DrawStatusLine(surface.dc);
+      ui::DrawStatusLine(surface.dc, collaborators);
       if (sys::Clock::Instance().LocalTime().second == start.second) return;
     }
   }
@@ -52,10 +49,10 @@ class ScreenKitTest : public ::testing::Test {
   ui::ScreenKit kit;
   ClientSurface surface;
   std::unique_ptr<model::ReceiverState> state_;
+  ui::ScreenCollaborators collaborators;
 
  private:
-  ui::ScreenKit* previousKit_ = nullptr;
-  model::ReceiverState* previousState_ = nullptr;
+  gps::GpsState gps_;
 };
 
 TEST_F(ScreenKitTest, StatusLineFillsItsBandNavyAndLeavesTheRestAlone) {
@@ -69,7 +66,7 @@ TEST_F(ScreenKitTest, StatusLineFillsItsBandNavyAndLeavesTheRestAlone) {
 }
 
 TEST_F(ScreenKitTest, StatusLineShowsDateWithoutLeadingZerosAndTimeWithThem) {
-  state_->markerNumber = -5;
+  state_->Switches().markerNumber = -5;
   DrawStatusLineAt({2004, 7, 4, 9, 5, 3});
   EXPECT_EQ(CompareText(surface, "RTC", {5, 242, 40, 253}, ui::WHITE, ui::NAVY, TextFont::Small), "");
   EXPECT_EQ(CompareText(surface, "7/4/2004", {45, 242, 90, 253}, ui::WHITE, ui::NAVY, TextFont::Small), "");
@@ -117,7 +114,7 @@ TEST_P(GpsLineTest, ColoursFollowTheFix) {
   Gps().second = 3;
   Gps().latitude = 40.5;
   Gps().longitude = -74.0;
-  kit.DrawGpsLine(surface.dc);
+  kit.DrawGpsLine(surface.dc, Gps());
 
   EXPECT_EQ(surface.At(0, 240), c.background);
   EXPECT_EQ(surface.At(239, 254), c.background);  // no INC box on the GPS line
@@ -136,13 +133,13 @@ INSTANTIATE_TEST_SUITE_P(StatusCodes, GpsLineTest,
                          ui_test::CaseName());
 
 TEST_F(ScreenKitTest, FooterShowsTheGpsLineOnlyWhileAReceiverIsPresent) {
-  ui::DrawFooter(surface.dc, ui::SOFT_KEYS_MAIN);
+  ui::DrawFooter(surface.dc, ui::SOFT_KEYS_MAIN, collaborators);
   EXPECT_EQ(surface.At(0, 240), ui::NAVY);
   EXPECT_EQ(surface.At(0, 255), ui::BLACK);
 
   Gps().present = true;
   Gps().statusCode = 7;
-  ui::DrawFooter(surface.dc, ui::SOFT_KEYS_MAIN);
+  ui::DrawFooter(surface.dc, ui::SOFT_KEYS_MAIN, collaborators);
   EXPECT_EQ(surface.At(0, 240), ui::DARK_GREEN);
 }
 
@@ -220,7 +217,7 @@ TEST_F(ScreenKitTest, HeartbeatShowsWhiteThenRedAndSoOn) {
   const gdi::Rect where{210, 0, 230, 20};
   const gdi::Color expected[] = {ui::WHITE, ui::RED, ui::WHITE};
   for (const gdi::Color colour : expected) {
-    heartbeat.Draw(surface.dc, where);
+    heartbeat.Draw(surface.dc, where, &kit);
     EXPECT_EQ(surface.At(220, 12), colour);
   }
 }
@@ -245,20 +242,20 @@ TEST_F(ScreenKitTest, IncBoxTakesTapsStrictlyInsideItsFrame) {
 }
 
 TEST_F(ScreenKitTest, IncTapCountsTheMarkerOnlyWithoutGps) {
-  state_->markerNumber = 41;
-  EXPECT_EQ(ui::HandleIncTap({100, 100}), ui::IncTap::Outside);
-  EXPECT_EQ(ui::HandleIncTap({220, 248}), ui::IncTap::Incremented);
-  EXPECT_EQ(state_->markerNumber.load(), 42);
+  state_->Switches().markerNumber = 41;
+  EXPECT_EQ(ui::HandleIncTap({100, 100}, collaborators), ui::IncTap::Outside);
+  EXPECT_EQ(ui::HandleIncTap({220, 248}, collaborators), ui::IncTap::Incremented);
+  EXPECT_EQ(state_->Switches().markerNumber.load(), 42);
 
   Gps().present = true;
-  EXPECT_EQ(ui::HandleIncTap({220, 248}), ui::IncTap::Ignored);
-  EXPECT_EQ(state_->markerNumber.load(), 42);
+  EXPECT_EQ(ui::HandleIncTap({220, 248}, collaborators), ui::IncTap::Ignored);
+  EXPECT_EQ(state_->Switches().markerNumber.load(), 42);
 }
 
 TEST_F(ScreenKitTest, MarkerWrapsAsASixteenBitNumber) {
-  state_->markerNumber = 32767;
-  ui::HandleIncTap({220, 248});
-  EXPECT_EQ(state_->markerNumber.load(), -32768);
+  state_->Switches().markerNumber = 32767;
+  ui::HandleIncTap({220, 248}, collaborators);
+  EXPECT_EQ(state_->Switches().markerNumber.load(), -32768);
 }
 
 }  // namespace

@@ -21,9 +21,20 @@ namespace {
 
 constexpr Uint32 SDL_SUBSYSTEMS = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 
-// The device's four keys; everything else on the keyboard means nothing to it.
+// The device's four keys, and the keys that edit the focused text box; everything else on the
+// keyboard means nothing to the device (letters and digits arrive as SDL_TEXTINPUT, Backspace as
+// typed text).
 unsigned VirtualKeyOf(SDL_Keycode key) {
   switch (key) {
+    case SDLK_DELETE:
+      return window::VK_DELETE;
+    case SDLK_HOME:
+      return window::VK_HOME;
+    case SDLK_END:
+      return window::VK_END;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return window::VK_RETURN;
     case SDLK_LEFT:
       return window::VK_LEFT;
     case SDLK_UP:
@@ -79,41 +90,38 @@ bool DisplayNamed() {
 
 }  // namespace
 
-std::unique_ptr<SdlFrontend> SdlFrontend::Create(window::App& app, int scale, std::string& error) {
-  if (scale < 1 || scale > MAX_SCALE) {
-    error = "the window scale must be 1 to " + std::to_string(MAX_SCALE);
-    return nullptr;
-  }
+sys::Result<std::unique_ptr<SdlFrontend>> SdlFrontend::Create(window::App& app, int scale) {
+  if (scale < 1 || scale > MAX_SCALE)
+    return sys::Failure("the window scale must be 1 to " + std::to_string(MAX_SCALE));
   // Checked before SDL looks itself: its search of every window system would leave complaints of
   // its own on stderr, and end on a driver that draws into memory only.
-  if (!DisplayNamed()) {
-    error = "no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-    return nullptr;
-  }
+  if (!DisplayNamed())
+    return sys::Failure("no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
   // The window system's own framebuffer, not a texture through OpenGL: a 240 x 320 picture needs no
   // graphics driver, and the pixels reach the window exactly as drawn.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_SUBSYSTEMS) != 0) {
-    error = std::string("cannot open the window: ") + SDL_GetError();
-    return nullptr;
-  }
+  // A tap is a tap, also the one that gives the window the focus: SDL would drop a click that
+  // comes within moments of the focus, and the stylus would seem to miss.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_InitSubSystem(SDL_SUBSYSTEMS) != 0)
+    return sys::Failure(std::string("cannot open the window: ") + SDL_GetError());
   // With no window system to reach, SDL falls back on drivers that draw into memory only: the
   // program would run with a window nobody can see or use. That is what --headless is for.
   if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && IsWindowlessDriver(driver)) {
-    error = "no display to open the window on (SDL offers only its \"" + std::string(driver) +
-            "\" video driver; DISPLAY or WAYLAND_DISPLAY names a display)";
+    sys::Failure failure("no display to open the window on (SDL offers only its \"" + std::string(driver) +
+                         "\" video driver; DISPLAY or WAYLAND_DISPLAY names a display)");
     SDL_QuitSubSystem(SDL_SUBSYSTEMS);
-    return nullptr;
+    return failure;
   }
   const Uint32 wakeEventType = SDL_RegisterEvents(1);
   SDL_Window* sdlWindow = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                            window::DISPLAY_WIDTH * scale, window::DISPLAY_HEIGHT * scale,
                                            SDL_WINDOW_SHOWN);
   if (sdlWindow == nullptr || wakeEventType == static_cast<Uint32>(-1)) {
-    error = std::string("cannot open the window: ") + SDL_GetError();
+    sys::Failure failure(std::string("cannot open the window: ") + SDL_GetError());
     if (sdlWindow != nullptr) SDL_DestroyWindow(sdlWindow);
     SDL_QuitSubSystem(SDL_SUBSYSTEMS);
-    return nullptr;
+    return failure;
   }
   return std::unique_ptr<SdlFrontend>(new SdlFrontend(app, sdlWindow, scale, wakeEventType));
 }
@@ -121,6 +129,8 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Create(window::App& app, int scale, st
 SdlFrontend::SdlFrontend(window::App& app, SDL_Window* sdlWindow, int scale, unsigned wakeEventType)
     : app_(app), window_(sdlWindow), scale_(scale), wakeEventType_(wakeEventType) {
   windowSystemFd_ = WindowSystemFd(sdlWindow);
+  // Typed text reaches the focused edit box as SDL_TEXTINPUT, composed by the keyboard layout.
+  SDL_StartTextInput();
   if (windowSystemFd_ >= 0) wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
 
@@ -299,7 +309,14 @@ void SdlFrontend::HandleEvent(const void* sdlEvent) {
       }
       break;
     case SDL_KEYDOWN:
-      if (const unsigned key = VirtualKeyOf(event.key.keysym.sym); key != 0) app_.PostKeyDown(key);
+      if (event.key.keysym.sym == SDLK_BACKSPACE) {
+        app_.PostText(std::string(1, static_cast<char>(window::VK_BACK)));
+      } else if (const unsigned key = VirtualKeyOf(event.key.keysym.sym); key != 0) {
+        app_.PostKeyDown(key);
+      }
+      break;
+    case SDL_TEXTINPUT:
+      app_.PostText(event.text.text);
       break;
     case SDL_KEYUP:
       if (const unsigned key = VirtualKeyOf(event.key.keysym.sym); key != 0) app_.PostKeyUp(key);

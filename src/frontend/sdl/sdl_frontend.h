@@ -1,5 +1,6 @@
 // The frontend with a real window: the display shown at an integer zoom (nearest neighbour), the
-// mouse as the stylus, the arrow keys as the device's four keys, and minimising or closing the
+// mouse as the stylus, the arrow keys as the device's four keys, typed text and the editing keys
+// (Backspace, Delete, Home, End, Enter) to the focused edit box, and minimising or closing the
 // window as the frame's minimise and close.
 //
 // Everything but Wake runs on the UI thread, which must be the thread that made the frontend.
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/gdi/bitmap.h"
+#include "platform/sys/result.h"
 #include "platform/window/frontend.h"
 
 namespace window {
@@ -29,9 +31,9 @@ inline constexpr int MAX_SCALE = 8;
 
 class SdlFrontend : public window::Frontend {
  public:
-  // Opens the window (240 x 320 times scale, 1..MAX_SCALE); nullptr and a one-line reason in
-  // error when SDL or the window cannot be had, or when there is no display to show it on.
-  static std::unique_ptr<SdlFrontend> Create(window::App& app, int scale, std::string& error);
+  // Opens the window (240 x 320 times scale, 1..MAX_SCALE); a one-line reason when SDL or the
+  // window cannot be had, or when there is no display to show it on.
+  static sys::Result<std::unique_ptr<SdlFrontend>> Create(window::App& app, int scale);
   ~SdlFrontend() override;
   SdlFrontend(const SdlFrontend&) = delete;
   SdlFrontend& operator=(const SdlFrontend&) = delete;

@@ -110,7 +110,6 @@ Color Dc::SetBkColor(Color color) {
   return previous;
 }
 
-Color Dc::GetTextColor() const { return state_ ? state_->textColor : Color{}; }
 Color Dc::GetBkColor() const { return state_ ? state_->bkColor : Color{}; }
 
 Color Dc::GetPixel(int x, int y) const { return state_ ? state_->MakeCanvas().Get(x, y) : Color{}; }

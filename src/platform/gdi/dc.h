@@ -56,7 +56,6 @@ class Dc {
   // Each returns the previous colour.
   Color SetTextColor(Color color);
   Color SetBkColor(Color color);
-  Color GetTextColor() const;
   Color GetBkColor() const;
 
   // Fills with the colour and makes it the background colour, as the class library does.

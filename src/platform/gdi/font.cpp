@@ -44,7 +44,6 @@ int Font::Height() const { return face_ ? face_->Height() : 0; }
 int Font::Ascent() const { return face_ ? face_->Ascent() : 0; }
 int Font::AverageCharWidth() const { return face_ ? face_->AverageCharWidth() : 0; }
 int Font::MaxCharWidth() const { return face_ ? face_->MaxCharWidth() : 0; }
-int Font::CharWidth(std::uint8_t latin1) const { return face_ ? face_->Glyph(latin1).advance : 0; }
 
 Size Font::GetTextExtent(std::string_view latin1Text) const {
   if (!face_) return {};

@@ -68,7 +68,6 @@ class Font {
   // The mean advance of the 52 letters A-Z and a-z, rounded: what dialog units are measured in.
   int AverageCharWidth() const;
   int MaxCharWidth() const;
-  int CharWidth(std::uint8_t latin1) const;
   // The width of one line of text (line breaks are not interpreted) and the cell height.
   Size GetTextExtent(std::string_view latin1Text) const;
 

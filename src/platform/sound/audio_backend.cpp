@@ -4,24 +4,19 @@
 
 namespace sound {
 
-std::string ParseBackendSpec(std::string_view text, BackendSpec& spec) {
+sys::Result<BackendSpec> ParseBackendSpec(std::string_view text) {
   constexpr std::string_view WAV_PREFIX = "wav:";
-  if (text == "sdl") {
-    spec = {BackendKind::Sdl, {}};
-  } else if (text == "none") {
-    spec = {BackendKind::None, {}};
-  } else if (text.starts_with(WAV_PREFIX) && text.size() > WAV_PREFIX.size()) {
-    spec = {BackendKind::Wav, std::string(text.substr(WAV_PREFIX.size()))};
-  } else {
-    return "audio output must be sdl, none or wav:FILE, not '" + std::string(text) + "'";
-  }
-  return {};
+  if (text == "sdl") return BackendSpec{BackendKind::Sdl, {}};
+  if (text == "none") return BackendSpec{BackendKind::None, {}};
+  if (text.starts_with(WAV_PREFIX) && text.size() > WAV_PREFIX.size())
+    return BackendSpec{BackendKind::Wav, std::string(text.substr(WAV_PREFIX.size()))};
+  return sys::Failure("audio output must be sdl, none or wav:FILE, not '" + std::string(text) + "'");
 }
 
-std::string SelectBackend(std::string_view text, Pace pace) {
-  BackendSpec spec;
-  if (std::string reason = ParseBackendSpec(text, spec); !reason.empty()) return reason;
-  return PlaybackEngine::Instance().Select(spec, pace);
+sys::Status SelectBackend(std::string_view text, Pace pace) {
+  const sys::Result<BackendSpec> spec = ParseBackendSpec(text);
+  if (!spec) return sys::Failure(spec.Reason());
+  return PlaybackEngine::Instance().Select(*spec, pace);
 }
 
 std::string BackendNotice() { return PlaybackEngine::Instance().Notice(); }

@@ -20,6 +20,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sys/result.h"
+
 namespace sound {
 
 enum class BackendKind { Sdl, None, Wav };
@@ -29,9 +31,8 @@ struct BackendSpec {
   std::string wavPath;  // for Wav
 };
 
-// Reads "sdl", "none" or "wav:FILE" (FILE not empty). Returns an empty string on success, else a
-// one-line reason.
-std::string ParseBackendSpec(std::string_view text, BackendSpec& spec);
+// Reads "sdl", "none" or "wav:FILE" (FILE not empty); else a one-line reason.
+sys::Result<BackendSpec> ParseBackendSpec(std::string_view text);
 
 // How "none" and "wav:FILE" keep time; "sdl" always plays at the device's pace.
 enum class Pace {
@@ -41,9 +42,9 @@ enum class Pace {
 };
 
 // Stops the current backend (closing its file) and starts the one the text names. Sound that is
-// playing or queued carries on in the new backend. Returns an empty string on success, else a
-// one-line reason: bad text, or a WAV file that cannot be created.
-std::string SelectBackend(std::string_view text, Pace pace = Pace::RealTime);
+// playing or queued carries on in the new backend. A failure says why in one line: bad text, or a
+// WAV file that cannot be created.
+sys::Status SelectBackend(std::string_view text, Pace pace = Pace::RealTime);
 
 // One line about the loudspeaker that could not be opened by the last SelectBackend, which then
 // went on with "none"; empty when the named backend runs.

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/sys/result.h"
+
 namespace sound {
 
 inline constexpr std::uint16_t WAVE_FORMAT_PCM = 1;
@@ -24,8 +26,7 @@ inline constexpr std::uint32_t MIN_SAMPLE_RATE = 1000;
 inline constexpr std::uint32_t MAX_SAMPLE_RATE = 192000;
 
 // Whether sound in this format can be played: PCM, 8-bit unsigned or 16-bit signed samples, mono or
-// stereo, a sample rate in range and a block alignment that matches. Returns an empty string when
-// it can, else the reason.
-std::string CheckPlayable(const PcmWaveFormat& format);
+// stereo, a sample rate in range and a block alignment that matches; else the reason.
+sys::Status CheckPlayable(const PcmWaveFormat& format);
 
 }  // namespace sound

@@ -7,9 +7,9 @@
 namespace sound {
 
 bool PlayWave(std::span<const std::uint8_t> wavFile) {
-  WaveSound wave;
-  if (!ParseWave(wavFile, wave).empty()) return false;
-  PlaybackEngine::Instance().GetMixer().PlayVoice(ConvertToOutput(wave.format, wave.samples));
+  const sys::Result<WaveSound> wave = ParseWave(wavFile);
+  if (!wave) return false;
+  PlaybackEngine::Instance().GetMixer().PlayVoice(ConvertToOutput(wave->format, wave->samples));
   return true;
 }
 

@@ -13,20 +13,26 @@ PlaybackEngine& PlaybackEngine::Instance() {
 
 PlaybackEngine::PlaybackEngine() : driver_(std::make_unique<PacedDriver>(mixer_, nullptr, Pace::RealTime)) {}
 
-std::string PlaybackEngine::Select(const BackendSpec& spec, Pace pace) {
+sys::Status PlaybackEngine::Select(const BackendSpec& spec, Pace pace) {
   std::lock_guard lock(driverMutex_);
   // The old backend goes first: it may hold the file the new one is about to create.
   driver_.reset();
   notice_.clear();
-  std::string error;
+  sys::Status started;
   switch (spec.kind) {
     case BackendKind::Sdl:
-      driver_ = SdlDriver::Open(mixer_, notice_);
-      if (!driver_) notice_ = "no sound device (" + notice_ + "); the sounds are silent";
+      if (auto opened = SdlDriver::Open(mixer_)) {
+        driver_ = std::move(*opened);
+      } else {
+        notice_ = "no sound device (" + opened.Reason() + "); the sounds are silent";
+      }
       break;
     case BackendKind::Wav:
-      if (auto recorder = WavRecorder::Create(spec.wavPath, error))
-        driver_ = std::make_unique<PacedDriver>(mixer_, std::move(recorder), pace);
+      if (auto recorder = WavRecorder::Create(spec.wavPath)) {
+        driver_ = std::make_unique<PacedDriver>(mixer_, std::move(*recorder), pace);
+      } else {
+        started = sys::Failure(recorder.Reason());
+      }
       break;
     case BackendKind::None:
       driver_ = std::make_unique<PacedDriver>(mixer_, nullptr, pace);
@@ -34,7 +40,7 @@ std::string PlaybackEngine::Select(const BackendSpec& spec, Pace pace) {
   }
   // Whatever could not start, time goes on in "none", so no writer waits for ever for a block.
   if (!driver_) driver_ = std::make_unique<PacedDriver>(mixer_, nullptr, Pace::RealTime);
-  return error;
+  return started;
 }
 
 std::string PlaybackEngine::Notice() {

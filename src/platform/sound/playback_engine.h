@@ -20,7 +20,7 @@ class PlaybackEngine {
   Mixer& GetMixer() { return mixer_; }
 
   // See SelectBackend, StepPlayback, WaitUntilSilent, ShutdownBackend.
-  std::string Select(const BackendSpec& spec, Pace pace);
+  sys::Status Select(const BackendSpec& spec, Pace pace);
   std::string Notice();
   std::size_t Step(std::size_t frames, std::chrono::milliseconds timeout);
   bool WaitUntilSilent(std::chrono::milliseconds timeout);

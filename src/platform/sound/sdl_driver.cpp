@@ -28,12 +28,9 @@ class QuietAlsa {
 
 }  // namespace
 
-std::unique_ptr<SdlDriver> SdlDriver::Open(Mixer& mixer, std::string& why) {
+sys::Result<std::unique_ptr<SdlDriver>> SdlDriver::Open(Mixer& mixer) {
   const QuietAlsa quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    why = SDL_GetError();
-    return nullptr;
-  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return sys::Failure(SDL_GetError());
   std::unique_ptr<SdlDriver> driver(new SdlDriver(mixer));
   SDL_AudioSpec wanted{};
   wanted.freq = OUTPUT_SAMPLE_RATE;
@@ -46,9 +43,9 @@ std::unique_ptr<SdlDriver> SdlDriver::Open(Mixer& mixer, std::string& why) {
   // No changes allowed: SDL converts to whatever the device wants, so Fill always sees our format.
   driver->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
   if (driver->device_ == 0) {
-    why = SDL_GetError();
+    sys::Failure failure(SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
+    return failure;
   }
   SDL_PauseAudioDevice(driver->device_, 0);
   return driver;

@@ -11,14 +11,14 @@
 
 #include "platform/sound/audio_driver.h"
 #include "platform/sound/mixer.h"
+#include "platform/sys/result.h"
 
 namespace sound {
 
 class SdlDriver : public AudioDriver {
  public:
-  // Null when SDL has no audio device to open, with SDL's reason in why; the caller then plays
-  // into "none".
-  static std::unique_ptr<SdlDriver> Open(Mixer& mixer, std::string& why);
+  // SDL's reason when it has no audio device to open; the caller then plays into "none".
+  static sys::Result<std::unique_ptr<SdlDriver>> Open(Mixer& mixer);
   ~SdlDriver() override;
   SdlDriver(const SdlDriver&) = delete;
   SdlDriver& operator=(const SdlDriver&) = delete;

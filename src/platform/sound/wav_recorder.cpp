@@ -80,17 +80,14 @@ bool WriteAllAt(int fd, const std::uint8_t* bytes, std::size_t count, off_t offs
 
 }  // namespace
 
-std::unique_ptr<WavRecorder> WavRecorder::Create(const std::string& path, std::string& error) {
+sys::Result<std::unique_ptr<WavRecorder>> WavRecorder::Create(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = "cannot create " + path + ": " + std::strerror(errno);
-    return nullptr;
-  }
+  if (fd < 0) return sys::Failure("cannot create " + path + ": " + std::strerror(errno));
   const std::vector<std::uint8_t> header = EmptyRecordingHeader();
   if (!WriteAll(fd, header.data(), header.size())) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
+    sys::Failure failure("cannot write " + path + ": " + std::strerror(errno));
     ::close(fd);
-    return nullptr;
+    return failure;
   }
   return std::unique_ptr<WavRecorder>(new WavRecorder(fd));
 }

@@ -8,13 +8,15 @@
 #include <span>
 #include <string>
 
+#include "platform/sys/result.h"
+
 namespace sound {
 
 class WavRecorder {
  public:
-  // Creates the file, or empties one that exists, with the header of an empty recording. Returns
-  // null and sets error to a one-line reason when the file cannot be written.
-  static std::unique_ptr<WavRecorder> Create(const std::string& path, std::string& error);
+  // Creates the file, or empties one that exists, with the header of an empty recording; the
+  // one-line reason when the file cannot be written.
+  static sys::Result<std::unique_ptr<WavRecorder>> Create(const std::string& path);
   ~WavRecorder();
   WavRecorder(const WavRecorder&) = delete;
   WavRecorder& operator=(const WavRecorder&) = delete;

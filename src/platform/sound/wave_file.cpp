@@ -18,10 +18,11 @@ constexpr std::uint32_t FourCc(const char (&text)[5]) {
          static_cast<std::uint32_t>(static_cast<std::uint8_t>(text[3])) << 24;
 }
 
-std::string ReadFormat(std::span<const std::uint8_t> chunk, PcmWaveFormat& format) {
-  if (chunk.size() < MIN_FORMAT_CHUNK_BYTES) return "fmt chunk too short";
-  format = ReadFormatFields(sys::ByteReader(chunk), 0);
-  return CheckPlayable(format);
+sys::Result<PcmWaveFormat> ReadFormat(std::span<const std::uint8_t> chunk) {
+  if (chunk.size() < MIN_FORMAT_CHUNK_BYTES) return sys::Failure("fmt chunk too short");
+  const PcmWaveFormat format = ReadFormatFields(sys::ByteReader(chunk), 0);
+  if (const sys::Status playable = CheckPlayable(format); !playable) return sys::Failure(playable.Reason());
+  return format;
 }
 
 }  // namespace
@@ -37,10 +38,10 @@ PcmWaveFormat ReadFormatFields(const sys::ByteReader& reader, std::size_t offset
   return format;
 }
 
-std::string ParseWave(std::span<const std::uint8_t> file, WaveSound& sound) {
+sys::Result<WaveSound> ParseWave(std::span<const std::uint8_t> file) {
   const sys::ByteReader reader(file);
   if (!reader.Covers(0, RIFF_HEADER_BYTES) || reader.U32Le(0) != FourCc("RIFF") || reader.U32Le(8) != FourCc("WAVE"))
-    return "not a RIFF WAVE file";
+    return sys::Failure("not a RIFF WAVE file");
   // The RIFF size is not checked: writers often get it wrong, and the chunks themselves say enough.
 
   bool haveFormat = false;
@@ -49,16 +50,19 @@ std::string ParseWave(std::span<const std::uint8_t> file, WaveSound& sound) {
   std::span<const std::uint8_t> data;
   std::size_t at = RIFF_HEADER_BYTES;
   while (!haveFormat || !haveData) {
-    if (!reader.Covers(at, CHUNK_HEADER_BYTES)) return haveFormat ? "no data chunk" : "no fmt chunk";
+    if (!reader.Covers(at, CHUNK_HEADER_BYTES)) return sys::Failure(haveFormat ? "no data chunk" : "no fmt chunk");
     const std::uint32_t id = reader.U32Le(at);
     const std::uint32_t size = reader.U32Le(at + 4);
     at += CHUNK_HEADER_BYTES;
-    if (id != FourCc("data") && !reader.Covers(at, size)) return "a chunk runs past the end of the file";
+    if (id != FourCc("data") && !reader.Covers(at, size))
+      return sys::Failure("a chunk runs past the end of the file");
     // A data chunk cut short keeps what is there.
     const std::span<const std::uint8_t> body = reader.Span(at, size);
     at += body.size();
     if (id == FourCc("fmt ") && !haveFormat) {
-      if (std::string reason = ReadFormat(body, format); !reason.empty()) return reason;
+      const sys::Result<PcmWaveFormat> read = ReadFormat(body);
+      if (!read) return sys::Failure(read.Reason());
+      format = *read;
       haveFormat = true;
     } else if (id == FourCc("data") && !haveData) {
       data = body;
@@ -68,9 +72,7 @@ std::string ParseWave(std::span<const std::uint8_t> file, WaveSound& sound) {
     if (size % 2 != 0 && reader.Covers(at, 1)) ++at;
   }
 
-  sound.format = format;
-  sound.samples = data.first(data.size() / format.blockAlign * format.blockAlign);
-  return {};
+  return WaveSound{format, data.first(data.size() / format.blockAlign * format.blockAlign)};
 }
 
 }  // namespace sound

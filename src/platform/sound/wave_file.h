@@ -7,6 +7,7 @@
 
 #include "platform/sound/pcm_format.h"
 #include "platform/sys/byte_reader.h"
+#include "platform/sys/result.h"
 
 namespace sound {
 
@@ -18,11 +19,10 @@ struct WaveSound {
 // The 16 bytes of format fields of a "fmt " chunk, read from offset on.
 PcmWaveFormat ReadFormatFields(const sys::ByteReader& reader, std::size_t offset);
 
-// Walks the RIFF chunks for "fmt " and "data", in either order, skipping any others. Returns an
-// empty string and fills sound when the file holds playable PCM (see CheckPlayable), else the
-// reason. A data chunk cut short by the end of the file keeps the samples that are there, as a
-// recording whose writer stopped early should; any other chunk that runs past the end makes the
-// file malformed.
-std::string ParseWave(std::span<const std::uint8_t> file, WaveSound& sound);
+// Walks the RIFF chunks for "fmt " and "data", in either order, skipping any others: the sound
+// when the file holds playable PCM (see CheckPlayable), else the reason. A data chunk cut short
+// by the end of the file keeps the samples that are there, as a recording whose writer stopped
+// early should; any other chunk that runs past the end makes the file malformed.
+sys::Result<WaveSound> ParseWave(std::span<const std::uint8_t> file);
 
 }  // namespace sound

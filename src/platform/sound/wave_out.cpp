@@ -15,7 +15,7 @@ unsigned WaveOut::GetNumDevs() { return 1; }
 MmResult WaveOut::Open(unsigned deviceIndex, const PcmWaveFormat& format, std::function<void()> onBlockDone) {
   if (stream_) return MMSYSERR_ALLOCATED;
   if (deviceIndex >= GetNumDevs()) return MMSYSERR_BADDEVICEID;
-  if (!CheckPlayable(format).empty()) return WAVERR_BADFORMAT;
+  if (!CheckPlayable(format)) return WAVERR_BADFORMAT;
   format_ = format;
   stream_ = PlaybackEngine::Instance().GetMixer().OpenStream(std::move(onBlockDone));
   return MMSYSERR_NOERROR;

@@ -15,6 +15,11 @@ class FailureReport {
  public:
   virtual ~FailureReport() = default;
   virtual void Report(const std::string& text, const std::string& caption) = 0;
+  // The same failure with the device or file it concerns, which the fixed text does not name;
+  // where the report is also written down (a log, stderr) it says where. Shown as Report.
+  virtual void ReportAt(const std::string& text, const std::string& caption, const std::string& /*where*/) {
+    Report(text, caption);
+  }
 };
 
 }  // namespace sys

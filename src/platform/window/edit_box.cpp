@@ -98,6 +98,39 @@ void EditBox::OnChar(unsigned latin1, unsigned repeatCount, unsigned /*flags*/) 
   }
 }
 
+void EditBox::OnKeyDown(unsigned virtualKey, unsigned repeatCount, unsigned /*flags*/) {
+  switch (virtualKey) {
+    case VK_DELETE:
+      for (unsigned i = 0; i < std::max(repeatCount, 1u); ++i) {
+        if (anchor_ == caret_ && caret_ < text_.size()) anchor_ = caret_ + 1;
+        Clear();
+      }
+      break;
+    case VK_HOME:
+      MoveCaretTo(0);
+      break;
+    case VK_END:
+      MoveCaretTo(text_.size());
+      break;
+    case VK_RETURN:
+      NotifyParent(EN_ENTER);
+      break;
+    default:
+      break;
+  }
+}
+
+void EditBox::MoveCaretTo(std::size_t position) {
+  caret_ = anchor_ = position;
+  KeepCaretVisible();
+  Invalidate(false);
+}
+
+void EditBox::NotifyParent(unsigned notification) {
+  if (Wnd* parent = GetParent())
+    parent->SendMessage(WM_COMMAND, MakeCommandParam(static_cast<unsigned>(GetDlgCtrlID()), notification), 0);
+}
+
 gdi::Rect EditBox::TextArea() const {
   const gdi::Rect client = GetClientRect();
   return {BORDER + TEXT_MARGIN, BORDER, client.right - BORDER - TEXT_MARGIN, client.bottom - BORDER};
@@ -146,7 +179,10 @@ void EditBox::OnLButtonDown(unsigned /*flags*/, gdi::Point client) {
   Invalidate(false);
 }
 
-void EditBox::OnSetFocus() { Invalidate(false); }
+void EditBox::OnSetFocus() {
+  Invalidate(false);
+  NotifyParent(EN_SETFOCUS);
+}
 void EditBox::OnKillFocus() { Invalidate(false); }
 
 void EditBox::OnPaint(gdi::Dc& dc) {

@@ -2,8 +2,10 @@
 //
 // A tap focuses it and puts the caret at the nearest character boundary; typed text (WM_CHAR,
 // App::PostText) replaces the selection and moves the caret; backspace deletes the selection or
-// the character before the caret. WM_CLEAR deletes the selection only: text outside it stays.
-// Control characters other than backspace are ignored, as a one-line box does.
+// the character before the caret, Delete the selection or the character after it; Home and End
+// move the caret to either end. WM_CLEAR deletes the selection only: text outside it stays.
+// Control characters other than backspace are ignored, as a one-line box does. The parent hears
+// EN_SETFOCUS when the box takes the focus and EN_ENTER when Enter is pressed in it.
 #pragma once
 
 #include <cstddef>
@@ -48,6 +50,7 @@ class EditBox : public Control {
   void OnPaint(gdi::Dc& dc) override;
   void OnLButtonDown(unsigned flags, gdi::Point client) override;
   void OnChar(unsigned latin1, unsigned repeatCount, unsigned flags) override;
+  void OnKeyDown(unsigned virtualKey, unsigned repeatCount, unsigned flags) override;
   void OnSetFocus() override;
   void OnKillFocus() override;
 
@@ -55,6 +58,8 @@ class EditBox : public Control {
   gdi::Rect TextArea() const;
   int TextWidth(std::size_t chars) const;
   void KeepCaretVisible();
+  void MoveCaretTo(std::size_t position);
+  void NotifyParent(unsigned notification);
 
   // Drops the widths from the first changed character on.
   void TextChangedFrom(std::size_t position);

@@ -7,6 +7,15 @@
 
 namespace window {
 
+namespace {
+
+// The keys a keyboard edits text with; the arrows are the device's own keys.
+bool IsEditingKey(unsigned virtualKey) {
+  return virtualKey == VK_DELETE || virtualKey == VK_HOME || virtualKey == VK_END || virtualKey == VK_RETURN;
+}
+
+}  // namespace
+
 void InputRouter::StylusDown(gdi::Point display) {
   stylusOnBox_ = app_.Boxes().StylusDown(display);
   if (stylusOnBox_) {
@@ -40,7 +49,8 @@ void InputRouter::StylusUp(gdi::Point display) {
   target->SendMessage(WM_LBUTTONUP, 0, PackPoint(target->DisplayToClient(display)));
 }
 
-Wnd* InputRouter::KeyTarget() const {
+Wnd* InputRouter::KeyTarget(unsigned virtualKey) const {
+  if (IsEditingKey(virtualKey) && focus_ != nullptr && Wnd::IsLive(focus_) && focus_->IsWindowVisible()) return focus_;
   FrameWnd* frame = app_.MainFrame();
   if (frame == nullptr) return nullptr;
   if (View* view = frame->GetActiveView()) return view;
@@ -49,12 +59,12 @@ Wnd* InputRouter::KeyTarget() const {
 
 void InputRouter::KeyDown(unsigned virtualKey, unsigned repeatCount) {
   if (app_.Boxes().AnyModalOpen()) return;
-  if (Wnd* target = KeyTarget()) target->SendMessage(WM_KEYDOWN, virtualKey, repeatCount);
+  if (Wnd* target = KeyTarget(virtualKey)) target->SendMessage(WM_KEYDOWN, virtualKey, repeatCount);
 }
 
 void InputRouter::KeyUp(unsigned virtualKey) {
   if (app_.Boxes().AnyModalOpen()) return;
-  if (Wnd* target = KeyTarget()) target->SendMessage(WM_KEYUP, virtualKey, 1);
+  if (Wnd* target = KeyTarget(virtualKey)) target->SendMessage(WM_KEYUP, virtualKey, 1);
 }
 
 void InputRouter::Command(unsigned commandId) {

@@ -6,7 +6,8 @@
 //   there). Otherwise the top-most visible window under the point gets stylus-down and keeps the
 //   stylus until it comes up, wherever that is. A tap on a window that takes the focus focuses it.
 // - Keys go to the active view: they are the device's soft keys, whose meaning the screen labels,
-//   even while an edit box has the focus.
+//   even while an edit box has the focus. A keyboard's editing keys (Delete, Home, End, Enter) go
+//   to the focused window while it is shown; Backspace comes as typed text.
 // - Typed text goes to the focused window, when it is still shown.
 // - Commands go to the frame, which routes them to the active view first.
 // While a modal message box is open, keys, text and commands do nothing, as taps outside the box
@@ -41,7 +42,7 @@ class InputRouter {
   void Forget(const Wnd* wnd);
 
  private:
-  Wnd* KeyTarget() const;
+  Wnd* KeyTarget(unsigned virtualKey) const;
 
   App& app_;
   Wnd* focus_ = nullptr;

@@ -6,10 +6,11 @@
 
 namespace window {
 
-int MessageBox(Wnd* /*owner*/, std::string_view text, std::string_view caption, unsigned type) {
+int MessageBox(Wnd* /*owner*/, std::string_view text, std::string_view caption, unsigned type,
+               std::string_view where) {
   App* app = App::Instance();
   if (app == nullptr || app->IsQuitting()) return 0;
-  EchoMessageBox(caption, text);
+  EchoMessageBox(caption, text, where);
   MessageBoxList& boxes = app->Boxes();
   if (app->IsUiThread()) {
     const std::shared_ptr<OpenBox> box = boxes.Open(text, caption, type, true);

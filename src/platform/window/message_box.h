@@ -42,7 +42,10 @@ inline constexpr int IDNO = 7;
 
 // Shows a box and returns the pressed button's result (0 when the App quits first). text and
 // caption are Latin-1; '\n' breaks a line, long lines wrap at spaces. owner may be nullptr.
-int MessageBox(Wnd* owner, std::string_view text, std::string_view caption, unsigned type);
+// `where` names the device or file the box speaks of on the box's line on stderr only: the box
+// keeps its fixed text.
+int MessageBox(Wnd* owner, std::string_view text, std::string_view caption, unsigned type,
+               std::string_view where = {});
 
 // The lower layers' failures shown as they always were: a box with an OK button, no owner and no
 // icon, on the thread that reports, which it holds up until the box is answered.
@@ -50,6 +53,9 @@ class MessageBoxReport final : public sys::FailureReport {
  public:
   void Report(const std::string& text, const std::string& caption) override {
     MessageBox(nullptr, text, caption, MB_OK);
+  }
+  void ReportAt(const std::string& text, const std::string& caption, const std::string& where) override {
+    MessageBox(nullptr, text, caption, MB_OK, where);
   }
 };
 

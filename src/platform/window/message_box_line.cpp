@@ -32,17 +32,21 @@ void AppendOneLine(std::string& out, std::string_view text) {
 
 }  // namespace
 
-std::string MessageBoxLine(std::string_view caption, std::string_view text) {
+std::string MessageBoxLine(std::string_view caption, std::string_view text, std::string_view where) {
   std::string line;
   AppendOneLine(line, caption);
   std::string body;
   AppendOneLine(body, text);
   if (!line.empty() && !body.empty()) line += ": ";
-  return line + body;
+  line += body;
+  std::string subject;
+  AppendOneLine(subject, where);
+  if (!subject.empty()) line += (line.empty() ? "(" : " (") + subject + ")";
+  return line;
 }
 
-void EchoMessageBox(std::string_view caption, std::string_view text) {
-  const std::string line = MessageBoxLine(caption, text) + '\n';
+void EchoMessageBox(std::string_view caption, std::string_view text, std::string_view where) {
+  const std::string line = MessageBoxLine(caption, text, where) + '\n';
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
 }

@@ -38,13 +38,21 @@ inline constexpr unsigned SIZE_MINIMIZED = 1;
 
 // Notification of a button to its parent, in the high half of WM_COMMAND's wParam.
 inline constexpr unsigned BN_CLICKED = 0;
+// Notifications of an edit box to its parent, heard in Wnd::OnControlNotify: the box took the
+// focus; Enter was pressed in it (a one-line box takes no line break: it is the form's action).
+inline constexpr unsigned EN_SETFOCUS = 0x0100;
+inline constexpr unsigned EN_ENTER = 0x0101;
 
 // Stylus state flag handed to OnLButtonDown/Up.
 inline constexpr unsigned MK_LBUTTON = 0x0001;
 
-// Virtual keys: the four arrow keys under the display, and the two editing keys typed text uses.
+// Virtual keys: the four arrow keys under the display, and the editing keys of a keyboard, which
+// go to the focused edit box (input_router.h).
 inline constexpr unsigned VK_BACK = 0x08;
 inline constexpr unsigned VK_RETURN = 0x0D;
+inline constexpr unsigned VK_END = 0x23;
+inline constexpr unsigned VK_HOME = 0x24;
+inline constexpr unsigned VK_DELETE = 0x2E;
 inline constexpr unsigned VK_LEFT = 0x25;
 inline constexpr unsigned VK_UP = 0x26;
 inline constexpr unsigned VK_RIGHT = 0x27;

@@ -1,7 +1,5 @@
 #include "platform/window/view.h"
 
-#include "platform/window/frame_wnd.h"
-
 namespace window {
 
 void View::InitialUpdate() {
@@ -9,8 +7,6 @@ void View::InitialUpdate() {
   initialUpdateDone_ = true;
   OnInitialUpdate();
 }
-
-FrameWnd* View::GetParentFrame() const { return dynamic_cast<FrameWnd*>(GetParent()); }
 
 void View::OnDraw(gdi::Dc& /*dc*/) {}
 

@@ -13,8 +13,6 @@
 
 namespace window {
 
-class FrameWnd;
-
 class View : public Wnd {
  public:
   View() = default;
@@ -29,9 +27,6 @@ class View : public Wnd {
   // Runs OnInitialUpdate, once in the view's life; later calls do nothing.
   void InitialUpdate();
   bool HadInitialUpdate() const { return initialUpdateDone_; }
-
-  // The frame this view is a child of, or nullptr.
-  FrameWnd* GetParentFrame() const;
 
   virtual void OnInitialUpdate() {}
   // The frame made this view active (true) or another one (false).

@@ -178,6 +178,8 @@ std::intptr_t Wnd::WindowProc(unsigned id, std::uintptr_t wParam, std::intptr_t 
       OnChar(key, repeat, 0);
       return 0;
     case WM_COMMAND:
+      if (const unsigned notification = CommandNotification(wParam); notification != BN_CLICKED)
+        return OnControlNotify(CommandId(wParam), notification) ? 1 : 0;
       return OnCommand(CommandId(wParam)) ? 1 : 0;
     case WM_SIZE:
       OnSize(static_cast<unsigned>(wParam), static_cast<int>(lParam & 0xFFFF),
@@ -210,6 +212,7 @@ void Wnd::OnKeyDown(unsigned /*virtualKey*/, unsigned /*repeatCount*/, unsigned 
 void Wnd::OnKeyUp(unsigned /*virtualKey*/, unsigned /*repeatCount*/, unsigned /*flags*/) {}
 void Wnd::OnChar(unsigned /*latin1*/, unsigned /*repeatCount*/, unsigned /*flags*/) {}
 bool Wnd::OnCommand(unsigned /*id*/) { return false; }
+bool Wnd::OnControlNotify(unsigned /*id*/, unsigned /*notification*/) { return false; }
 void Wnd::OnSize(unsigned /*type*/, int /*cx*/, int /*cy*/) {}
 void Wnd::OnClose() {}
 std::intptr_t Wnd::OnAppMessage(unsigned /*id*/, std::uintptr_t /*wParam*/, std::intptr_t /*lParam*/) {

@@ -95,8 +95,10 @@ class Wnd {
   virtual void OnKeyDown(unsigned virtualKey, unsigned repeatCount, unsigned flags);
   virtual void OnKeyUp(unsigned virtualKey, unsigned repeatCount, unsigned flags);
   virtual void OnChar(unsigned latin1, unsigned repeatCount, unsigned flags);
-  // A command or a child's notification; returns whether it was handled.
+  // A command or a button's click; returns whether it was handled.
   virtual bool OnCommand(unsigned id);
+  // Any other notification of a child control (EN_SETFOCUS, EN_ENTER); whether it was handled.
+  virtual bool OnControlNotify(unsigned id, unsigned notification);
   virtual void OnSize(unsigned type, int cx, int cy);
   virtual void OnClose();
   // The stylus was taken away between down and up (a message box opened): drop any pressed look

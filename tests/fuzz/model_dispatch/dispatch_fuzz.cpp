@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "gps/gps_state.h"
 #include "link/board_frame.h"
 #include "link/frame_decoder.h"
 #include "model/dispatcher.h"
@@ -18,13 +19,15 @@ struct SilentWindow : model::AppMessageTarget {
 };
 
 struct DispatchSink : boardlink::FrameSink {
-  explicit DispatchSink(model::ReceiverState& s) : state(s) {}
+  DispatchSink(model::ReceiverState& s, record::CaptureLog& l, gps::GpsState& g)
+      : log(l), dispatcher(s, {&l, &g, nullptr}) {}
   void OnFrame(uint8_t type, const uint8_t* payload, uint16_t length) override {
-    model::DispatchFrame(&state, type, payload, length);
+    dispatcher.Dispatch(type, payload, length);
     // Keep the capture log taking records, as the user-interface thread's flushes would.
-    if (record::g_pCaptureLog->BufferedBytes() > record::FLUSH_THRESHOLD) record::g_pCaptureLog->FlushTo("/dev/null");
+    if (log.BufferedBytes() > record::FLUSH_THRESHOLD) log.FlushTo("/dev/null");
   }
-  model::ReceiverState& state;
+  record::CaptureLog& log;
+  model::Dispatcher dispatcher;
 };
 
 }  // namespace
@@ -34,16 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   model::ApTable table;
   auto state = std::make_unique<model::ReceiverState>(&window, &table);
   record::CaptureLog log(1);
-  record::g_pCaptureLog = &log;
-  state->logEnabled = 1;
-  state->securityEnabled = 1;
-  state->tesselEnabled = 1;
-  state->allStationMode = 1;
+  gps::GpsState gps;
+  state->Switches().logEnabled = 1;
+  state->Switches().securityEnabled = 1;
+  state->Switches().tesselEnabled = 1;
+  state->Switches().allStationMode = 1;
   // The all-zero address is the one a fuzzer reaches first: make it the selected access point.
   state->SelectAp("000000000000", "");
 
   auto frame = std::make_unique<boardlink::BoardFrame>();
-  DispatchSink sink(*state);
+  DispatchSink sink(*state, log, gps);
   uint16_t decoderState = 0;
   uint8_t byte = 0;
   uint32_t delivered = 0;
@@ -60,6 +63,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     byte = data[next++];
     delivered = 1;
   }
-  record::g_pCaptureLog = nullptr;
   return 0;
 }

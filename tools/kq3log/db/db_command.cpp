@@ -13,7 +13,7 @@
 #include "kq3log/db/survey_queries.h"
 #include "kq3log/db/walk_import.h"
 #include "kq3log/log_walk.h"
-#include "screens/mac_list_file.h"
+#include "model/mac_list_file.h"
 
 namespace kq3db {
 
@@ -168,7 +168,7 @@ int RunImport(SurveyDb& db, const DbLine& line, std::FILE* out, std::FILE* diagn
 // The analyzer's own list file; a folder or a file that cannot be opened is no list.
 bool ReadAuthorizedList(const std::string& path, std::set<std::string>& authorized, std::FILE* diagnostics) {
   std::error_code error;
-  const auto entries = std::filesystem::is_directory(path, error) ? std::nullopt : screens::ReadListFile(path);
+  const auto entries = std::filesystem::is_directory(path, error) ? std::nullopt : model::ReadListFile(path);
   if (!entries) {
     std::fprintf(diagnostics, "kq3log: %s: cannot read the authorized list\n", path.c_str());
     return false;

@@ -48,40 +48,42 @@ std::string DuplicateKey(const ManifestEntry& entry) {
 
 std::string AtLine(int line, const std::string& reason) { return "line " + std::to_string(line) + ": " + reason; }
 
-// Reads one non-blank, non-comment line into entry; returns the reason when it is bad.
-std::string ParseLine(std::string_view text, ManifestEntry& entry) {
+// Reads one non-blank, non-comment line; the reason when it is bad.
+sys::Result<ManifestEntry> ParseLine(std::string_view text) {
+  ManifestEntry entry;
   const std::string_view kind = TakeWord(text);
   if (kind == "bitmap") {
     entry.kind = ResourceKind::Bitmap;
   } else if (kind == "wave") {
     entry.kind = ResourceKind::Wave;
   } else {
-    return "unknown kind '" + std::string(kind) + "' (bitmap or wave)";
+    return sys::Failure("unknown kind '" + std::string(kind) + "' (bitmap or wave)");
   }
 
   const std::string_view key = TakeWord(text);
-  if (key.empty()) return "a " + std::string(kind) + " needs a number or a name";
+  if (key.empty()) return sys::Failure("a " + std::string(kind) + " needs a number or a name");
   if (key.front() >= '0' && key.front() <= '9') {
     const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), entry.id);
     if (error != std::errc{} || end != key.data() + key.size() || entry.id < MIN_RESOURCE_ID ||
         entry.id > MAX_RESOURCE_ID)
-      return "'" + std::string(key) + "' is not a resource number (1 to 65535)";
-    if (entry.kind == ResourceKind::Wave) return "sounds are found by name, not by number";
+      return sys::Failure("'" + std::string(key) + "' is not a resource number (1 to 65535)");
+    if (entry.kind == ResourceKind::Wave) return sys::Failure("sounds are found by name, not by number");
   } else if (IsName(key)) {
     entry.name = key;
   } else {
-    return "'" + std::string(key) + "' is not a resource name (a letter or '_', then letters, digits, '_')";
+    return sys::Failure("'" + std::string(key) +
+                        "' is not a resource name (a letter or '_', then letters, digits, '_')");
   }
 
   entry.path = Trim(text);
-  if (entry.path.empty()) return "'" + std::string(key) + "' needs a file name";
-  return {};
+  if (entry.path.empty()) return sys::Failure("'" + std::string(key) + "' needs a file name");
+  return entry;
 }
 
 }  // namespace
 
-std::string ParseManifest(std::string_view text, std::vector<ManifestEntry>& entries) {
-  entries.clear();
+sys::Result<std::vector<ManifestEntry>> ParseManifest(std::string_view text) {
+  std::vector<ManifestEntry> entries;
   std::map<std::string, int> firstLineOfKey;
   int lineNumber = 0;
   while (!text.empty()) {
@@ -91,16 +93,19 @@ std::string ParseManifest(std::string_view text, std::vector<ManifestEntry>& ent
     ++lineNumber;
     if (line.empty() || line.front() == '#') continue;
 
-    ManifestEntry entry;
+    sys::Result<ManifestEntry> parsed = ParseLine(line);
+    if (!parsed) return sys::Failure(AtLine(lineNumber, parsed.Reason()));
+    ManifestEntry entry = std::move(*parsed);
     entry.line = lineNumber;
-    if (std::string reason = ParseLine(line, entry); !reason.empty()) return AtLine(lineNumber, reason);
     const auto [first, isNew] = firstLineOfKey.try_emplace(DuplicateKey(entry), lineNumber);
-    if (!isNew)
-      return AtLine(lineNumber, "resource '" + (entry.name.empty() ? std::to_string(entry.id) : entry.name) +
-                                    "' is already listed on line " + std::to_string(first->second));
+    if (!isNew) {
+      const std::string listed = entry.name.empty() ? std::to_string(entry.id) : entry.name;
+      return sys::Failure(AtLine(lineNumber, "resource '" + listed + "' is already listed on line " +
+                                                 std::to_string(first->second)));
+    }
     entries.push_back(std::move(entry));
   }
-  return {};
+  return entries;
 }
 
 }  // namespace resgen

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/sys/result.h"
+
 namespace resgen {
 
 enum class ResourceKind { Bitmap, Wave };
@@ -31,9 +33,8 @@ struct ManifestEntry {
 inline constexpr int MIN_RESOURCE_ID = 1;
 inline constexpr int MAX_RESOURCE_ID = 65535;
 
-// Reads the whole manifest. Returns an empty string on success, else "line N: reason" for the first
-// bad line: an unknown kind, a bad number or name, a sound by number, a missing file name, or a
-// resource listed twice.
-std::string ParseManifest(std::string_view text, std::vector<ManifestEntry>& entries);
+// Reads the whole manifest: its entries, else "line N: reason" for the first bad line: an unknown
+// kind, a bad number or name, a sound by number, a missing file name, or a resource listed twice.
+sys::Result<std::vector<ManifestEntry>> ParseManifest(std::string_view text);
 
 }  // namespace resgen

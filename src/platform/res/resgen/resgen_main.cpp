@@ -73,10 +73,10 @@ int main(int argc, char** argv) {
 
   const auto manifestBytes = ReadFile(manifestPath);
   if (!manifestBytes) return Fail("cannot read " + manifestName);
-  std::vector<resgen::ManifestEntry> entries;
   const std::string manifestText(manifestBytes->begin(), manifestBytes->end());
-  if (std::string reason = resgen::ParseManifest(manifestText, entries); !reason.empty())
-    return Fail(manifestName + ": " + reason);
+  const sys::Result<std::vector<resgen::ManifestEntry>> parsed = resgen::ParseManifest(manifestText);
+  if (!parsed) return Fail(manifestName + ": " + parsed.Reason());
+  const std::vector<resgen::ManifestEntry>& entries = *parsed;
 
   std::vector<std::vector<std::uint8_t>> contents;
   std::string depfile = DepfileName(outputPath.string()) + ": " + DepfileName(manifestName);
@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
     const std::string where = manifestName + ": line " + std::to_string(entry.line) + ": ";
     auto bytes = ReadFile(file);
     if (!bytes) return Fail(where + "cannot read " + file.string());
-    if (std::string reason = resgen::CheckFileKind(entry.kind, *bytes); !reason.empty())
-      return Fail(where + file.string() + " is " + reason);
+    if (const sys::Status kind = resgen::CheckFileKind(entry.kind, *bytes); !kind)
+      return Fail(where + file.string() + " is " + kind.Reason());
     contents.push_back(std::move(*bytes));
     depfile += " \\\n  " + DepfileName(file.string());
   }

@@ -51,12 +51,12 @@ std::string RegistrationCall(const ManifestEntry& entry, std::size_t index) {
 
 }  // namespace
 
-std::string CheckFileKind(ResourceKind kind, std::span<const std::uint8_t> bytes) {
+sys::Status CheckFileKind(ResourceKind kind, std::span<const std::uint8_t> bytes) {
   if (kind == ResourceKind::Bitmap) {
-    if (bytes.size() < MIN_BMP_BYTES || !StartsWith(bytes, 0, "BM")) return "not a .BMP file";
+    if (bytes.size() < MIN_BMP_BYTES || !StartsWith(bytes, 0, "BM")) return sys::Failure("not a .BMP file");
   } else {
     if (bytes.size() < MIN_WAVE_BYTES || !StartsWith(bytes, 0, "RIFF") || !StartsWith(bytes, 8, "WAVE"))
-      return "not a RIFF WAVE file";
+      return sys::Failure("not a RIFF WAVE file");
   }
   return {};
 }

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "platform/res/resgen/manifest.h"
+#include "platform/sys/result.h"
 
 namespace resgen {
 
 // Checks that the bytes look like the kind of file the entry claims (a .BMP file for a bitmap, a
 // RIFF WAVE file for a sound), so that a wrong file is caught when the program is built rather
-// than drawn or played as garbage. Returns an empty string when they do, else the reason.
-std::string CheckFileKind(ResourceKind kind, std::span<const std::uint8_t> bytes);
+// than drawn or played as garbage; else the reason.
+sys::Status CheckFileKind(ResourceKind kind, std::span<const std::uint8_t> bytes);
 
 // The generated source. contents[i] holds the bytes of entries[i]'s file.
 std::string GenerateSource(std::string_view manifestName, const std::vector<ManifestEntry>& entries,

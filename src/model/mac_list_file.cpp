@@ -1,4 +1,4 @@
-#include "screens/mac_list_file.h"
+#include "model/mac_list_file.h"
 
 #include <cctype>
 #include <sstream>
@@ -6,7 +6,7 @@
 #include "model/mac_list.h"
 #include "platform/sys/regular_file.h"
 
-namespace screens {
+namespace model {
 namespace {
 
 // The count line is read as far as a number can reach; the rest of a longer line is ignored.
@@ -41,7 +41,7 @@ int ParseCount(const std::string& text) {
   long value = 0;
   for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
     value = value * 10 + (text[i] - '0');
-    if (value > static_cast<long>(model::MAC_LIST_LIMIT)) value = model::MAC_LIST_LIMIT;
+    if (value > static_cast<long>(MAC_LIST_LIMIT)) value = MAC_LIST_LIMIT;
   }
   return negative ? 0 : static_cast<int>(value);
 }
@@ -54,7 +54,7 @@ ListEntries ParseListFile(std::istream& in) {
   if (!ReadLine(in, line, kCountLineKept)) return entries;
   const int count = ParseCount(line);
   entries.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count && ReadLine(in, line, model::MAC_LIST_COMPARED); ++i) entries.push_back(line);
+  for (int i = 0; i < count && ReadLine(in, line, MAC_LIST_COMPARED); ++i) entries.push_back(line);
   return entries;
 }
 
@@ -74,4 +74,4 @@ bool WriteListFile(const std::filesystem::path& file, const ListEntries& entries
   return sys::ReplaceRegularFile(file, text, LIST_FILE_TEMPORARY_SUFFIX);
 }
 
-}  // namespace screens
+}  // namespace model

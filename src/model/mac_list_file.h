@@ -25,14 +25,14 @@
 
 #include "model/mac_list.h"
 
-namespace screens {
+namespace model {
 
 inline constexpr char AUTH_LIST_FILE[] = "\\auth.lst";
 inline constexpr char UNAUTH_LIST_FILE[] = "\\unauth.lst";
 
 // Bytes read of a list file at most: a count line and 999 entries of at most 256 bytes a line.
 inline constexpr std::size_t LIST_FILE_LINE_BYTES = 256;
-inline constexpr std::size_t LIST_FILE_READ_LIMIT = (1 + model::MAC_LIST_LIMIT) * LIST_FILE_LINE_BYTES;
+inline constexpr std::size_t LIST_FILE_READ_LIMIT = (1 + MAC_LIST_LIMIT) * LIST_FILE_LINE_BYTES;
 inline constexpr char LIST_FILE_TEMPORARY_SUFFIX[] = ".new";
 
 using ListEntries = std::vector<std::string>;
@@ -47,4 +47,4 @@ std::optional<ListEntries> ReadListFile(const std::filesystem::path& file);
 // when it cannot be written whole.
 bool WriteListFile(const std::filesystem::path& file, const ListEntries& entries);
 
-}  // namespace screens
+}  // namespace model
