@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -23,7 +24,8 @@ extern char** environ;
 namespace app {
 namespace {
 
-constexpr int kStartTimeoutMs = 5000;
+// How often the wait for the board's first line looks whether it should stop waiting.
+constexpr int kStartPollMs = 50;
 constexpr auto kStopGrace = std::chrono::milliseconds(2000);
 // What is read of the board's pipes once it has ended: what it wrote, not what a program it left
 // behind may go on writing.
@@ -84,15 +86,20 @@ bool ForwardOnce(int fd) {
   return n < 0 && errno == EINTR;
 }
 
-// Reads the board's first line, which names its device, within the time-out; nothing when the
-// board ends first.
-std::string ReadFirstLine(int fd, int pidfd) {
+// Reads the board's first line, which names its device. A board that is still starting is waited
+// for as long as it runs (a radio whose stream comes late is no failure); the wait ends with
+// nothing when the board ends, closes its output, or `stopRequested` says so.
+std::string ReadFirstLine(int fd, int pidfd, const std::function<bool()>& stopRequested) {
   std::string line;
   char c;
   while (line.size() < 4096) {
     pollfd p[2] = {{fd, POLLIN, 0}, {pidfd, POLLIN, 0}};
-    if (poll(p, 2, kStartTimeoutMs) <= 0) return {};
-    if (p[0].revents == 0) return {};  // ended without a word more
+    const int ready = poll(p, 2, kStartPollMs);
+    if (stopRequested && stopRequested()) return {};
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return {};
+    if (ready == 0) continue;
+    if (p[0].revents == 0) return {};  // the board ended without a word more
     const ssize_t n = read(fd, &c, 1);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return {};
@@ -113,7 +120,7 @@ BoardCommand BoardCommandFor(const Options& options) {
 
 DemoBoard::~DemoBoard() { Stop(); }
 
-std::string DemoBoard::Start(const BoardCommand& command) {
+std::string DemoBoard::Start(const BoardCommand& command, const std::function<bool()>& stopRequested) {
   const std::string what = "kq3: " + command.option + ": ";
   const auto program = BoardProgram(command.program);
   if (access(program.c_str(), X_OK) != 0) return what + "cannot run " + program.string();
@@ -137,6 +144,11 @@ std::string DemoBoard::Start(const BoardCommand& command) {
   // The arguments go to the program as they are, one word each: no shell sees them.
   std::vector<std::string> args = {program.string()};
   args.insert(args.end(), command.args.begin(), command.args.end());
+  // A radio that goes away takes its line with it and comes back on a new one; the analyzer
+  // opens the board again by a link of its own, which names the line whichever it is.
+  if (command.program == "kq3-radio") {
+    if (const std::string link = MakeLinkFolder(); !link.empty()) args.insert(args.end(), {"--link", link});
+  }
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -177,7 +189,15 @@ std::string DemoBoard::Start(const BoardCommand& command) {
     Stop();
     return what + "cannot watch " + command.program + ": " + reason;
   }
-  devicePath_ = ReadFirstLine(output_, pidfd_);
+  const std::string printed = ReadFirstLine(output_, pidfd_, [this, &stopRequested] {
+    stoppedWhileStarting_ = stopRequested && stopRequested();
+    return stoppedWhileStarting_;
+  });
+  if (stoppedWhileStarting_) {
+    Stop();
+    return {};
+  }
+  devicePath_ = printed.empty() || linkFolder_.empty() ? printed : (std::filesystem::path(linkFolder_) / "line").string();
   if (devicePath_.empty()) {
     // A board that gave up at start said why on its standard error, then ended; its line is ours.
     EndGroup();
@@ -201,6 +221,19 @@ void DemoBoard::Stop() {
     if (*fd >= 0) close(*fd);
     *fd = -1;
   }
+  if (!linkFolder_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(linkFolder_, ignored);  // the board removes its link; this is what is left
+    linkFolder_.clear();
+  }
+}
+
+std::string DemoBoard::MakeLinkFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::string folder = std::string(runtime != nullptr && *runtime != '\0' ? runtime : "/tmp") + "/kq3-radio-XXXXXX";
+  if (mkdtemp(folder.data()) == nullptr) return {};  // owner-only
+  linkFolder_ = folder;
+  return folder + "/line";
 }
 
 void DemoBoard::Forward() {

@@ -8,6 +8,7 @@
 // started and left behind may hold open for ever.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <thread>
@@ -34,11 +35,16 @@ class DemoBoard {
   DemoBoard(const DemoBoard&) = delete;
   DemoBoard& operator=(const DemoBoard&) = delete;
 
-  // Starts the program from the folder of this program and waits for it to name its device.
-  // Returns an empty string on success, else one line: the program's own reason when it said one
-  // before it ended.
-  std::string Start(const BoardCommand& command);
+  // Starts the program from the folder of this program and waits for it to name its device, as
+  // long as it runs: a board that ends (a radio that fails) ends the wait at once. Returns an
+  // empty string on success, else one line: the program's own reason when it said one before it
+  // ended. `stopRequested`, asked while waiting, ends the wait and the board: then the string is
+  // empty and StoppedWhileStarting() true.
+  std::string Start(const BoardCommand& command, const std::function<bool()>& stopRequested = {});
+  bool StoppedWhileStarting() const { return stoppedWhileStarting_; }
 
+  // The board's line: for a radio a link in a folder of its own, which follows the radio's line
+  // when the radio goes and comes back; else the device the board named.
   const std::string& DevicePath() const { return devicePath_; }
 
   // Ends the board and whatever is left in its process group: SIGTERM, SIGKILL after two seconds.
@@ -53,6 +59,8 @@ class DemoBoard {
   void EndGroup();
   // Reaps the board once it has ended, after what it left in its group.
   void Reap();
+  // A new owner-only folder for the radio's link; the link's path, or empty when none can be made.
+  std::string MakeLinkFolder();
 
   pid_t pid_ = -1;
   int pidfd_ = -1;           // readable once the board has ended
@@ -61,6 +69,8 @@ class DemoBoard {
   int output_ = -1;          // the board's standard output, after its first line
   int errors_ = -1;          // the board's standard error
   std::thread forwarder_;    // copies what the board says later to our standard error
+  bool stoppedWhileStarting_ = false;
+  std::string linkFolder_;   // the radio's link's folder, removed at Stop
 };
 
 }  // namespace app

@@ -67,6 +67,17 @@ class StopSignals {
   std::thread waiter_;
 };
 
+// True when SIGINT or SIGTERM came: blocked from the start, they wait until taken here or by
+// StopSignals' waiter.
+bool StopSignalCame() {
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGINT);
+  sigaddset(&stop, SIGTERM);
+  const timespec now{0, 0};
+  return sigtimedwait(&stop, nullptr, &now) > 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,7 +129,14 @@ int main(int argc, char** argv) {
   settings.portPath = options.port;
   settings.companion = options.companion;
   if (options.demo || options.radio) {
-    if (const std::string error = demoBoard.Start(app::BoardCommandFor(options)); !error.empty()) return Fail(error);
+    const std::string error = demoBoard.Start(app::BoardCommandFor(options), StopSignalCame);
+    if (!error.empty() || demoBoard.StoppedWhileStarting()) {
+      // A control client may be waiting on the user-interface thread, which never ran: quitting
+      // releases it, so the server can stop.
+      windowApp.Quit(error.empty() ? 0 : kExitBadUsage);
+      controlServer.Stop();
+      return error.empty() ? 0 : Fail(error);
+    }
     settings.portPath = demoBoard.DevicePath();
   }
 

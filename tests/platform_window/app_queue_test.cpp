@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -112,6 +113,37 @@ TEST_F(QueueTest, ConcurrentFloodKeepsEveryOtherMessageInOrder) {
   EXPECT_GE(view->draws, 2);
   EXPECT_LE(view->draws, REFRESHES + 1);
   RecordProperty("repaints", view->draws);
+}
+
+// A board that streams without pause keeps the queue running dry and filling again: its refreshes
+// are drawn at most once a display frame (60 a second), and the last one is drawn all the same.
+TEST_F(QueueTest, SteadyRefreshesShareOneRepaintADisplayFrame) {
+  frontend::HeadlessFrontend headless;
+  int drawsBeforeLast = 0, drawsAfterLast = 0;
+  double seconds = 0;
+  std::thread producer([&] {
+    app.RunOnUiThread([] {});
+    const int drawsAtStart = app.RunOnUiThread([&] { return view->draws; }).value_or(-1);
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300)) {
+      app.PostMessage(nullptr, WM_TEST_REFRESH);
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    drawsBeforeLast = app.RunOnUiThread([&] { return view->draws; }).value_or(-1);
+    app.PostMessage(nullptr, WM_TEST_REFRESH);
+    app.WaitIdle(IDLE_WAIT_MS);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    drawsAfterLast = app.RunOnUiThread([&] { return view->draws; }).value_or(-1);
+    drawsAfterLast -= drawsAtStart;
+    drawsBeforeLast -= drawsAtStart;
+    app.Quit(0);
+  });
+  app.Run(headless);
+  producer.join();
+  EXPECT_GT(frame.refreshes, 100);
+  EXPECT_EQ(drawsAfterLast, drawsBeforeLast + 1) << "the last refresh is drawn";
+  EXPECT_LE(drawsAfterLast, static_cast<int>(seconds * 60.0) + 2) << frame.refreshes << " refreshes in " << seconds << " s";
+  RecordProperty("repaints", drawsAfterLast);
 }
 
 // Counts the wake-ups the queue asks for; waits for nothing.

@@ -17,18 +17,29 @@ using boardkit::HostMessage;
 
 constexpr std::uint8_t kSetMode = 3, kSetChannel = 4;
 
-// The channel the tuner was last set to, and every request, for a radio that can be tuned.
+// Every request of a radio that can be tuned, with the channels it allows and those it refuses
+// when asked.
 class RecordingTuner : public ChannelTuner {
  public:
-  explicit RecordingTuner(bool refuses = false) : refuses_(refuses) {}
-  std::string SetChannel(int channel) override {
+  explicit RecordingTuner(bool refuses = false) : refuses_(refuses) { allowed.set().reset(0); }
+  sys::Result<ChannelSet> AllowedChannels() override { return allowed; }
+  sys::Status SetChannel(int channel) override {
     requests.push_back(channel);
-    return refuses_ ? "cannot set test0 to channel " + std::to_string(channel) + ": Operation not supported" : "";
+    if (refuses_ || refusedWhenAsked[static_cast<std::size_t>(channel)])
+      return sys::Failure("cannot set test0 to channel " + std::to_string(channel) + ": Operation not supported");
+    return {};
   }
+  bool Present() const override { return present; }
+  const std::string& Name() const override { return name_; }
+
   std::vector<int> requests;
+  ChannelSet allowed;           // what the driver says at start
+  ChannelSet refusedWhenAsked;  // what it refuses all the same
+  bool present = true;
 
  private:
   bool refuses_;
+  std::string name_ = "test0";
 };
 
 // A beacon-sized frame on a channel, as a capture would give it.
@@ -157,12 +168,142 @@ TEST(RadioBoardTuning, ARefusalIsSaidOnceAndTheFramesNameTheirChannel) {
   b.Run(0, 2000);
   EXPECT_EQ(tuner.requests, (std::vector<int>{1}));
   ASSERT_EQ(b.warnings.size(), 1u);
-  EXPECT_EQ(b.warnings[0], "cannot set test0 to channel 1: Operation not supported");
+  EXPECT_EQ(b.warnings[0], "cannot set test0 to channel 1: Operation not supported; capturing on the channel it is on");
   Heard on9(9, 2452);
   b.board.OnPacket(on9.packet, 2005);
   std::vector<std::pair<int, int>> typed;
   for (const BoardMessage& m : b.Advance(2005)) typed.emplace_back(m.type, m.payload[0]);
   EXPECT_EQ(typed, (std::vector<std::pair<int, int>>{{11, 9}, {18, 9}}));
+}
+
+ChannelSet Channels(std::initializer_list<int> channels) {
+  ChannelSet set;
+  for (const int c : channels) set.set(static_cast<std::size_t>(c));
+  return set;
+}
+
+std::vector<int> Repeat(const std::vector<int>& round, int times) {
+  std::vector<int> all;
+  for (int i = 0; i < times; ++i) all.insert(all.end(), round.begin(), round.end());
+  return all;
+}
+
+// A regulatory domain without 12 to 14 (the US): three whole scans ask for 1 to 11 only, report
+// only those, and the refusal is said once, before the first hop.
+TEST(RadioBoardTuning, ChannelsTheRadioDoesNotAllowAreLeftOutOfEveryScan) {
+  RecordingTuner tuner;
+  tuner.allowed = Channels({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+  Board b(&tuner);
+  b.Host(kSetMode, {4}, 0);
+  std::vector<int> reports;
+  for (auto [type, channel] : b.Run(0, 3 * 11 * 300 - 10)) {
+    if (type == 11) reports.push_back(channel);
+  }
+  const std::vector<int> allowed = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  EXPECT_EQ(tuner.requests, Repeat(allowed, 3));
+  EXPECT_EQ(reports, Repeat(allowed, 3));
+  EXPECT_EQ(b.warnings, (std::vector<std::string>{
+                            "test0: channels 12, 13, 14 are not allowed (by the adapter or the regulatory domain); "
+                            "hopping through 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11"}));
+}
+
+// A channel the driver takes back while the scan runs is left out from then on; the rest goes on.
+TEST(RadioBoardTuning, AChannelRefusedLaterIsSkippedNotTheTuner) {
+  RecordingTuner tuner;
+  tuner.refusedWhenAsked = Channels({7});
+  Board b(&tuner);
+  b.Host(kSetMode, {4}, 0);
+  b.Run(0, 2 * 14 * 300);
+  const std::vector<int> round = {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14};
+  std::vector<int> want = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+  for (int i = 0; i < 2; ++i) want.insert(want.end(), round.begin(), round.end());
+  want.resize(tuner.requests.size());
+  EXPECT_EQ(tuner.requests, want);
+  EXPECT_GE(tuner.requests.size(), 27u);
+  EXPECT_EQ(b.warnings, (std::vector<std::string>{"cannot set test0 to channel 7: Operation not supported; "
+                                                  "channel 7 is left out from now on"}));
+}
+
+// The analyzer asks for a channel the radio may not use: said, and the report names where it is.
+TEST(RadioBoardTuning, AChannelNotAllowedIsAnsweredWithTheChannelTheRadioIsOn) {
+  RecordingTuner tuner;
+  tuner.allowed = Channels({1, 6, 11});
+  Board b(&tuner);
+  b.Host(kSetMode, {1}, 0);
+  b.Host(kSetChannel, {6}, 0);
+  b.Advance(0);
+  b.Host(kSetChannel, {13}, 100);
+  const std::vector<BoardMessage> out = b.Advance(100);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].type, 4);  // the channel report while dwelling
+  EXPECT_EQ(out[0].payload[0], 6);
+  EXPECT_EQ(tuner.requests, (std::vector<int>{1, 6}));
+  ASSERT_FALSE(b.warnings.empty());
+  EXPECT_EQ(b.warnings.back(), "test0: channel 13 is not allowed; the radio stays on channel 6");
+}
+
+// While the interface is gone nothing is tuned and no refusal is held against a channel; once it
+// is back, it is tuned again to the channel the analyzer chose.
+TEST(RadioBoardTuning, ARadioThatComesBackIsTunedAgain) {
+  RecordingTuner tuner;
+  Board b(&tuner);
+  b.Host(kSetMode, {1}, 0);
+  b.Host(kSetChannel, {11}, 0);
+  b.Advance(0);
+  b.board.RadioGone();
+  tuner.present = false;
+  b.Host(kSetChannel, {6}, 100);  // asked while gone: nothing to set
+  b.Advance(100);
+  tuner.present = true;
+  b.board.RadioBack();
+  b.Advance(200);
+  EXPECT_EQ(tuner.requests, (std::vector<int>{1, 11, 6}));
+  EXPECT_TRUE(b.warnings.empty());
+}
+
+// A frame of a plain 802.11 capture (no radiotap): no frequency, no level. A beacon carries the
+// elements given, after its fixed fields.
+struct PlainFrame {
+  std::vector<std::uint8_t> mpdu;
+  boardkit::CapturedPacket packet;
+  explicit PlainFrame(std::vector<std::uint8_t> elements, std::uint8_t frameControl = 0x80) {
+    mpdu.assign(36, 0);
+    mpdu[0] = frameControl;
+    mpdu.insert(mpdu.end(), elements.begin(), elements.end());
+    packet.plcpSignal = 0x0A;
+    packet.mpdu = mpdu.data();
+    packet.mpduSize = mpdu.size();
+  }
+};
+
+// Without radiotap a beacon's own DS Parameter Set or HT Operation places it, and the frames after
+// it go where it went: a 5 GHz network is out of the band, never on channel 1.
+TEST(RadioBoardPlainFrames, ArePlacedByTheChannelTheirNetworkAnnounces) {
+  Board b;
+  b.Host(kSetMode, {4}, 0);
+  b.Advance(0);
+  const std::uint8_t DS = 3, HT_OPERATION = 61;
+  auto htOperation = [&](std::uint8_t primary) {
+    std::vector<std::uint8_t> element(24, 0);
+    element[0] = HT_OPERATION, element[1] = 22, element[2] = primary;
+    return element;
+  };
+  PlainFrame onSix({DS, 1, 6}), on36(htOperation(36)), on11(htOperation(11)), data({}, 0x08);
+  std::vector<std::pair<int, int>> typed;
+  auto hear = [&](const PlainFrame& f, boardkit::SimMillis now) {
+    b.board.OnPacket(f.packet, now);
+    for (const BoardMessage& m : b.Advance(now)) {
+      if (m.type == 11 || m.type == 18) typed.emplace_back(m.type, m.payload[0]);
+    }
+  };
+  hear(onSix, 10);
+  hear(data, 20);
+  hear(on36, 30);
+  hear(data, 40);
+  hear(on11, 50);
+  hear(data, 60);
+  EXPECT_EQ(typed, (std::vector<std::pair<int, int>>{{11, 6}, {18, 6}, {18, 6}, {11, 11}, {18, 11}, {18, 11}}));
+  EXPECT_EQ(b.board.Counts().outOfBand, 2u);
 }
 
 // A 38400-baud line carries a few dozen beacons a second; the rest is dropped and counted.

@@ -29,10 +29,17 @@ constexpr std::uint8_t MODES[] = {0, 1, 2, 4, 6, 8, 9};
 // Refuses every third request, so both ways through the tuning are taken.
 class FlakyTuner : public radio::ChannelTuner {
  public:
-  std::string SetChannel(int channel) override { return ++calls_ % 3 == 0 ? "refused " + std::to_string(channel) : ""; }
+  sys::Result<radio::ChannelSet> AllowedChannels() override { return radio::ChannelSet().set().reset(0); }
+  sys::Status SetChannel(int channel) override {
+    if (++calls_ % 3 == 0) return sys::Failure("refused " + std::to_string(channel));
+    return {};
+  }
+  bool Present() const override { return calls_ % 7 != 0; }
+  const std::string& Name() const override { return name_; }
 
  private:
   int calls_ = 0;
+  std::string name_ = "fuzz0";
 };
 
 void Drain(RadioBoard& board, boardkit::SimMillis now) {

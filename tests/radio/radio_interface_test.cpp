@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "radio/radio_e2e.h"
+#include "support/polling.h"
 
 namespace radiotest {
 namespace {
@@ -46,6 +48,33 @@ TEST_F(LiveInterface, GivesTheSameStationListAsTheCaptureFileAndWarnsOnceThatItC
   EXPECT_EQ(Lines(said), 1u) << said;
   EXPECT_NE(said.find("kq3-radio: warning: cannot set " + tap.Name() + " to channel 1: "), std::string::npos) << said;
   EXPECT_EQ(radio.Stop(), 0);
+}
+
+// The interface goes away under `kq3 --radio` and comes back under its name: the analyzer has no
+// board meanwhile, says so each way, and has it again.
+TEST_F(LiveInterface, ThatGoesAwayLeavesTheAnalyzerWithoutABoardUntilItIsBack) {
+  auto tap = std::make_unique<RadiotapTap>();
+  ASSERT_TRUE(tap->IsOpen()) << tap->Error();
+  const std::string name = tap->Name();
+  kq3test::AnalyzerProcess analyzer(folder_.Path() / "root", {"--radio", "--interface " + name});
+  auto connected = [&](bool want) {
+    return !kq3test::StateWhen(analyzer, [&](const nlohmann::json& s) {
+              return s["receiver"]["boardConnected"] == want &&
+                     s["receiver"]["firmwareVersion"].get<std::string>().rfind("kq3-radio", 0) == 0;
+            }).is_null();
+  };
+  ASSERT_TRUE(connected(true)) << analyzer.Stderr();
+  tap.reset();  // a TAP device that is not persistent goes with its descriptor
+  ASSERT_TRUE(connected(false)) << analyzer.Stderr();
+  tap = std::make_unique<RadiotapTap>(name);
+  ASSERT_TRUE(tap->IsOpen()) << tap->Error();
+  ASSERT_TRUE(connected(true)) << analyzer.Stderr();
+  const std::string said = analyzer.Stderr();
+  EXPECT_NE(said.find("kq3-radio: " + name + " is gone: "), std::string::npos) << said;
+  EXPECT_NE(said.find("kq3-radio: " + name + " is back: "), std::string::npos) << said;
+  EXPECT_NE(said.find(" is gone ("), std::string::npos) << said;  // the analyzer's own line
+  EXPECT_NE(said.find(" is back"), std::string::npos) << said;
+  EXPECT_EQ(analyzer.Quit(), 0);
 }
 
 struct Refusal {

@@ -211,10 +211,10 @@ bool WaitForFileText(const std::filesystem::path& file, const std::string& text,
   return false;
 }
 
-RadiotapTap::RadiotapTap() {
+RadiotapTap::RadiotapTap(std::string name) : name_(std::move(name)) {
   static std::atomic<int> serial{0};
   // Unique per process and per device, within the 15 characters an interface name may have.
-  name_ = "kq3r" + std::to_string(getpid() % 100000) + "t" + std::to_string(serial++ % 100);
+  if (name_.empty()) name_ = "kq3r" + std::to_string(getpid() % 100000) + "t" + std::to_string(serial++ % 100);
   fd_ = open("/dev/net/tun", O_RDWR | O_CLOEXEC);
   if (fd_ < 0) {
     error_ = std::string("/dev/net/tun: ") + std::strerror(errno);

@@ -67,7 +67,8 @@ bool WaitForFileText(const std::filesystem::path& file, const std::string& text,
 // with radiotap. Needs CAP_NET_ADMIN; gone when the object is.
 class RadiotapTap {
  public:
-  RadiotapTap();
+  // A new name of its own, or `name` (a device made again under the name of one that went).
+  explicit RadiotapTap(std::string name = {});
   ~RadiotapTap();
   RadiotapTap(const RadiotapTap&) = delete;
   RadiotapTap& operator=(const RadiotapTap&) = delete;

@@ -94,6 +94,7 @@ TEST(GpsdReport, LinesWithoutAFixGiveNothing) {
   GpsdReportReader reader;
   for (const char* line : lines) EXPECT_FALSE(reader.Read(line)) << line;
   EXPECT_EQ(reader.Fixes(), 0u);
+  EXPECT_EQ(reader.NoFixReports(), 1u) << "the TPV of mode 1, which says there is no fix";
 }
 
 TEST(GpsdReport, ReportsThatNeverEndInGpsUnpackReturnAtOnce) {

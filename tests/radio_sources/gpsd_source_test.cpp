@@ -132,6 +132,13 @@ TEST(GpsdSource, GpsdKilledMidRunStopsTheRecordsAndIsTriedAgainCalmly) {
   const std::size_t recordsAtLoss = loop.messages.size();
   const std::size_t notesAtLoss = notes.size();
   EXPECT_EQ(notes.back().find("gpsd at 127.0.0.1:" + std::to_string(gpsd.Port()) + ": gone ("), 0u) << notes.back();
+  // The last record says the fix is gone: the last position, as a receiver acquiring satellites.
+  ASSERT_GE(recordsAtLoss, 2u);
+  const radiotest::ShownFix lastFix = radiotest::Show(loop.messages[recordsAtLoss - 2]);
+  const radiotest::ShownFix noFix = radiotest::Show(loop.messages.back());
+  EXPECT_EQ(noFix.statusCode, static_cast<int>(boardkit::GpsFixCode::Acquiring));
+  EXPECT_EQ(noFix.latitude, lastFix.latitude);
+  EXPECT_EQ(noFix.longitude, lastFix.longitude);
 
   // Three more tries, each refused: told once, and each a single wake-up of the loop.
   const int wakeupsAtLoss = loop.wakeups;
@@ -229,8 +236,20 @@ TEST(GpsdSource, RubbishFromAFakeGpsdGivesNothingAndHarmsNothing) {
   ASSERT_TRUE(loop.RunUntil([&] { return fake.Accepted() && source.Connections() == 2; }));
   fake.Send(R"(,"lon":2}})" "\n");
   fake.Send(R"({"class":"TPV","mode":3,"time":"2026-01-21T07:33:33.000Z","lat":1.5,"lon":2.5})" "\n");
-  ASSERT_TRUE(loop.RunUntil([&] { return loop.messages.size() == 2; }));
-  EXPECT_EQ(radiotest::Show(loop.messages[1]).timeOfDay, "07:33:33");
+  ASSERT_TRUE(loop.RunUntil([&] { return loop.messages.size() == 3; }));
+  // Between the two: the hang-up took the fix away.
+  EXPECT_EQ(radiotest::Show(loop.messages[1]).statusCode, static_cast<int>(boardkit::GpsFixCode::Acquiring));
+  EXPECT_EQ(radiotest::Show(loop.messages[2]).timeOfDay, "07:33:33");
+
+  // gpsd says the fix is lost: said once, until there is a fix again.
+  for (int i = 0; i < 3; ++i) fake.Send(R"({"class":"TPV","mode":1,"time":"2026-01-21T07:33:34.000Z"})" "\n");
+  ASSERT_TRUE(loop.RunUntil([&] { return loop.messages.size() == 4; }));
+  const radiotest::ShownFix lost = radiotest::Show(loop.messages[3]);
+  EXPECT_EQ(lost.statusCode, static_cast<int>(boardkit::GpsFixCode::Acquiring));
+  EXPECT_EQ(lost.latitude, "1.5000 N");
+  fake.Send(R"({"class":"TPV","mode":3,"time":"2026-01-21T07:33:35.000Z","lat":1.5,"lon":2.5})" "\n");
+  ASSERT_TRUE(loop.RunUntil([&] { return loop.messages.size() == 5; }));
+  EXPECT_EQ(radiotest::Show(loop.messages[4]).statusCode, 7);
 }
 
 TEST(GpsdSource, NoGpsdNoRecordsAndOneLineAboutIt) {

@@ -43,6 +43,23 @@ TEST(RadioOptions, SweepsAndTheBatteryFolder) {
   EXPECT_EQ(RadioUsageText().find("--power-supply-root"), std::string::npos) << "a test option, not for users";
 }
 
+// A GPS receiver or a sweeper is a board of its own, without a Wi-Fi radio.
+TEST(RadioOptions, GpsOrSweepsAloneMakeABoard) {
+  for (const std::vector<std::string_view>& args :
+       {std::vector<std::string_view>{"--gpsd"}, {"--sweep", "a.csv"}, {"--sweep-command", "hackrf_sweep"}}) {
+    const RadioCommandLine cl = Parse(args);
+    EXPECT_EQ(cl.action, RadioAction::Run) << cl.error;
+  }
+}
+
+// Every frame heard reaches the analyzer unless the original line's budget is asked for.
+TEST(RadioOptions, LiveSourcesAreUnpacedUnlessPacedIsAsked) {
+  EXPECT_FALSE(Parse({"--interface", "mon0"}).options.paced);
+  EXPECT_FALSE(Parse({"--pcap", "-"}).options.paced);
+  EXPECT_FALSE(Parse({"--pcap", "-", "--unpaced"}).options.paced);
+  EXPECT_TRUE(Parse({"--pcap", "-", "--paced"}).options.paced);
+}
+
 TEST(RadioOptions, RefusesWhatCannotWork) {
   struct Case {
     std::vector<std::string_view> args;
@@ -56,6 +73,11 @@ TEST(RadioOptions, RefusesWhatCannotWork) {
       {{"--pcap", "x.pcap", "--sweep-command"}, "--sweep-command needs a command, e.g. \"hackrf_sweep -f 2400:2500\""},
       {{"--pcap", "x.pcap", "--gpsd", "gpsbox:99999"}, "--gpsd: \"gpsbox:99999\": the port must be a number from 1 to 65535"},
       {{"--pcap", "x.pcap", "--power-supply-root"}, "--power-supply-root needs a folder"},
+      {{"--pcap", "-", "--paced", "--unpaced"}, "give --paced or --unpaced, not both"},
+      {{}, "give a radio (--interface IFACE or --pcap FILE|-), or --gpsd or a sweep source"},
+      {{"--link", "/tmp/b"}, "give a radio (--interface IFACE or --pcap FILE|-), or --gpsd or a sweep source"},
+      {{"--interface", "mon0", "--pcap", "x.pcap"}, "give one radio: --interface IFACE or --pcap FILE|-"},
+      {{"--interface", "mon0", "--unpaced", "--paced"}, "give --paced or --unpaced, not both"},
   };
   for (const Case& c : cases) {
     const RadioCommandLine cl = Parse(c.args);

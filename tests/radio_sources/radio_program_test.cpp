@@ -18,6 +18,7 @@
 #include "radio_sources/gpsd_fixture.h"
 #include "radio_sources/sweep_fixture.h"
 #include "support/analyzer_process.h"
+#include "support/polling.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ void PrintTo(const LogCase& c, std::ostream* os) { *os << c.log; }
 
 class RadioGpsEndToEnd : public testing::TestWithParam<LogCase> {};
 
-TEST_P(RadioGpsEndToEnd, TheAnalyzerShowsGpsdsPositionsAndKeepsTheLastWhenGpsdDies) {
+TEST_P(RadioGpsEndToEnd, TheAnalyzerShowsGpsdsPositionsAndNoFixWhenGpsdDies) {
   const LogCase& c = GetParam();
   std::map<std::string, radiotest::ExpectedFix> expected;
   for (const radiotest::ExpectedFix& f : radiotest::ChkFixes(radiotest::GpsLog(std::string(c.log) + ".chk"))) {
@@ -131,16 +132,24 @@ TEST_P(RadioGpsEndToEnd, TheAnalyzerShowsGpsdsPositionsAndKeepsTheLastWhenGpsdDi
   const std::array<int, 3> green = {0, 96, 0};
   EXPECT_EQ(StatusLineColour(analyzer, folder.Path() / "menu.png"), green);
 
-  // gpsd killed: kq3-radio says so, tries again, and sends nothing more; the analyzer keeps the last fix.
+  // gpsd killed: kq3-radio says so and tries again; the analyzer shows the last fix as no fix
+  // (acquiring satellites, in the colours of no fix), and nothing more arrives.
+  const json lastFix = State(analyzer)["gps"];
   gpsd.Kill(SIGKILL);
   ASSERT_TRUE(WaitFor([&] { return analyzer.Stderr().find("gpsd at " + address + ": gone (") != std::string::npos; }))
       << analyzer.Stderr();
-  const json atLoss = State(analyzer)["gps"];
+  const json atLoss = kq3test::StateWhen(analyzer, [](const json& s) { return s["gps"]["statusCode"] == 3; });
+  ASSERT_FALSE(atLoss.is_null()) << "the GPS line still shows a current fix";
+  EXPECT_EQ(atLoss["gps"]["latitude"], lastFix["latitude"]);
+  EXPECT_EQ(atLoss["gps"]["longitude"], lastFix["longitude"]);
+  const std::array<int, 3> darkRed = {192, 0, 0};
+  EXPECT_TRUE(analyzer.Idle());  // the record's repaint is done
+  EXPECT_EQ(StatusLineColour(analyzer, folder.Path() / "menu-no-fix.png"), darkRed);
   ASSERT_TRUE(WaitFor([&] {
     return analyzer.Stderr().find("gpsd at " + address + ": Connection refused; trying again every 3 s") != std::string::npos;
   })) << analyzer.Stderr();
   const json later = State(analyzer);
-  EXPECT_EQ(later["gps"], atLoss);
+  EXPECT_EQ(later["gps"], atLoss["gps"]);
   EXPECT_EQ(ShownGps(later["gps"]).time, last);
   EXPECT_TRUE(Handshaken(analyzer)) << "the board is still there";
   EXPECT_EQ(analyzer.Quit(), 0);
@@ -162,12 +171,13 @@ std::vector<double> BandSweepDbm(const json& state) {
   return out;
 }
 
-// The same sweeps from a file and from a program's output.
+// The same sweeps from a file and from a program's output, beside a capture, and a sweeper alone
+// (a user with an SDR and no Wi-Fi radio).
 class RadioSweepEndToEnd : public testing::TestWithParam<std::string> {};
 
 TEST_P(RadioSweepEndToEnd, TheSpectrumScreenGetsTheSweepsPeak) {
   TempFolder folder;
-  AnalyzerProcess analyzer(folder.Path() / "root", {"--radio", "--pcap " + CAPTURE + " " + GetParam()});
+  AnalyzerProcess analyzer(folder.Path() / "root", {"--radio", GetParam()});
   ASSERT_TRUE(analyzer.Started());
   ASSERT_TRUE(WaitFor([&] { return Handshaken(analyzer); })) << analyzer.Stderr();
   Tap(analyzer, SPLASH_X, SPLASH_Y);
@@ -187,9 +197,31 @@ TEST_P(RadioSweepEndToEnd, TheSpectrumScreenGetsTheSweepsPeak) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, RadioSweepEndToEnd,
-                         testing::Values("--sweep " + radiotest::SweepFile("hackrf_sweep.csv"),
-                                         "--sweep-command 'cat " + radiotest::SweepFile("hackrf_sweep.csv") + "'"),
-                         [](const auto& test) { return test.index == 0 ? "file" : "program"; });
+                         testing::Values("--pcap " + CAPTURE + " --sweep " + radiotest::SweepFile("hackrf_sweep.csv"),
+                                         "--pcap " + CAPTURE + " --sweep-command 'cat " +
+                                             radiotest::SweepFile("hackrf_sweep.csv") + "'",
+                                         "--sweep " + radiotest::SweepFile("hackrf_sweep.csv")),
+                         [](const auto& test) {
+                           return test.index == 0 ? "file" : test.index == 1 ? "program" : "sweeper_alone";
+                         });
+
+// A user with a GPS receiver and no Wi-Fi radio: the board of gpsd alone.
+TEST(RadioGpsAloneEndToEnd, TheGpsLineComesWithoutAFramesSource) {
+  radiotest::GpsdDaemon gpsd;
+  ASSERT_TRUE(gpsd.Started());
+  TempFolder folder;
+  AnalyzerProcess analyzer(folder.Path() / "root", {"--radio", "--gpsd localhost:" + std::to_string(gpsd.Port())});
+  ASSERT_TRUE(analyzer.Started());
+  ASSERT_TRUE(WaitFor([&] { return Handshaken(analyzer); })) << analyzer.Stderr();
+  EXPECT_EQ(State(analyzer)["receiver"]["firmwareVersion"], "kq3-radio");
+  EXPECT_EQ(State(analyzer)["receiver"]["serialNumber"], "no radio");
+  ASSERT_TRUE(gpsd.Feed(radiotest::GpsLog("bu353s4.log")));
+  ASSERT_TRUE(WaitFor([&] {
+    const json gps = State(analyzer)["gps"];
+    return gps["present"] == true && gps["statusCode"] == 7;
+  })) << analyzer.Stderr();
+  EXPECT_EQ(analyzer.Quit(), 0);
+}
 
 TEST(RadioChannelSweepEndToEnd, TheChannelScreenGetsItsChannelsPartOfTheSweep) {
   TempFolder folder;

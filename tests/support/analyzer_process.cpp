@@ -52,7 +52,7 @@ bool BecomeUnprivileged() {
 // standard output never stays tied to the test's, so a crashed test leaves no program behind and
 // no test runner waiting for one.
 pid_t Spawn(const std::filesystem::path& program, const std::vector<std::string>& args, int outFd, int errFd,
-            RunAs runAs = RunAs::TestUser) {
+            RunAs runAs = RunAs::TestUser, int inFd = -1) {
   std::vector<std::string> all = {program.string()};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -64,7 +64,7 @@ pid_t Spawn(const std::filesystem::path& program, const std::vector<std::string>
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(127);  // the test ended before the line above took effect
   const int devNull = open("/dev/null", O_RDWR);
-  dup2(devNull, STDIN_FILENO);
+  dup2(inFd >= 0 ? inFd : devNull, STDIN_FILENO);
   dup2(outFd >= 0 ? outFd : devNull, STDOUT_FILENO);
   if (errFd >= 0) dup2(errFd, STDERR_FILENO);
   if (runAs == RunAs::Unprivileged && TestRunsAsRoot() && !BecomeUnprivileged()) _exit(126);
@@ -117,7 +117,7 @@ std::filesystem::path ProgramPath(const std::string& name) {
 }
 
 AnalyzerProcess::AnalyzerProcess(const std::filesystem::path& root, std::vector<std::string> extraArgs, RunAs runAs,
-                                 const std::filesystem::path& program, ShownIn shownIn) {
+                                 const std::filesystem::path& program, ShownIn shownIn, int stdinFd) {
   const std::filesystem::path analyzer = program.empty() ? ProgramPath("kq3") : program;
   socketPath_ = root.parent_path() / (root.filename().string() + ".sock");
   stderrPath_ = root.parent_path() / (root.filename().string() + ".stderr");
@@ -125,7 +125,7 @@ AnalyzerProcess::AnalyzerProcess(const std::filesystem::path& root, std::vector<
   if (shownIn == ShownIn::Headless) args.insert(args.begin(), "--headless");
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   const int errFd = open(stderrPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  pid_ = Spawn(analyzer, args, -1, errFd, runAs);
+  pid_ = Spawn(analyzer, args, -1, errFd, runAs, stdinFd);
   if (errFd >= 0) close(errFd);
   if (pid_ < 0) {
     ADD_FAILURE() << "cannot start " << analyzer;
@@ -163,10 +163,14 @@ bool AnalyzerProcess::Connect(int timeoutMs) {
   return false;
 }
 
-nlohmann::json AnalyzerProcess::Ask(const nlohmann::json& request) {
-  if (fd_ < 0) return nullptr;
+bool AnalyzerProcess::Send(const nlohmann::json& request) {
+  if (fd_ < 0) return false;
   const std::string line = request.dump() + "\n";
-  if (send(fd_, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) return nullptr;
+  return send(fd_, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size());
+}
+
+nlohmann::json AnalyzerProcess::Ask(const nlohmann::json& request) {
+  if (!Send(request)) return nullptr;
   for (;;) {
     if (const auto newline = pending_.find('\n'); newline != std::string::npos) {
       const std::string answer = pending_.substr(0, newline);

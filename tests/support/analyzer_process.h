@@ -54,9 +54,10 @@ class AnalyzerProcess {
   // (without --headless when shownIn is Window) and waits until the socket answers. Failures are
   // reported with GoogleTest's ADD_FAILURE. A RunAs::Unprivileged program needs the root's parent
   // folder to be its own. `program` is the build's kq3 unless another is named (an installed one).
+  // `stdinFd` becomes its standard input (/dev/null when -1): `--radio "--pcap -"` reads it.
   AnalyzerProcess(const std::filesystem::path& root, std::vector<std::string> extraArgs,
                   RunAs runAs = RunAs::TestUser, const std::filesystem::path& program = {},
-                  ShownIn shownIn = ShownIn::Headless);
+                  ShownIn shownIn = ShownIn::Headless, int stdinFd = -1);
   // Quits the program (quit request, then SIGKILL if it hangs) and reaps it.
   ~AnalyzerProcess();
   AnalyzerProcess(const AnalyzerProcess&) = delete;
@@ -66,6 +67,9 @@ class AnalyzerProcess {
 
   // One request, one answer; a null json when the connection is gone.
   nlohmann::json Ask(const nlohmann::json& request);
+  // A request whose answer is not waited for (the program may not be ready to give it); false
+  // when the connection is gone.
+  bool Send(const nlohmann::json& request);
   // Waits until the queue is empty and every repaint is done.
   bool Idle(int timeoutMs = 5000);
   // A request that must be answered "ok", then Idle: the program has acted on it and repainted.

@@ -1,12 +1,16 @@
 // kq3-radio: a receiver board made of the radio a Linux user has. It opens its radio (a monitor
 // interface, or a capture file or stream), and only then a pseudo-terminal, prints the device's
 // path as the first line on stdout, and speaks the board's protocol on it until told to stop.
+#include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "boardkit/line/board_program.h"
+#include "boardkit/line/board_runner.h"
 #include "kq3_version.h"
 #include "radio/board/extra_sources.h"
 #include "radio/board/radio_board.h"
@@ -14,6 +18,7 @@
 #include "radio/capture/live_capture_source.h"
 #include "radio/radio_identity.h"
 #include "radio/radio_options.h"
+#include "radio/tuning/monitor_interface.h"
 #include "radio/tuning/nl80211_tuner.h"
 
 namespace {
@@ -47,26 +52,53 @@ int main(int argc, char** argv) {
   boardkit::PrepareBoardProcess();
 
   const bool live = !o.interface.empty();
-  const RadioIdentity identity = live ? InterfaceIdentity(o.interface) : CaptureIdentity(o.pcapPath);
-  std::unique_ptr<Nl80211Tuner> tuner = live ? std::make_unique<Nl80211Tuner>(o.interface) : nullptr;
-  RadioBoard board({identity.firmwareVersion, identity.serialNumber, o.unpaced}, tuner.get(),
-                   [](const std::string& why) { Say("warning: " + why + "; capturing on the channel it is on"); });
+  // A managed Wi-Fi interface is listened to through a monitor interface made on its radio.
+  std::unique_ptr<MonitorInterface> monitor;
+  std::string captured = o.interface;
+  if (live && IsManagedWirelessInterface(o.interface)) {
+    sys::Result<std::unique_ptr<MonitorInterface>> made = MonitorInterface::Make(o.interface);
+    if (!made) return Fail(made.Reason());
+    monitor = std::move(*made);
+    captured = monitor->Name();
+    Say("capturing " + captured + ", a monitor interface on " + o.interface + "'s radio (removed at the end)");
+  }
+  const bool frames = live || !o.pcapPath.empty();
+  const RadioIdentity identity = live     ? InterfaceIdentity(o.interface)
+                                 : frames ? CaptureIdentity(o.pcapPath)
+                                          : NoRadioIdentity();
+  std::unique_ptr<Nl80211Tuner> tuner = live ? std::make_unique<Nl80211Tuner>(captured) : nullptr;
+  RadioBoard board({identity.firmwareVersion, identity.serialNumber, !o.paced}, tuner.get(),
+                   [](const std::string& line) { Say("warning: " + line); });
 
   // The radio is opened before the line, so that a radio that cannot be had leaves nothing behind.
   std::string error;
   std::unique_ptr<boardkit::BoardSource> source;
   if (live) {
-    source = LiveCaptureSource::Open(o.interface, board, Say, error);
-  } else {
+    source = LiveCaptureSource::Open(captured, board, Say, error);
+  } else if (frames) {
     source = CaptureFileSource::Open(o.pcapPath, o.fast, board, Say, error);
   }
-  if (!source) return Fail(error);
+  if (frames && !source) return Fail(error);
   const std::unique_ptr<ExtraSources> extra = ExtraSources::Open(o, board, Say, error);
   if (!extra) return Fail(error);
   std::vector<boardkit::BoardSource*> sources = extra->Sources();
-  sources.insert(sources.begin(), source.get());
+  if (source) sources.insert(sources.begin(), source.get());
 
-  const int rc = boardkit::RunBoardOnLine(PROGRAM, {o.linkPath, o.hostLogPath, o.unpaced, 1.0}, board, sources);
+  int rc = 0;
+  for (;;) {
+    rc = boardkit::RunBoardOnLine(PROGRAM, {o.linkPath, o.hostLogPath, !o.paced, 1.0}, board, sources);
+    if (rc != boardkit::LINE_RELEASED) break;
+    // The radio went away and took the line with it; the capture alone looks for it meanwhile.
+    while (!board.WantsLine() && !boardkit::StopRequested()) {
+      const int waitMs = source->WaitMs(boardkit::RunClockSeconds());
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(waitMs, 1, 500)));
+      source->ReadReady(boardkit::RunClockSeconds());
+    }
+    if (boardkit::StopRequested()) {
+      rc = 0;
+      break;
+    }
+  }
   const RadioCounts& c = board.Counts();
   Say(std::to_string(c.heard) + " frames heard, " + std::to_string(c.sent) + " sent; not sent: " +
       std::to_string(c.notListening) + " in modes without captures, " + std::to_string(c.otherChannel) +

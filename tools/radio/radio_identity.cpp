@@ -22,8 +22,20 @@ RadioIdentity InterfaceIdentity(const std::string& interface) {
   return identity;
 }
 
-RadioIdentity CaptureIdentity(const std::string& path) {
-  return {"kq3-radio pcap", path == "-" ? std::string("stdin") : std::filesystem::path(path).filename().string()};
+std::string MenuSerialNumber(std::string_view name) {
+  std::string serial;
+  for (const char c : name.substr(0, MAX_SERIAL_CHARS)) {
+    serial += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
+  }
+  return serial;
 }
+
+RadioIdentity CaptureIdentity(const std::string& path) {
+  if (path == "-") return {"kq3-radio pcap", "stdin"};
+  // The name without its extension says more in the few characters there are room for.
+  return {"kq3-radio pcap", MenuSerialNumber(std::filesystem::path(path).stem().string())};
+}
+
+RadioIdentity NoRadioIdentity() { return {"kq3-radio", "no radio"}; }
 
 }  // namespace radio

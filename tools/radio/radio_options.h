@@ -14,6 +14,9 @@ namespace radio {
 
 // --link, --host-log, --unpaced and --fast (a capture file without its pauses) are the common ones.
 struct RadioOptions : boardkit::CommonBoardOptions {
+  // --paced: held to the board's 38400-baud budget, what the original line would have carried;
+  // without it (or with --unpaced) every frame heard goes out, as fast as the reader takes bytes.
+  bool paced = false;
   std::string interface;    // --interface: capture this monitor interface live
   std::string pcapPath;     // --pcap: a capture file, or "-" for a stream on standard input
   std::optional<GpsdAddress> gpsd;  // --gpsd [HOST:PORT]: fixes from gpsd

@@ -1,6 +1,7 @@
 #include "platform/window/app.h"
 
 #include <atomic>
+#include <chrono>
 #include <utility>
 
 #include "platform/window/display.h"
@@ -22,6 +23,9 @@ std::atomic<App*> g_app{nullptr};
 // this only bounds the wait should a wake-up ever be lost, so it is long: every pass on an idle
 // line is a wake-up of the UI thread.
 constexpr int INPUT_WAIT_MS = 1000;
+// Repaints follow one another at most at a display's rate: what invalidates within one frame of
+// the last repaint is drawn by the next one, however many refreshes asked for it.
+constexpr std::chrono::microseconds PAINT_INTERVAL{16667};
 
 // Latin-1 from UTF-8: what the edit boxes and fonts hold. Anything beyond U+00FF, and broken
 // sequences, become '?' so that typed text never turns into bytes nobody typed.
@@ -131,20 +135,33 @@ void App::RunLoop(const std::function<bool()>& done, bool stopWhenIdle) {
       continue;
     }
     if (paintPending_) {
+      // Until the frame is due, the loop goes on taking what is posted (and input): those
+      // refreshes share this repaint.
+      if (const int waitMs = MsUntilPaintDue(); waitMs > 0) {
+        WaitForInput(waitMs);
+        continue;
+      }
       Paint();
       continue;
     }
     if (!queue_->MarkIdleIfEmpty()) continue;
     if (stopWhenIdle) return;
-    WaitForInput();
+    WaitForInput(INPUT_WAIT_MS);
   }
 }
 
-void App::WaitForInput() {
+int App::MsUntilPaintDue() const {
+  const auto due = lastPaint_ + PAINT_INTERVAL;
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= due) return 0;
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count());
+}
+
+void App::WaitForInput(int timeoutMs) {
   if (frontend_ != nullptr) {
-    frontend_->PumpEvents(INPUT_WAIT_MS);
+    frontend_->PumpEvents(timeoutMs);
   } else {
-    queue_->WaitForItem(INPUT_WAIT_MS);
+    queue_->WaitForItem(timeoutMs);
   }
 }
 
@@ -178,6 +195,7 @@ void App::PaintNow() {
 
 void App::Paint() {
   paintPending_ = false;
+  lastPaint_ = std::chrono::steady_clock::now();
   if (mainFrame_ != nullptr && Wnd::IsLive(mainFrame_)) display_->PaintWindows(*mainFrame_);
   const bool toolTip = mainFrame_ != nullptr && Wnd::IsLive(mainFrame_) && mainFrame_->IsWindowVisible() &&
                        mainFrame_->GetCommandBar().ShowsToolTip();

@@ -5,9 +5,10 @@
 // Everything that touches windows runs there; other threads only post.
 //
 // The loop handles posted messages, tasks and input in the order they were posted. Invalidated
-// windows are repainted only once the queue is empty, so a flood of refresh messages that each
-// invalidate ends in few repaints; then the display is composed (open message boxes on top) and
-// handed to the frontend.
+// windows are repainted only once the queue is empty, and no sooner than one display frame (1/60
+// s) after the repaint before, so a flood of refresh messages that each invalidate ends in at most
+// one repaint a frame, the last after the last refresh; then the display is composed (open message
+// boxes on top) and handed to the frontend.
 //
 // Shut-down: Quit releases every waiter (RunOnUiThread callers, threads in a message box); stop the
 // worker threads after Run returns and before the App is destroyed, since they may still post.
@@ -19,6 +20,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -133,7 +135,9 @@ class App {
   void RunLoop(const std::function<bool()>& done, bool stopWhenIdle);
   void Dispatch(Message& message);
   void Paint();
-  void WaitForInput();
+  // Milliseconds until a repaint is due: one display frame after the last; 0 when due.
+  int MsUntilPaintDue() const;
+  void WaitForInput(int timeoutMs);
 
   std::unique_ptr<MessageQueue> queue_;
   std::unique_ptr<Display> display_;
@@ -143,6 +147,7 @@ class App {
   Frontend* frontend_ = nullptr;  // UI thread
   FrameWnd* mainFrame_ = nullptr;
   bool paintPending_ = false;  // UI thread
+  std::chrono::steady_clock::time_point lastPaint_{};  // UI thread
   std::atomic<bool> quitting_{false};
   std::atomic<int> exitCode_{0};
   std::atomic<std::uint64_t> paintCount_{0};

@@ -20,6 +20,10 @@ class BoardBehaviour {
 
   // Appends to `out` everything due by `now`. Calls must come with non-decreasing times.
   virtual void Advance(SimMillis now, std::vector<BoardMessage>& out) = 0;
+
+  // False while the board has nothing behind it (a radio that went away): the run on the line
+  // then ends, so that the host sees the line go, as it sees an unplugged board.
+  virtual bool WantsLine() const { return true; }
 };
 
 }  // namespace boardkit

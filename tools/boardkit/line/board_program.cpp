@@ -67,8 +67,10 @@ int RunBoardOnLine(const char* program, const LineOptions& o, BoardBehaviour& bo
   const int rc = runner.Run(g_stop);
 
   if (!o.linkPath.empty()) RemoveDeviceLink(o.linkPath, line->DevicePath());
-  if (rc != 0) std::cerr << program << ": the line failed\n";
+  if (rc != 0 && rc != LINE_RELEASED) std::cerr << program << ": the line failed\n";
   return rc;
 }
+
+bool StopRequested() { return g_stop != 0; }
 
 }  // namespace boardkit

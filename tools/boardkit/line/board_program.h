@@ -23,8 +23,12 @@ void PrepareBoardProcess();
 
 // Opens the line, prints its device and runs `board` with its sources until a stop signal. The
 // exit code: 0 after a stop, 1 when the line failed, 2 (with one line on stderr, `program:`
-// first) when the line could not be set up.
+// first) when the line could not be set up, LINE_RELEASED when the board gave the line up (the
+// line is closed and its link removed; a new call puts the board on a new line).
 int RunBoardOnLine(const char* program, const LineOptions& options, BoardBehaviour& board,
                    const std::vector<BoardSource*>& sources = {});
+
+// True once a stop signal came (or the parent is gone).
+bool StopRequested();
 
 }  // namespace boardkit

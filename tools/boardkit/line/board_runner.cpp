@@ -134,12 +134,15 @@ bool BoardRunner::WaitAndReadSources(int waitMs, const std::function<double()>& 
   return read;
 }
 
+double RunClockSeconds() {
+  static const auto start = std::chrono::steady_clock::now();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 int BoardRunner::Run(const volatile std::sig_atomic_t& stop) {
-  const auto start = std::chrono::steady_clock::now();
-  const std::function<double()> elapsed = [&start] {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  };
+  const std::function<double()> elapsed = [] { return RunClockSeconds(); };
   while (!stop) {
+    if (!board_.WantsLine()) return LINE_RELEASED;
     double now = elapsed();
     if (!ReadHost(now)) return 1;
     AdvanceBoardTo(BoardTimeAt(now));

@@ -16,6 +16,13 @@
 
 namespace boardkit {
 
+// Run's result when the board gave its line up (BoardBehaviour::WantsLine).
+inline constexpr int LINE_RELEASED = 3;
+
+// The run loop's clock in seconds, the `now` its sources are given: one for the whole process, so
+// that a board put on a new line goes on with its own time.
+double RunClockSeconds();
+
 class BoardRunner {
  public:
   // `speed`: the board's clock runs that many times as fast as the wall's (1 is real time).
@@ -26,8 +33,8 @@ class BoardRunner {
   // holds them back rather than the queue growing without end.
   void AddSource(BoardSource& source) { sources_.push_back(&source); }
 
-  // Runs until `stop` becomes nonzero (set from a signal handler). Returns 0, or 1 when the line
-  // failed.
+  // Runs until `stop` becomes nonzero (set from a signal handler). Returns 0, 1 when the line
+  // failed, or LINE_RELEASED once the board no longer wants its line.
   int Run(const volatile std::sig_atomic_t& stop);
 
  private:

@@ -9,6 +9,7 @@
 #include "boardkit/messages/capture_message.h"
 #include "boardkit/messages/channel_messages.h"
 #include "boardkit/messages/rate_counter_message.h"
+#include "radio/board/announced_channel.h"
 
 namespace radio {
 namespace {
@@ -36,6 +37,16 @@ int RateRow(std::uint8_t plcpSignal) {
 
 bool PassesCaptures(BoardMode mode) {
   return mode == air::MODE_ONE_CHANNEL || mode == air::MODE_SCAN_ALL || mode == air::MODE_USAGE;
+}
+
+// "12, 13, 14": the channels of `set` from 1 to 14.
+std::string ChannelList(const ChannelSet& set) {
+  std::string text;
+  for (int c = air::FIRST_CHANNEL; c <= air::LAST_CHANNEL; ++c) {
+    if (!set[static_cast<std::size_t>(c)]) continue;
+    text += (text.empty() ? "" : ", ") + std::to_string(c);
+  }
+  return text;
 }
 
 }  // namespace
@@ -76,15 +87,77 @@ void RadioBoard::EnterMode(BoardMode mode, SimMillis now) {
   for (int c = air::FIRST_CHANNEL; c <= air::LAST_CHANNEL; ++c) ResetAirtime(c, now);
 }
 
+// The radio is asked once, at its first tuning, which channels it may be set to; one that
+// cannot say is no radio that can be tuned.
+bool RadioBoard::ReadAllowedChannels(int channel) {
+  allowedRead_ = true;
+  sys::Result<ChannelSet> allowed = tuner_->AllowedChannels();
+  if (!allowed) {
+    if (warn_) warn_("cannot set " + tuner_->Name() + " to channel " + std::to_string(channel) + ": " + allowed.Reason() +
+                     "; capturing on the channel it is on");
+    tuner_ = nullptr;
+    return false;
+  }
+  allowed_ = *allowed;
+  allowed_.reset(0);
+  ChannelSet refused;
+  for (int c = air::FIRST_CHANNEL; c <= air::LAST_CHANNEL; ++c) refused[static_cast<std::size_t>(c)] = !allowed_[static_cast<std::size_t>(c)];
+  if (refused.any() && warn_) {
+    warn_(tuner_->Name() + ": channel" + (refused.count() > 1 ? "s " : " ") + ChannelList(refused) +
+          (refused.count() > 1 ? " are" : " is") + " not allowed (by the adapter or the regulatory domain); hopping through " +
+          ChannelList(allowed_));
+  }
+  return true;
+}
+
 void RadioBoard::Tune(int channel) {
-  if (!tuner_ || listening_ == channel) return;
-  const std::string error = tuner_->SetChannel(channel);
-  if (error.empty()) {
-    listening_ = channel;
+  if (!tuner_ || radioGone_ || listening_ == channel) return;
+  if (!allowedRead_ && !ReadAllowedChannels(channel)) return;
+  if (!allowed_[static_cast<std::size_t>(channel)]) {
+    // Asked for while dwelling: the radio stays where it is (on the first channel it may be on,
+    // when it was never tuned), and the channel report says so.
+    const int stay = listening_ != 0 ? listening_ : NextHop(air::LAST_CHANNEL);
+    if (warn_) warn_(tuner_->Name() + ": channel " + std::to_string(channel) + " is not allowed; the radio stays on channel " +
+                     std::to_string(stay));
+    if (listening_ == 0) Tune(stay);
     return;
   }
-  tuner_ = nullptr;  // said once; the radio stays where it is and the frames say where that is
-  if (warn_) warn_(error);
+  const sys::Status set = tuner_->SetChannel(channel);
+  if (set) {
+    listening_ = channel;
+    everTuned_ = true;
+    return;
+  }
+  // A radio that went away is brought back by its capture; nothing is held against the channel.
+  if (!tuner_->Present()) return;
+  allowed_.reset(static_cast<std::size_t>(channel));
+  if (!everTuned_ || allowed_.none()) {
+    // Never tuned at all: the radio says no to tuning, not to a channel.
+    tuner_ = nullptr;  // said once; the radio stays where it is and the frames say where that is
+    if (warn_) warn_(set.Reason() + "; capturing on the channel it is on");
+    return;
+  }
+  if (warn_) warn_(set.Reason() + "; channel " + std::to_string(channel) + " is left out from now on");
+}
+
+// The channel after `channel` in the hop through 1 to 14 that the radio may be set to.
+int RadioBoard::NextHop(int channel) const {
+  int next = boardkit::NextHopChannel(channel);
+  if (!tuner_ || !allowedRead_ || allowed_.none()) return next;
+  while (!allowed_[static_cast<std::size_t>(next)]) next = boardkit::NextHopChannel(next);
+  return next;
+}
+
+void RadioBoard::RadioGone() { radioGone_ = true; }
+
+void RadioBoard::RadioBack() {
+  radioGone_ = false;
+  listening_ = 0;  // a new interface starts wherever its driver put it
+  const BoardMode mode = Mode();
+  if (mode == air::MODE_ONE_CHANNEL || mode == air::MODE_CHANNEL_SPECTRUM) {
+    Tune(Channel());
+    Report(DwellReportChannel(), false);
+  }
 }
 
 int RadioBoard::DwellReportChannel() const {
@@ -122,7 +195,8 @@ void RadioBoard::Advance(SimMillis now, std::vector<BoardMessage>& out) {
 }
 
 void RadioBoard::Hop() {
-  hopChannel_ = boardkit::NextHopChannel(hopChannel_);
+  if (tuner_ && !allowedRead_ && !ReadAllowedChannels(boardkit::NextHopChannel(hopChannel_))) return;
+  hopChannel_ = NextHop(hopChannel_);
   Tune(hopChannel_);
   // A radio that stays where it is does not pretend to hop: its frames name their channel.
   if (tuner_) Report(hopChannel_, true);
@@ -142,7 +216,8 @@ void RadioBoard::UtilizationHop(SimMillis now) {
     ResetAirtime(hopChannel_, now);
   }
   hopped_ = true;
-  hopChannel_ = boardkit::NextHopChannel(hopChannel_);
+  if (tuner_ && !allowedRead_) ReadAllowedChannels(boardkit::NextHopChannel(hopChannel_));
+  hopChannel_ = NextHop(hopChannel_);
   Tune(hopChannel_);
   // A tuned radio hears the new channel from now on; one that stays put has heard every channel
   // all along, so each channel's counters cover the time since its last report.
@@ -152,12 +227,24 @@ void RadioBoard::UtilizationHop(SimMillis now) {
 
 void RadioBoard::OnPacket(const boardkit::CapturedPacket& packet, SimMillis now) {
   ++counts_.heard;
-  if (packet.frequencyMhz && boardkit::IsAbove24GHz(*packet.frequencyMhz)) {
+  std::optional<int> named = packet.channel;
+  bool aboveBand = packet.frequencyMhz && boardkit::IsAbove24GHz(*packet.frequencyMhz);
+  if (!packet.frequencyMhz && !named) {
+    // Plain 802.11: a beacon or probe response says where its network is; any other frame is
+    // taken to be where the last one was.
+    if (const std::optional<air::Channel> announced = AnnouncedChannel(packet.mpdu, packet.mpduSize)) {
+      aboveBand = announced->band != air::Band::GHz2_4;
+      if (!aboveBand) named = announced->number;
+    } else {
+      aboveBand = lastArrivalAboveBand_;
+    }
+  }
+  if (!packet.frequencyMhz) lastArrivalAboveBand_ = aboveBand;
+  if (aboveBand) {
     ++counts_.outOfBand;
     return;
   }
-  // A frame that names no channel (plain 802.11 traffic) is taken to be where the last one was.
-  int arrival = packet.channel.value_or(lastArrival_ != 0 ? lastArrival_ : (listening_ != 0 ? listening_ : Channel()));
+  int arrival = named.value_or(lastArrival_ != 0 ? lastArrival_ : (listening_ != 0 ? listening_ : Channel()));
   lastArrival_ = arrival;
 
   const std::size_t mpduBytes = std::min(packet.mpduSize, MAX_MPDU_BYTES);

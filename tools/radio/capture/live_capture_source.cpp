@@ -3,6 +3,8 @@
 #include <net/if.h>
 #include <pcap/pcap.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include "boardkit/dot11/captured_packet.h"
@@ -54,9 +56,10 @@ std::string MonitorInterfaceHint() {
   return "make a monitor interface first, e.g. `iw dev wlan0 interface add mon0 type monitor && ip link set mon0 up`";
 }
 
-std::unique_ptr<LiveCaptureSource> LiveCaptureSource::Open(const std::string& interface, RadioBoard& board,
-                                                           std::function<void(const std::string&)> notice,
-                                                           std::string& error) {
+namespace {
+
+// A capture of `interface` as 802.11 with radiotap, without blocking; null with `error` set.
+pcap_t* OpenRadioCapture(const std::string& interface, std::string& error) {
   if (interface.empty() || interface.size() >= IF_NAMESIZE || if_nametoindex(interface.c_str()) == 0) {
     error = interface + ": no such interface (ip link lists them)";
     return nullptr;
@@ -93,18 +96,72 @@ std::unique_ptr<LiveCaptureSource> LiveCaptureSource::Open(const std::string& in
     pcap_close(pcap);
     return nullptr;
   }
-  return std::unique_ptr<LiveCaptureSource>(
-      new LiveCaptureSource(pcap, pcap_get_selectable_fd(pcap), interface, board, std::move(notice)));
+  return pcap;
 }
 
-LiveCaptureSource::~LiveCaptureSource() { pcap_close(pcap_); }
+}  // namespace
+
+std::unique_ptr<LiveCaptureSource> LiveCaptureSource::Open(const std::string& interface, RadioBoard& board,
+                                                           std::function<void(const std::string&)> notice,
+                                                           std::string& error) {
+  pcap_t* pcap = OpenRadioCapture(interface, error);
+  if (!pcap) return nullptr;
+  return std::unique_ptr<LiveCaptureSource>(new LiveCaptureSource(pcap, interface, board, std::move(notice)));
+}
+
+LiveCaptureSource::LiveCaptureSource(pcap_t* pcap, std::string interface, RadioBoard& board,
+                                     std::function<void(const std::string&)> notice)
+    : pcap_(pcap),
+      fd_(pcap_get_selectable_fd(pcap)),
+      interface_(std::move(interface)),
+      ifindex_(if_nametoindex(interface_.c_str())),
+      board_(board),
+      notice_(std::move(notice)) {}
+
+LiveCaptureSource::~LiveCaptureSource() {
+  if (pcap_) pcap_close(pcap_);
+}
+
+int LiveCaptureSource::Fd() { return pcap_ ? fd_ : -1; }
+
+int LiveCaptureSource::WaitMs(double nowSeconds) {
+  return std::max(0, static_cast<int>(std::ceil((nextCheck_ - nowSeconds) * 1000.0)));
+}
 
 void LiveCaptureSource::ReadReady(double nowSeconds) {
+  if (!pcap_) {
+    TryReopen(nowSeconds);
+    return;
+  }
   Delivery delivery{&board_, static_cast<boardkit::SimMillis>(nowSeconds * 1000.0)};
-  if (pcap_dispatch(pcap_, PACKETS_PER_CALL, OnPacket, reinterpret_cast<u_char*>(&delivery)) >= 0) return;
-  // The interface went away (unplugged, deleted): said once; the line stays up without frames.
-  failed_ = true;
-  if (notice_) notice_(interface_ + ": the capture stopped (" + pcap_geterr(pcap_) + ")");
+  const int heard = pcap_dispatch(pcap_, PACKETS_PER_CALL, OnPacket, reinterpret_cast<u_char*>(&delivery));
+  if (heard > 0) return;
+  // A capture that does not block reports no error when its interface goes away (deleted,
+  // unplugged): the interface's index says so, looked at whenever nothing came.
+  if (heard == 0 && if_nametoindex(interface_.c_str()) == ifindex_) {
+    nextCheck_ = nowSeconds + CHECK_INTERVAL_SECONDS;
+    return;
+  }
+  const std::string why = heard < 0 ? pcap_geterr(pcap_) : "the interface disappeared";
+  pcap_close(pcap_);
+  pcap_ = nullptr;
+  fd_ = -1;
+  board_.RadioGone();
+  nextCheck_ = nowSeconds + CHECK_INTERVAL_SECONDS;
+  // The board gives its line up until an interface of the same name is there again.
+  if (notice_) notice_(interface_ + " is gone: the capture stopped (" + why + "); no line until it is back");
+}
+
+void LiveCaptureSource::TryReopen(double nowSeconds) {
+  nextCheck_ = nowSeconds + CHECK_INTERVAL_SECONDS;
+  if (if_nametoindex(interface_.c_str()) == 0) return;
+  std::string error;
+  pcap_ = OpenRadioCapture(interface_, error);
+  if (!pcap_) return;  // there, but not ready yet (still down): tried again
+  fd_ = pcap_get_selectable_fd(pcap_);
+  ifindex_ = if_nametoindex(interface_.c_str());
+  board_.RadioBack();
+  if (notice_) notice_(interface_ + " is back: capturing again, on a new line");
 }
 
 }  // namespace radio

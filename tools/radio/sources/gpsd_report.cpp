@@ -44,6 +44,10 @@ std::optional<boardkit::GpsFix> GpsdReportReader::Read(std::string_view line) {
     return std::nullopt;
   }
   const gps_fix_t& fix = data_->fix;
+  if ((data_->set & MODE_SET) && fix.mode != MODE_2D && fix.mode != MODE_3D) {
+    ++noFixReports_;
+    return std::nullopt;
+  }
   constexpr gps_mask_t NEEDED = MODE_SET | TIME_SET | LATLON_SET;
   if ((data_->set & NEEDED) != NEEDED) return std::nullopt;
   if (fix.mode != MODE_2D && fix.mode != MODE_3D) return std::nullopt;

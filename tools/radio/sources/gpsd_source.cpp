@@ -103,7 +103,18 @@ std::vector<boardkit::BoardMessage> GpsdSource::ReadReady() {
       Read(out);
       break;
   }
+  if (fixLost_) SendNoFix(out);
   return out;
+}
+
+void GpsdSource::SendNoFix(std::vector<boardkit::BoardMessage>& out) {
+  fixLost_ = false;
+  if (!lastFix_) return;
+  boardkit::GpsFix stale = *lastFix_;
+  stale.fixCode = boardkit::GpsFixCode::Acquiring;
+  stale.trackedSatellites = 0;
+  out.push_back(boardkit::BuildGpsRecordMessage(stale));
+  lastFix_.reset();
 }
 
 void GpsdSource::StartConnecting() {
@@ -192,12 +203,19 @@ void GpsdSource::Read(std::vector<boardkit::BoardMessage>& out) {
   std::vector<std::string> lines;
   splitter_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), lines);
   for (const std::string& line : lines) {
-    if (std::optional<boardkit::GpsFix> fix = reader_.Read(line)) out.push_back(boardkit::BuildGpsRecordMessage(*fix));
+    const std::uint64_t noFixBefore = reader_.NoFixReports();
+    if (std::optional<boardkit::GpsFix> fix = reader_.Read(line)) {
+      out.push_back(boardkit::BuildGpsRecordMessage(*fix));
+      lastFix_ = std::move(fix);
+    } else if (reader_.NoFixReports() != noFixBefore) {
+      SendNoFix(out);
+    }
   }
 }
 
 void GpsdSource::Lost(const std::string& why) {
   const bool wasConnected = state_ == State::Connected;
+  fixLost_ = lastFix_.has_value();
   if (socket_ >= 0) close(socket_);
   socket_ = -1;
   std::vector<std::string> unfinished;

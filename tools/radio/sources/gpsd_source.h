@@ -5,7 +5,9 @@
 // (?WATCH={"enable":true,"json":true};) and reading never hold up the run loop, and a line that
 // never ends costs a fixed amount of memory. Each complete line goes to libgps's parser
 // (GpsdReportReader). When gpsd is not there or goes away, the source closes the socket and
-// tries again every few seconds; meanwhile it sends nothing.
+// tries again every few seconds. A fix that is lost (gpsd reports no fix, or goes away) is sent
+// once more with the receiver status "acquiring satellites": the analyzer's GPS line then shows the
+// last position in the colours of no fix rather than as a current one.
 //
 // The run loop polls Fd() for Events() and calls ReadReady() when poll() reports it: Fd() is the
 // socket while connecting or connected, and a timer descriptor while waiting to try again.
@@ -76,6 +78,7 @@ class GpsdSource {
   void Read(std::vector<boardkit::BoardMessage>& out);
   void Lost(const std::string& why);
   void WaitToRetry();
+  void SendNoFix(std::vector<boardkit::BoardMessage>& out);
 
   GpsdAddress address_;
   Notify notify_;
@@ -92,6 +95,8 @@ class GpsdSource {
   LineSplitter splitter_;
   GpsdReportReader reader_;
   std::uint64_t connections_ = 0;
+  std::optional<boardkit::GpsFix> lastFix_;  // the last fix sent while it is current
+  bool fixLost_ = false;                     // gpsd went away with a fix current: say so
 };
 
 }  // namespace radio
