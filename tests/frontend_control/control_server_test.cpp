@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -420,6 +421,41 @@ TEST_F(ControlServerTest, AClientThatNeverReadsHoldsUpNoOne) {
     Client other(path_);
     EXPECT_EQ(other.Ask(R"({"cmd":"state"})")["view"], "Main") << i;
   }
+}
+
+// Whether a thread of this process has the name.
+bool HasThreadNamed(const std::string& name) {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string comm;
+    std::getline(std::ifstream(task.path() / "comm"), comm);
+    if (comm == name) return true;
+  }
+  return false;
+}
+
+// A request still being handled when the server stops is finished and answered; the requests
+// its client sent after it are not begun (a worker started for one would outlive the server).
+TEST_F(ControlServerTest, AnAnswerFinishedAtStopBeginsNoNewRequest) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> handled{0};
+  server_ = std::make_unique<control::ControlServer>([&](const json&) {
+    ++handled;
+    released.wait();
+    return json{{"ok", true}};
+  });
+  ASSERT_EQ(server_->Listen(path_), "");
+  Client c(path_);
+  c.SendRaw("{\"cmd\":\"state\"}\n{\"cmd\":\"state\"}\n");
+  ASSERT_TRUE(kq3test::Eventually([&] { return handled == 1; }));
+  std::thread stopping([&] { server_->Stop(); });
+  // Once the watching thread has ended, Stop waits for the request being handled.
+  ASSERT_TRUE(kq3test::Eventually([] { return !HasThreadNamed("kq3-control"); }));
+  release.set_value();
+  stopping.join();
+  EXPECT_EQ(json::parse(c.ReadLine(), nullptr, false)["ok"], true) << "the request being handled was not answered";
+  EXPECT_EQ(handled, 1);
+  server_.reset();
 }
 
 // What the process holds open, and the threads it runs.

@@ -388,6 +388,7 @@ void ControlServer::Close(std::uint64_t id) {
 
 void ControlServer::Queue(Request request) {
   std::lock_guard lock(mutex_);
+  if (stopping_) return;  // the last answers written at Stop must not begin new requests
   requests_.push_back(std::move(request));
   // A worker more only when those idle cannot take every waiting request.
   if (requests_.size() > idleWorkers_ && workers_.size() < kMaxWorkers) workers_.emplace_back([this] { Work(); });
@@ -395,6 +396,7 @@ void ControlServer::Queue(Request request) {
 }
 
 void ControlServer::Work() {
+  pthread_setname_np(pthread_self(), kWorkerName);  // not the watching thread's, which made it
   std::unique_lock lock(mutex_);
   for (;;) {
     ++idleWorkers_;

@@ -133,8 +133,9 @@ class ControlServer {
   void Work();
   nlohmann::json Answer(const std::string& line);
 
-  // The watching thread's name, as the system shows it.
+  // The threads' names, as the system shows them.
   static constexpr char kWatcherName[] = "kq3-control";
+  static constexpr char kWorkerName[] = "kq3-ctl-worker";
 
   RequestHandler handler_;
   std::string path_;
