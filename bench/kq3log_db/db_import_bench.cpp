@@ -19,8 +19,8 @@
 
 #include "db_test_support.h"
 #include "kq3log/commands.h"
-#include "kq3log/db/content_hash.h"
 #include "kq3log/db/coverage_map.h"
+#include "kq3log/db/log_pieces.h"
 #include "kq3log/db/walk_import.h"
 #include "postgres_server.h"
 
@@ -90,27 +90,27 @@ void BM_ImportBesidePcap(benchmark::State& state) {
     return;
   }
   const fs::path log = LogOf(64);
-  std::string error;
-  const auto hash = kq3db::FileSha256(log.string(), error);
+  const auto hash = kq3db::FileSha256(log.string());
   static int round = 0;
   double importSeconds = 0, pcapSeconds = 0;
   uint64_t observations = 0, rows = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const std::string target = FreshDatabase(engine, ++round);
-    const auto db = kq3db::OpenSurveyDb(target, error);
+    const auto db = kq3db::OpenSurveyDb(target, {kq3db::DbAccess::Import});
     if (!db) {
-      state.SkipWithError(error.c_str());
+      state.SkipWithError(db.Reason().c_str());
       return;
     }
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
-    const kq3db::ImportResult result = kq3db::ImportLog(*db, log.string(), *hash, kq3log::WalkSettings{});
+    const auto imported = kq3db::ImportLog(**db, log.string(), *hash, kq3log::WalkSettings{});
     const auto t1 = std::chrono::steady_clock::now();
-    if (result.status != kq3db::ImportStatus::Imported) {
-      state.SkipWithError(result.error.c_str());
+    if (!imported || imported->status != kq3db::ImportStatus::Imported) {
+      state.SkipWithError(imported ? "nothing imported" : imported.Reason().c_str());
       return;
     }
+    const kq3db::ImportResult& result = *imported;
     RunPcapInProcess(log, WorkFolder() / "export.pcap");
     const auto t2 = std::chrono::steady_clock::now();
     observations = result.counts.observations;
@@ -164,28 +164,32 @@ BENCHMARK(BM_ImportPeakMemory)->Arg(16)->Arg(64)->Arg(256)->Iterations(1)->Unit(
 // grid interpolated and the PNG written.
 void BM_MapOf100kObservations(benchmark::State& state) {
   const std::string target = FreshDatabase(0, 999);
-  std::string error;
-  const auto db = kq3db::OpenSurveyDb(target, error);
+  auto opened = kq3db::OpenSurveyDb(target, {kq3db::DbAccess::Import});
+  if (!opened) {
+    state.SkipWithError(opened.Reason().c_str());
+    return;
+  }
+  const auto& db = *opened;
   constexpr int OBSERVATIONS = 100000;
-  db->Begin();
-  db->Execute("INSERT INTO walks (sha256, source, serial, firmware, records) VALUES (?, ?, ?, ?, ?)",
+  (void)db->Begin();
+  (void)db->Execute("INSERT INTO walks (sha256, source, serial, firmware, records) VALUES (?, ?, ?, ?, ?)",
               {std::string("bench"), std::string("bench"), std::string(), std::string(), int64_t{0}});
   for (int i = 0; i < OBSERVATIONS; ++i) {
     const double t = i / static_cast<double>(OBSERVATIONS);
     // A zigzag walk over 1 km x 600 m, a level falling off from one corner.
     const double east = 1000 * t, north = 600 * (0.5 + 0.5 * std::sin(t * 40));
     const kq3db::Row row = {int64_t{1}, int64_t{i}, std::string("02A0B1C2D3E4"), static_cast<int64_t>(-40 - std::lround(east / 20 + north / 30)),
-                             int64_t{6}, 40.0 + north / kq3db::METRES_PER_DEGREE_LATITUDE, -74.0 + east / 85395.0};
-    db->Append(kq3db::BulkTable::Observations, row.data());
+                             int64_t{6}, 40.0 + north / kq3db::METRES_PER_DEGREE_LATITUDE, -74.0 + east / 85395.0,
+                             int64_t{6}};
+    (void)db->Append(kq3db::BulkTable::Observations, row.data());
   }
-  db->Commit();
+  (void)db->Commit();
   kq3db::MapSettings settings;
-  settings.selection = {kq3db::MapSelection::Kind::Address, "02A0B1C2D3E4", 0};
+  settings.filter.selection = {kq3db::MapSelection::Kind::Address, "02A0B1C2D3E4", 0};
   const std::string png = (WorkFolder() / "map.png").string();
   for (auto _ : state) {
-    std::string summary;
-    if (const std::string failed = kq3db::WriteMap(*db, settings, png, summary); !failed.empty()) {
-      state.SkipWithError(failed.c_str());
+    if (const auto drawn = kq3db::WriteMap(*db, settings, png); !drawn) {
+      state.SkipWithError(drawn.Reason().c_str());
       return;
     }
   }

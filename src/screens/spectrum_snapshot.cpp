@@ -59,7 +59,7 @@ void OnSnapshotCommand(ScreenFrame& frame, int currentScreen) {
   char text[96];
   std::snprintf(text, sizeof text, kSavedFormat, outcome.deviceName.c_str());
   // The box names the file as the device does; its line on stderr adds where it really is.
-  const std::string hostPath = sys::FileRoot::Instance().Map(outcome.deviceName).string();
+  const std::string hostPath = collaborators.files->Map(outcome.deviceName).string();
   window::MessageBox(&frame, text, "", window::MB_OK, hostPath);
 }
 

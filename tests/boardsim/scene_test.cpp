@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "boardkit/messages/sweep_messages.h"
 #include "boardsim/scene/correlation_profile.h"
@@ -150,6 +152,69 @@ TEST(RadioScene, RateCountersReadAsAirTimeOnTheAnalyzersScale) {
   EXPECT_NEAR(c[0] * 800.0 / 1000000.0, 100.0, 0.2);
   EXPECT_EQ(c[1], 0u);
   EXPECT_EQ(scene.ExpectedRateCounters(11, 0)[0], 0u) << "nothing heard five channels away";
+}
+
+}  // namespace
+}  // namespace boardsim
+
+namespace boardsim {
+namespace {
+
+// A walk due north from the access point, 1 m a second, and a second access point not placed.
+const char* const PLACED = R"({
+  "accessPoints": [
+    {"mac": "02:00:00:00:00:01", "ssid": "placed", "channel": 1, "levelDbm": -50,
+     "position": {"latitude": 52.0, "longitude": 5.0, "levelAt1mDbm": -30, "pathLossExponent": 3}},
+    {"mac": "02:00:00:00:00:02", "ssid": "everywhere", "channel": 1, "levelDbm": -61}
+  ],
+  "gps": {"track": [{"atSeconds": 0, "latitude": 52.0, "longitude": 5.0},
+                    {"atSeconds": 1000, "latitude": 52.008983, "longitude": 5.0}], "start": "2026-06-15T09:30:00"}
+})";
+
+TEST(RadioScene, APlacedAccessPointFallsOffWithDistanceAnOtherIsHeardAlike) {
+  const RadioScene scene(Load(PLACED));
+  const Transmitter& placed = scene.Transmitters()[0];
+  const Transmitter& everywhere = scene.Transmitters()[1];
+  // 10 n dB a decade of distance: 10 m, 100 m, 1000 m north.
+  EXPECT_NEAR(scene.LevelAt(placed, boardkit::FromSeconds(10)), -60.0, 0.1);
+  EXPECT_NEAR(scene.LevelAt(placed, boardkit::FromSeconds(100)), -90.0, 0.1);
+  EXPECT_FALSE(scene.HeardLevel(placed, 1, boardkit::FromSeconds(1000)));
+  for (double s : {0.0, 10.0, 500.0}) EXPECT_EQ(scene.LevelAt(everywhere, boardkit::FromSeconds(s)), -61.0);
+}
+
+TEST(RadioScene, ShadowingHasItsSpreadStaysWithThePlaceAndChangesWithTheSeed) {
+  std::string json = PLACED;
+  json.replace(json.find("\"pathLossExponent\": 3"), 21, "\"pathLossExponent\": 3, \"shadowingDb\": 6");
+  const Scenario scenario = Load(json.c_str());
+  const RadioScene one(scenario, 1), again(scenario, 1), other(scenario, 2);
+  double sum = 0, squares = 0;
+  int differ = 0;
+  constexpr int PLACES = 900;
+  for (int s = 10; s < 10 + PLACES; ++s) {
+    const boardkit::SimMillis at = boardkit::FromSeconds(s);
+    const double model = -30.0 - 30.0 * std::log10(static_cast<double>(s));
+    const double shadow = one.LevelAt(one.Transmitters()[0], at) - model;
+    sum += shadow;
+    squares += shadow * shadow;
+    EXPECT_EQ(one.LevelAt(one.Transmitters()[0], at), again.LevelAt(again.Transmitters()[0], at));
+    if (std::abs(other.LevelAt(other.Transmitters()[0], at) - model - shadow) > 1.0) ++differ;
+  }
+  const double mean = sum / PLACES;
+  EXPECT_NEAR(std::sqrt(squares / PLACES - mean * mean), 6.0, 2.0);
+  EXPECT_GT(differ, PLACES / 2);
+  // Smooth over a metre: neighbouring places differ by far less than the spread.
+  const Transmitter& t = one.Transmitters()[0];
+  EXPECT_LT(std::abs(one.LevelAt(t, boardkit::FromSeconds(400)) - one.LevelAt(t, boardkit::FromSeconds(401)) - 30.0 * std::log10(401.0 / 400)),
+            1.5);
+}
+
+TEST(RadioScene, WithoutItsLevelAtOneMetreAPlacedAccessPointKeepsItsLevelWhereTheWalkStarts) {
+  std::string json = PLACED;
+  json.replace(json.find("\"levelAt1mDbm\": -30, "), 21, "");
+  json.replace(json.find("\"latitude\": 52.0, \"longitude\": 5.0, \"pathLossExponent\""), 35,
+               "\"latitude\": 52.0009, \"longitude\": 5.0,");
+  const RadioScene scene(Load(json.c_str()));
+  EXPECT_NEAR(scene.LevelAt(scene.Transmitters()[0], 0), -50.0, 1e-9);
 }
 
 }  // namespace

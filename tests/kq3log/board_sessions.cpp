@@ -39,10 +39,13 @@ PcapSession WritePcapSession(const std::filesystem::path& pcap, const std::files
   return session;
 }
 
-std::string WriteDemoWalk(const std::filesystem::path& scenario, const std::filesystem::path& log, int seconds) {
+std::string WriteDemoWalk(const std::filesystem::path& scenario, const std::filesystem::path& log, int seconds,
+                          std::uint64_t seed) {
   const boardsim::ScenarioLoad load = boardsim::LoadScenarioFile(scenario.string());
   if (!load) return load.Reason();
-  boardsim::BoardEngine engine(*load, boardsim::EngineSettings{});
+  boardsim::EngineSettings settings;
+  settings.seed = seed;
+  boardsim::BoardEngine engine(*load, settings);
   const boardkit::HostMessage scanAll{3, {static_cast<uint8_t>(air::MODE_SCAN_ALL)}};
   engine.OnHostMessage(scanAll, 0);
   SessionLog out(log);

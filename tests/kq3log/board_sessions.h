@@ -31,7 +31,9 @@ PcapSession WritePcapSession(const std::filesystem::path& pcap, const std::files
 
 // `seconds` of the board's drive scenario in scan-all mode, every message logged as the analyzer
 // would log it (the ones with a broken checksum are dropped, as the dispatcher drops them).
-// Returns an empty string or the reason it could not be done.
-std::string WriteDemoWalk(const std::filesystem::path& scenario, const std::filesystem::path& log, int seconds);
+// Returns an empty string or the reason it could not be done. `seed` is the board's: its fading,
+// shadowing and traffic.
+std::string WriteDemoWalk(const std::filesystem::path& scenario, const std::filesystem::path& log, int seconds,
+                          std::uint64_t seed = 1);
 
 }  // namespace logtest

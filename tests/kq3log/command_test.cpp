@@ -1,6 +1,11 @@
 // The kq3log program as a user runs it: what each command writes, how it treats a damaged or
 // unreadable log, and its command line.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -139,6 +144,31 @@ TEST_F(Kq3logProgram, NothingReadableFailsAndLeavesNoOutput) {
   const RunResult missing = Kq3log({"dump", (folder_.Path() / "none.KQ3").string()});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.err.find("none.KQ3: No such file or directory"), std::string::npos) << missing.err;
+}
+
+// Renaming an export over a device node would take the device away from whoever uses it (run as
+// root, `kq3log pcap LOG /dev/null` once left a regular file there). The node is the test's own,
+// made in its scratch folder.
+TEST_F(Kq3logProgram, AnExportNeverReplacesWhatIsNotARegularFile) {
+  WriteSession();
+  const fs::path device = folder_.Path() / "device";
+  ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0) << "mknod needs root: " << std::strerror(errno);
+  const fs::path fifo = folder_.Path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const fs::path& target : {device, fifo}) {
+    for (const char* command : {"pcap", "wigle", "kml", "spectrum"}) {
+      const RunResult r = Kq3log({command, log_.string(), target.string()});
+      EXPECT_EQ(r.exitCode, 1) << command << " " << target;
+      EXPECT_NE(r.err.find("not a regular file, will not replace it"), std::string::npos) << r.err;
+    }
+  }
+  struct stat s {};
+  ASSERT_EQ(::stat(device.c_str(), &s), 0);
+  EXPECT_TRUE(S_ISCHR(s.st_mode)) << "the device node was replaced";
+  ASSERT_EQ(::stat(fifo.c_str(), &s), 0);
+  EXPECT_TRUE(S_ISFIFO(s.st_mode)) << "the FIFO was replaced";
+  // Nothing was left beside them either.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()), 3);
 }
 
 TEST_F(Kq3logProgram, EmptyLogIsNotAnError) {

@@ -107,9 +107,9 @@ TEST_F(BothEngines, GiveTheSameAnswers) {
   // The band sweeps' samples come back byte for byte from both.
   std::vector<kq3db::Blob> samples[2];
   for (int engine = 0; engine < 2; ++engine) {
-    std::string error;
-    const auto db = kq3db::OpenSurveyDb(engine == 0 ? sqlite : postgres, error, false);
-    ASSERT_TRUE(db) << error;
+    auto opened = kq3db::OpenSurveyDb(engine == 0 ? sqlite : postgres);
+    ASSERT_TRUE(opened) << opened.Reason();
+    const auto& db = *opened;
     ASSERT_TRUE(db->Execute("SELECT samples FROM band_sweeps ORDER BY time, peak_mhz", {}, [&](const kq3db::Row& row) {
       samples[engine].push_back(std::get<kq3db::Blob>(row[0]));
       return true;
@@ -161,9 +161,9 @@ TEST_F(BothEngines, AnImportKilledHalfwayLeavesPostgresAsItWas) {
   pid_t pid = -1;
   ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
   // Killed as soon as the server is seen loading its rows.
-  std::string error;
-  const auto watcher = kq3db::OpenSurveyDb(postgres, error);
-  ASSERT_TRUE(watcher) << error;
+  auto opened = kq3db::OpenSurveyDb(postgres);
+  ASSERT_TRUE(opened) << opened.Reason();
+  const auto& watcher = *opened;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   bool ended = false, copying = false;
   int status = 0;

@@ -19,6 +19,7 @@
 #include "board_sessions.h"
 #include "db_test_support.h"
 #include "session_log.h"
+#include "test_frames.h"
 
 extern char** environ;
 
@@ -151,9 +152,9 @@ TEST_F(DbImport, AHandMadeSessionKeepsItsSweepsPlacesAndOddNames) {
   dbtest::WriteHandMadeSession(log);
   ASSERT_EQ(Kq3log({"db", "import", log.string(), "--db", Db()}).exitCode, 0);
   ExpectCountsAsDumpReads(dbtest::CountsIn(Db()), dbtest::CountsByDump(log), "hand-made session");
-  std::string error;
-  const auto db = kq3db::OpenSurveyDb(Db(), error);
-  ASSERT_TRUE(db) << error;
+  auto opened = kq3db::OpenSurveyDb(Db());
+  ASSERT_TRUE(opened) << opened.Reason();
+  const auto& db = *opened;
 
   int sweep = 0;
   ASSERT_TRUE(db->Execute("SELECT peak_mhz, peak_dbm, samples FROM band_sweeps ORDER BY time", {}, [&](const kq3db::Row& row) {
@@ -210,6 +211,96 @@ TEST_F(DbImport, ALogImportedTwiceUnderAnyNameAddsNothing) {
   EXPECT_NE(again.out.find("copy.KQ3: already imported as walk"), std::string::npos) << again.out;
   EXPECT_EQ(dbtest::CountsIn(Db()), once);
   EXPECT_EQ(Kq3log({"db", "query", "aps", "--db", Db()}).out, aps.out);
+}
+
+// One survey session as the guide has it logged (logging ticked after the board identified
+// itself, so no serial number in it): a fix, then beacons of two networks, appended to the log.
+void AppendSession(const fs::path& log, int64_t start, double latitude) {
+  logtest::SessionLog session(log);
+  const logtest::Mac corp = {0x02, 0xA0, 0xB1, 0xC2, 0xD3, 0xE4};
+  const logtest::Mac cafe = {0x02, 0xCA, 0xFE, 0x00, 0x00, 0x01};
+  session.Message(4, {6}, start);
+  for (int i = 0; i < 20; ++i) {
+    const int64_t t = start + i;
+    session.Message(7, logtest::GpsPayload(latitude + i * 1e-5, 5.12, 3.0, 7, t), t);
+    session.Message(6, logtest::CapturePayload(static_cast<int8_t>(-40 - i), true, logtest::BeaconFrame(corp, "CORP", 6, true, 0x6E)), t);
+    session.Message(6, logtest::CapturePayload(static_cast<int8_t>(-60 + i), true, logtest::BeaconFrame(cafe, "CAFE", 6, false, 0x6E)), t);
+  }
+}
+
+// The frames `rogues` counts for an address.
+int64_t FramesOf(const std::string& db, const std::string& address, const fs::path& emptyList) {
+  std::ofstream(emptyList) << "0\n";
+  const auto run = Kq3log({"db", "query", "rogues", "--auth", emptyList.string(), "--db", db, "--format", "json"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  for (const auto& row : nlohmann::json::parse(run.out)) {
+    if (row["address"] == address) return row["frames"].get<int64_t>();
+  }
+  return 0;
+}
+
+TEST_F(DbImport, EachSessionOfALogIsImportedOnceWhateverFileHoldsIt) {
+  const fs::path log = File("LOG.KQ3");
+  const int64_t t = logtest::SESSION_START;
+  AppendSession(log, t, 52.09);
+  fs::copy_file(log, File("first-alone.KQ3"));
+  const auto first = Kq3log({"db", "import", log.string(), "--db", Db(), "--unit", "UNIT-7"});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  const int64_t oneSession = dbtest::CountsIn(Db()).observations;
+  EXPECT_EQ(oneSession, 40);
+
+  // The analyzer logs on into the same file: the next import adds the new session alone.
+  AppendSession(log, t + 3600, 52.10);
+  const auto second = Kq3log({"db", "import", log.string(), "--db", Db(), "--unit", "UNIT-7"});
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_NE(second.out.find(": 40 observations"), std::string::npos) << second.out;
+  TableCounts both = dbtest::CountsIn(Db());
+  EXPECT_EQ(both.walks, 2);
+  EXPECT_EQ(both.observations, dbtest::CountsByDump(log).observations);
+  EXPECT_EQ(FramesOf(Db(), "02A0B1C2D3E4", File("auth.lst")), 40) << "a session counted twice";
+
+  // The same sessions in any file add nothing: the log again, a copy, the first session alone,
+  // the second alone (the header and its bytes).
+  std::vector<uint8_t> secondAlone = logtest::ReadBytes(log);
+  const std::vector<uint8_t> firstBytes = logtest::ReadBytes(File("first-alone.KQ3"));
+  secondAlone.erase(secondAlone.begin() + 6, secondAlone.begin() + static_cast<std::ptrdiff_t>(firstBytes.size()));
+  logtest::WriteBytes(File("second-alone.KQ3"), secondAlone);
+  fs::copy_file(log, File("copy.KQ3"));
+  for (const char* name : {"LOG.KQ3", "copy.KQ3", "first-alone.KQ3", "second-alone.KQ3"}) {
+    const auto again = Kq3log({"db", "import", File(name).string(), "--db", Db()});
+    EXPECT_EQ(again.exitCode, 0) << name << ": " << again.err;
+    EXPECT_NE(again.out.find("already imported as walk"), std::string::npos) << name << ": " << again.out;
+  }
+  EXPECT_EQ(dbtest::CountsIn(Db()), both);
+
+  // A log cleared on the analyzer and logged anew is new, even where it starts as the old did.
+  fs::remove(log);
+  AppendSession(log, t + 7200, 52.11);
+  const auto cleared = Kq3log({"db", "import", log.string(), "--db", Db()});
+  ASSERT_EQ(cleared.exitCode, 0) << cleared.err;
+  EXPECT_EQ(dbtest::CountsIn(Db()).observations, 3 * oneSession);
+
+  // Each walk knows its unit, times and place.
+  const auto walks = nlohmann::json::parse(Kq3log({"db", "query", "walks", "--db", Db(), "--format", "json"}).out);
+  ASSERT_EQ(walks.size(), 3u);
+  EXPECT_EQ(walks[0]["unit"], "UNIT-7");
+  EXPECT_EQ(walks[1]["unit"], "UNIT-7");
+  EXPECT_EQ(walks[2]["unit"], "");
+  EXPECT_EQ(walks[1]["first_time"], "2026-06-15T10:30:00Z");
+  EXPECT_EQ(walks[1]["observations"], 40);
+  EXPECT_NEAR(walks[1]["south"].get<double>(), 52.10, 1e-9);
+  // The last frame was heard half a second after the last fix, the walk going on north.
+  EXPECT_NEAR(walks[1]["north"].get<double>(), 52.100195, 1e-9);
+  EXPECT_NEAR(walks[1]["west"].get<double>(), 5.12, 1e-9);
+}
+
+// A unit that names itself in its log is that unit, whatever --unit says.
+TEST_F(DbImport, TheLogsOwnSerialNumberNamesTheUnit) {
+  const fs::path log = File("session.KQ3");
+  dbtest::WriteHandMadeSession(log);
+  ASSERT_EQ(Kq3log({"db", "import", log.string(), "--db", Db(), "--unit", "other"}).exitCode, 0);
+  const auto walks = nlohmann::json::parse(Kq3log({"db", "query", "walks", "--db", Db(), "--format", "json"}).out);
+  EXPECT_EQ(walks[0]["unit"], "KQ001");
 }
 
 // How a log can be damaged, and the byte at which the damage then lies.

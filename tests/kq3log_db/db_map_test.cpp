@@ -13,6 +13,8 @@
 #include "db_test_support.h"
 #include "kq3log/db/coverage_grid.h"
 #include "platform/png/png_file.h"
+#include "session_log.h"
+#include "test_frames.h"
 
 namespace {
 
@@ -213,3 +215,104 @@ TEST_F(DriveMap, NothingHeardGivesOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A walk in Utrecht past a network of the same name as one the drive walk heard in New York.
+void WriteUtrechtWalk(const fs::path& log) {
+  logtest::SessionLog session(log);
+  const logtest::Mac cafe = {0x02, 0xCA, 0xFE, 0x00, 0x00, 0x09};
+  const int64_t t = logtest::SESSION_START + 86400;
+  session.Message(4, {9}, t);
+  for (int i = 0; i < 30; ++i) {
+    session.Message(7, logtest::GpsPayload(52.0907 + i * 2e-5, 5.1214, 2.0, 7, t + i), t + i);
+    session.Message(6, logtest::CapturePayload(static_cast<int8_t>(-70 + i), true,
+                                               logtest::BeaconFrame(cafe, "CAFE-FREE", 9, false, 0x6E)),
+                    t + i);
+  }
+}
+
+// The walks' keys, in the order `db query walks` lists them (by time).
+std::vector<std::string> WalkKeys(const std::string& db) {
+  std::vector<std::string> keys;
+  for (const auto& walk : nlohmann::json::parse(Kq3log({"db", "query", "walks", "--db", db, "--format", "json"}).out)) {
+    keys.push_back(walk["walk"]);
+  }
+  return keys;
+}
+
+}  // namespace
+
+TEST(SurveyFilters, WalksFarApartAreRefusedAndEachCanBeChosen) {
+  kq3test::TempFolder folder;
+  const std::string db = (folder.Path() / "survey.sqlite").string();
+  const fs::path drive = folder.Path() / "drive.KQ3", utrecht = folder.Path() / "utrecht.KQ3";
+  dbtest::WriteDriveWalk(drive, 60);
+  WriteUtrechtWalk(utrecht);
+  ASSERT_EQ(Kq3log({"db", "import", drive.string(), utrecht.string(), "--db", db}).exitCode, 0);
+  const std::vector<std::string> keys = WalkKeys(db);
+  ASSERT_EQ(keys.size(), 2u);
+
+  // Both cities on one map would be cells of kilometres: refused, naming the walks.
+  const fs::path both = folder.Path() / "both.png";
+  const auto refused = Kq3log({"db", "map", "--db", db, "--ssid", "CAFE-FREE", "--output", both.string()});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(dbtest::Lines(refused.err).size(), 1u) << refused.err;
+  for (const std::string& key : keys) EXPECT_NE(refused.err.find(key), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("--walk or --bbox"), std::string::npos) << refused.err;
+  EXPECT_FALSE(fs::exists(both));
+
+  // One walk, to standard output: a PNG and nothing else there.
+  const auto png = Kq3log({"db", "map", "--db", db, "--ssid", "CAFE-FREE", "--walk", keys[0], "--output", "-"});
+  ASSERT_EQ(png.exitCode, 0) << png.err;
+  const fs::path saved = folder.Path() / "stdout.png";
+  std::ofstream(saved, std::ios::binary) << png.out;
+  png::RgbImage image;
+  ASSERT_EQ(png::ReadPng(saved.string(), image), "");
+  EXPECT_EQ(image.width, 780);
+  EXPECT_NE(png.err.find("observations of SSID \"CAFE-FREE\""), std::string::npos) << png.err;
+
+  // The other by its area, as GeoJSON on standard output: every cell inside the box's walk.
+  const auto cells = Kq3log({"db", "map", "--db", db, "--ssid", "CAFE-FREE", "--bbox", "52,5,53,6", "--format",
+                             "geojson", "--output", "-"});
+  ASSERT_EQ(cells.exitCode, 0) << cells.err;
+  const auto features = nlohmann::json::parse(cells.out)["features"];
+  ASSERT_GT(features.size(), 0u);
+  for (const auto& feature : features) {
+    const auto& corner = feature["geometry"]["coordinates"][0][0];
+    EXPECT_NEAR(corner[1].get<double>(), 52.091, 0.01);
+    EXPECT_NEAR(corner[0].get<double>(), 5.121, 0.01);
+  }
+
+  // The questions take the same filters.
+  const auto aps = nlohmann::json::parse(Kq3log({"db", "query", "aps", "--db", db, "--walk", keys[1], "--format", "json"}).out);
+  ASSERT_EQ(aps.size(), 1u);
+  EXPECT_EQ(aps[0]["address"], "02CAFE000009");
+  const auto late = nlohmann::json::parse(
+      Kq3log({"db", "query", "walks", "--db", db, "--since", "2026-06-16T00:00Z", "--format", "json"}).out);
+  ASSERT_EQ(late.size(), 1u);
+  EXPECT_EQ(late[0]["walk"], keys[1]);
+  const auto early = nlohmann::json::parse(
+      Kq3log({"db", "query", "walks", "--db", db, "--until", "2026-06-15", "--format", "json"}).out);
+  EXPECT_EQ(early.size(), 0u);
+}
+
+TEST(SurveyFilters, BadFiltersGiveOneLineAndExitCodeTwo) {
+  kq3test::TempFolder folder;
+  const std::string db = (folder.Path() / "survey.sqlite").string();
+  const fs::path utrecht = folder.Path() / "utrecht.KQ3";
+  WriteUtrechtWalk(utrecht);
+  ASSERT_EQ(Kq3log({"db", "import", utrecht.string(), "--db", db}).exitCode, 0);
+  const std::vector<std::vector<std::string>> cases = {
+      {"--bbox", "53,5,52,6"},      {"--bbox", "52,5,53"},       {"--bbox", "-91,5,52,6"},
+      {"--since", "yesterday"},     {"--until", "2026-13-01"},   {"--walk", "XYZ"},
+      {"--since", "2026-06-15T25:00"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"db", "query", "walks", "--db", db};
+    args.insert(args.end(), c.begin(), c.end());
+    const auto run = Kq3log(args);
+    EXPECT_EQ(run.exitCode, 2) << c[0] << " " << c[1] << ": " << run.err;
+    EXPECT_EQ(dbtest::Lines(run.err).size(), 1u) << run.err;
+  }
+}

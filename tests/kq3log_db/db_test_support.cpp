@@ -55,29 +55,28 @@ DumpCounts CountsByDump(const fs::path& log) {
 }
 
 kq3db::TableCounts CountsIn(const std::string& target) {
-  kq3db::TableCounts counts;
-  std::string error;
-  const auto db = kq3db::OpenSurveyDb(target, error);
+  const auto db = kq3db::OpenSurveyDb(target);
   if (!db) {
-    ADD_FAILURE() << error;
-    return counts;
+    ADD_FAILURE() << db.Reason();
+    return {};
   }
-  EXPECT_TRUE(kq3db::CountRows(*db, counts)) << db->Error();
-  return counts;
+  const auto counts = kq3db::CountRows(**db);
+  EXPECT_TRUE(counts) << counts.Reason();
+  return counts.ValueOr({});
 }
 
 std::set<std::string> ObservedAddresses(const std::string& target) {
   std::set<std::string> addresses;
-  std::string error;
-  const auto db = kq3db::OpenSurveyDb(target, error);
+  const auto db = kq3db::OpenSurveyDb(target);
   if (!db) {
-    ADD_FAILURE() << error;
+    ADD_FAILURE() << db.Reason();
     return addresses;
   }
-  EXPECT_TRUE(db->Execute("SELECT DISTINCT address FROM observations", {}, [&](const kq3db::Row& row) {
+  const sys::Status read = (*db)->Execute("SELECT DISTINCT address FROM observations", {}, [&](const kq3db::Row& row) {
     addresses.insert(std::get<std::string>(row[0]));
     return true;
-  })) << db->Error();
+  });
+  EXPECT_TRUE(read) << read.Reason();
   return addresses;
 }
 

@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -100,6 +102,13 @@ PostgresServer::PostgresServer() {
     return;
   }
   port_ = FreePort();
+  Start();
+}
+
+bool PostgresServer::Start() {
+  const std::string bin = POSTGRES_BIN;
+  const fs::path log = folder_ / "server.log";
+  const fs::path data = folder_ / "data";
   pid_ = Spawn({bin + "/postgres", "-D", data.string(), "-k", folder_.string(), "-p", std::to_string(port_), "-c",
                 "listen_addresses=", "-F", "-c", "full_page_writes=off"},
                log);
@@ -110,14 +119,54 @@ PostgresServer::PostgresServer() {
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
       problem_ = "the server stopped while starting; see " + log.string();
-      return;
+      return false;
     }
     if (std::chrono::steady_clock::now() > deadline) {
       problem_ = "the server did not answer within a minute";
-      return;
+      return false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  return true;
+}
+
+bool PostgresServer::Restart() {
+  if (pid_ <= 0) return false;
+  kill(pid_, SIGINT);
+  Wait(pid_);
+  pid_ = -1;
+  return Start();
+}
+
+void PostgresServer::Freeze(bool frozen) {
+  if (pid_ <= 0) return;
+  const int signal = frozen ? SIGSTOP : SIGCONT;
+  // The sessions are the server's children; each answers its client on its own.
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t end = line.rfind(')');
+    if (end == std::string::npos) continue;
+    std::istringstream fields(line.substr(end + 2));
+    char state = 0;
+    pid_t parent = 0;
+    fields >> state >> parent;
+    if (parent == pid_) kill(static_cast<pid_t>(std::stol(name)), signal);
+  }
+  kill(pid_, signal);
+}
+
+std::string PostgresServer::Run(const std::string& database, const std::string& sql) {
+  PGconn* connection = PQconnectdb(UrlFor(database).c_str());
+  PGresult* result = PQexec(connection, sql.c_str());
+  const ExecStatusType status = PQresultStatus(result);
+  const std::string problem = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK ? "" : PQerrorMessage(connection);
+  PQclear(result);
+  PQfinish(connection);
+  return problem;
 }
 
 PostgresServer::~PostgresServer() {

@@ -23,9 +23,22 @@ class PostgresServer {
   const std::string& Problem() const { return problem_; }
   // A new, empty database; its postgresql:// URL, or empty (and Problem set) when it failed.
   std::string NewDatabase(const std::string& name);
+  // Runs the test's own statement in `database` as the superuser; empty, or libpq's message.
+  std::string Run(const std::string& database, const std::string& sql);
+
+  // The socket's folder and port, for connection strings of other forms than the URL.
+  const std::filesystem::path& SocketFolder() const { return folder_; }
+  int Port() const { return port_; }
+  // Stops every process of the server (SIGSTOP: sessions stay open and never answer), or lets
+  // them go on (SIGCONT), for a test of a client that must give up waiting.
+  void Freeze(bool frozen);
+  // Stops the server (fast shutdown: every session ends) and starts it again on the same folder
+  // and port; false (and Problem set) when it does not come back.
+  bool Restart();
 
  private:
   std::string UrlFor(const std::string& database) const;
+  bool Start();
 
   std::filesystem::path folder_;
   int port_ = 0;

@@ -12,7 +12,7 @@ using kq3db::BulkTable;
 using kq3db::Row;
 
 kq3db::Row Observation(int64_t i, kq3db::Value address) {
-  return {int64_t{1}, i, std::move(address), int64_t{-50}, int64_t{6}, std::monostate{}, std::monostate{}};
+  return {int64_t{1}, i, std::move(address), int64_t{-50}, int64_t{6}, std::monostate{}, std::monostate{}, int64_t{6}};
 }
 
 TEST(RowPipe, EveryRowArrivesInOrder) {
@@ -20,9 +20,9 @@ TEST(RowPipe, EveryRowArrivesInOrder) {
   const size_t counts[] = {0, 1, 63, 64, B - 1, B, B + 1, (kq3db::BATCHES_QUEUED + 2) * B + 3};
   for (size_t count : counts) {
     kq3test::TempFolder folder;
-    std::string error;
-    const auto db = kq3db::OpenSurveyDb((folder.Path() / "s.sqlite").string(), error);
-    ASSERT_TRUE(db) << error;
+    auto opened = kq3db::OpenSurveyDb((folder.Path() / "s.sqlite").string(), {kq3db::DbAccess::Import});
+    ASSERT_TRUE(opened) << opened.Reason();
+    const auto& db = *opened;
     ASSERT_TRUE(db->Begin());
     {
       kq3db::RowPipe pipe(*db);
@@ -35,9 +35,11 @@ TEST(RowPipe, EveryRowArrivesInOrder) {
           pipe.Push(BulkTable::Fixes, fix.data());
         }
       }
-      ASSERT_TRUE(pipe.Finish()) << db->Error();
+      const sys::Status finished = pipe.Finish();
+      ASSERT_TRUE(finished) << finished.Reason();
     }
-    ASSERT_TRUE(db->Commit()) << db->Error();
+    const sys::Status committed = db->Commit();
+    ASSERT_TRUE(committed) << committed.Reason();
     int64_t next = 0;
     bool inOrder = true;
     ASSERT_TRUE(db->Execute("SELECT time FROM observations ORDER BY rowid", {}, [&](const Row& row) {
@@ -47,19 +49,19 @@ TEST(RowPipe, EveryRowArrivesInOrder) {
     EXPECT_TRUE(inOrder) << count;
     EXPECT_EQ(next, static_cast<int64_t>(count));
     int64_t fixes = -1;
-    db->Execute("SELECT COUNT(*) FROM fixes", {}, [&](const Row& row) {
+    EXPECT_TRUE(db->Execute("SELECT COUNT(*) FROM fixes", {}, [&](const Row& row) {
       fixes = std::get<int64_t>(row[0]);
       return false;
-    });
+    }));
     EXPECT_EQ(fixes, static_cast<int64_t>((count + 999) / 1000)) << count;
   }
 }
 
 TEST(RowPipe, ARefusedRowFailsTheImport) {
   kq3test::TempFolder folder;
-  std::string error;
-  const auto db = kq3db::OpenSurveyDb((folder.Path() / "s.sqlite").string(), error);
-  ASSERT_TRUE(db) << error;
+  auto opened = kq3db::OpenSurveyDb((folder.Path() / "s.sqlite").string(), {kq3db::DbAccess::Import});
+  ASSERT_TRUE(opened) << opened.Reason();
+  const auto& db = *opened;
   ASSERT_TRUE(db->Begin());
   kq3db::RowPipe pipe(*db);
   for (int64_t i = 0; i < 3 * static_cast<int64_t>(kq3db::ROWS_PER_BATCH); ++i) {
@@ -67,8 +69,9 @@ TEST(RowPipe, ARefusedRowFailsTheImport) {
     const Row row = Observation(i, i == 10 ? kq3db::Value(std::monostate{}) : kq3db::Value(std::string("02A0B1C2D3E4")));
     pipe.Push(BulkTable::Observations, row.data());
   }
-  EXPECT_FALSE(pipe.Finish());
-  EXPECT_NE(db->Error().find("NOT NULL"), std::string::npos) << db->Error();
+  const sys::Status finished = pipe.Finish();
+  EXPECT_FALSE(finished);
+  EXPECT_NE(finished.Reason().find("NOT NULL"), std::string::npos) << finished.Reason();
   db->Rollback();
 }
 

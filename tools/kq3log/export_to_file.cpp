@@ -10,8 +10,8 @@ namespace kq3log {
 int ExportToFile(const CommandLine& line, const WalkSettings& settings, const char* leftOutWhat,
                  const std::function<std::unique_ptr<ExportSink>(std::FILE* out)>& makeSink) {
   OutputFile output(line.output);
-  if (std::string error = output.Open(); !error.empty()) {
-    std::fprintf(settings.diagnostics, "kq3log: %s\n", error.c_str());
+  if (sys::Status opened = output.Open(); !opened) {
+    std::fprintf(settings.diagnostics, "kq3log: %s\n", opened.Reason().c_str());
     return EXIT_NOTHING_READ;
   }
   const std::unique_ptr<ExportSink> sink = makeSink(output.Stream());
@@ -23,8 +23,8 @@ int ExportToFile(const CommandLine& line, const WalkSettings& settings, const ch
   sink->Finish();
   const int code = ReportOutcome(line.input, outcome, settings.diagnostics);
   if (code != 0) return code;
-  if (std::string error = output.Commit(); !error.empty()) {
-    std::fprintf(settings.diagnostics, "kq3log: %s\n", error.c_str());
+  if (sys::Status written = output.Commit(); !written) {
+    std::fprintf(settings.diagnostics, "kq3log: %s\n", written.Reason().c_str());
     return EXIT_NOTHING_READ;
   }
   if (sink->LeftOut() > 0)

@@ -1,6 +1,7 @@
 // kq3log: reads the analyzer's capture log "\LOG.KQ3"; see command_line.cpp for the commands.
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -43,7 +44,8 @@ bool OutputWouldReplaceTheLog(const kq3log::CommandLine& line) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "db") {
-    return kq3db::RunDb({args.begin() + 1, args.end()}, stdout, stderr, kq3log::ProgressBar::WantedFor(stderr));
+    if (std::find(args.begin(), args.end(), "--follow") != args.end()) StopOnSignals();
+    return kq3db::RunDb({args.begin() + 1, args.end()}, stdout, stderr, kq3log::ProgressBar::WantedFor(stderr), &g_stop);
   }
   const kq3log::ParsedCommandLine parsed = kq3log::ParseCommandLine(args);
   if (parsed.help) {

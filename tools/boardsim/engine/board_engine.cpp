@@ -21,7 +21,7 @@ boardkit::SimMillis PeriodOf(double seconds) { return seconds > 0 ? boardkit::Fr
 }  // namespace
 
 BoardEngine::BoardEngine(const Scenario& scenario, EngineSettings settings, ReplaySettings replay)
-    : scene_(scenario),
+    : scene_(scenario, settings.seed),
       random_(settings.seed),
       traffic_(scene_, random_),
       spectrum_(scene_, random_),

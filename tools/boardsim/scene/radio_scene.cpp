@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "boardsim/scene/gps_track.h"
+
 namespace boardsim {
 namespace {
 
@@ -24,9 +26,19 @@ double PhaseOf(const MacAddress& mac) {
 
 double BeaconBytesPerSecond(const AccessPoint& ap) { return BEACON_BYTES / (ap.beaconIntervalTu * TIME_UNIT_S); }
 
-RadioScene::RadioScene(const Scenario& scenario) : scenario_(scenario) {
+RadioScene::RadioScene(const Scenario& scenario, std::uint64_t seed) : scenario_(scenario) {
   for (const AccessPoint& ap : scenario_.accessPoints) {
-    transmitters_.push_back(Transmitter{&ap, &ap, nullptr, ap.channel, PhaseOf(ap.mac)});
+    Transmitter t{&ap, &ap, nullptr, ap.channel, PhaseOf(ap.mac)};
+    // A placed access point is heard by where the board is; without a track it is nowhere.
+    if (ap.position && scenario_.gps && !scenario_.gps->points.empty()) {
+      t.field = static_cast<int>(fields_.size());
+      fields_.emplace_back(*ap.position, ap.mac, seed);
+      const TrackPoint& start = scenario_.gps->points.front();
+      t.at1mDbm = ap.position->levelAt1mDbm
+                      ? *ap.position->levelAt1mDbm
+                      : ap.levelDbm + (ap.levelDbm - fields_.back().LevelAt(start.latitudeDeg, start.longitudeDeg, ap.levelDbm));
+    }
+    transmitters_.push_back(t);
   }
   for (const Station& sta : scenario_.stations) {
     auto ap = std::find_if(scenario_.accessPoints.begin(), scenario_.accessPoints.end(),
@@ -75,7 +87,12 @@ bool RadioScene::IsOnAir(const Transmitter& t) const {
 
 double RadioScene::LevelAt(const Transmitter& t, boardkit::SimMillis now) const {
   const Drift& d = t.radio->drift;
-  return t.radio->levelDbm + d.depthDb * std::sin(2.0 * std::numbers::pi * boardkit::ToSeconds(now) / d.periodS + t.phase);
+  double level = t.radio->levelDbm;
+  if (t.field >= 0) {
+    const boardkit::GpsFix at = GpsFixAt(*scenario_.gps, 0, now);
+    level = fields_[static_cast<std::size_t>(t.field)].LevelAt(at.latitudeDeg, at.longitudeDeg, t.at1mDbm);
+  }
+  return level + d.depthDb * std::sin(2.0 * std::numbers::pi * boardkit::ToSeconds(now) / d.periodS + t.phase);
 }
 
 std::optional<double> RadioScene::AdjacentLossDb(int ownChannel, int channel) {

@@ -8,6 +8,7 @@
 
 #include "boardkit/behaviour/sim_time.h"
 #include "boardkit/messages/rate_counter_message.h"
+#include "boardsim/scene/path_loss_field.h"
 #include "boardsim/scene/scenario.h"
 
 namespace boardsim {
@@ -22,12 +23,15 @@ struct Transmitter {
   const Station* station = nullptr;          // null for an access point
   int channel = 1;
   double phase = 0.0;                        // where its drift starts, from its address
+  int field = -1;                            // its PathLossField, for a placed access point
+  double at1mDbm = 0.0;                      // its level at 1 m, for a placed access point
   bool IsAccessPoint() const { return station == nullptr; }
 };
 
 class RadioScene {
  public:
-  explicit RadioScene(const Scenario& scenario);
+  // `seed` draws the shadowing of placed access points (as it draws everything random of a board).
+  explicit RadioScene(const Scenario& scenario, std::uint64_t seed = 1);
   RadioScene(const RadioScene&) = delete;  // its transmitters point into its own scenario
   RadioScene& operator=(const RadioScene&) = delete;
 
@@ -40,7 +44,9 @@ class RadioScene {
 
   bool IsOnAir(const Transmitter& t) const;
 
-  // The transmitter's level at the board at `now`, before fading: base level and slow drift.
+  // The transmitter's level at the board at `now`, before fading: its base level, or for a placed
+  // access point the level its placement gives where the GPS track has the board then; and the
+  // slow drift.
   double LevelAt(const Transmitter& t, boardkit::SimMillis now) const;
 
   // How much weaker a transmitter sounds on `channel` than on its own: 0 dB on its channel, less
@@ -63,6 +69,7 @@ class RadioScene {
   std::vector<bool> onAir_;          // per transmitter
   std::size_t nextEvent_ = 0;
   std::vector<ScenarioEvent> events_;  // sorted by time
+  std::vector<PathLossField> fields_;  // of the placed access points
 };
 
 // Beacon and other management traffic in bytes per second of an access point, sent at 1 Mbit/s.

@@ -41,7 +41,22 @@ struct Radio {
   double dataFrameBytes = 250.0;    // mean MPDU size of its data frames
 };
 
+// Where an access point stands, and how its level falls off with distance: the log-distance model
+// (level at 1 m, minus 10 n log10 of the distance) with a shadowing of slowly varying dB over
+// the ground (walls, cars, trees), the same for every walk past the same place.
+struct Placement {
+  double latitudeDeg = 0.0;
+  double longitudeDeg = 0.0;
+  // Without it the level at 1 m is such that the board hears levelDbm (before drift) at the GPS
+  // track's first point, so a scene keeps its levels where its walk starts.
+  std::optional<double> levelAt1mDbm;
+  double pathLossExponent = 2.5;
+  double shadowingDb = 0.0;          // the spread (standard deviation) of the shadowing
+  double shadowingMetres = 20.0;     // how far apart two places are before their shadowing differs
+};
+
 struct AccessPoint : Radio {
+  std::optional<Placement> position;  // none: heard at levelDbm wherever the board is
   std::string ssid;
   int channel = 1;
   bool privacy = false;

@@ -205,8 +205,20 @@ void ReadRadio(FieldReader& r, Radio& radio) {
 
 AccessPoint ReadAccessPoint(FieldReader& r) {
   AccessPoint ap;
-  r.AllowOnly(WithRadioFields({"ssid", "channel", "privacy", "hiddenSsid", "beaconIntervalTu", "countryCode"}));
+  r.AllowOnly(WithRadioFields({"ssid", "channel", "privacy", "hiddenSsid", "beaconIntervalTu", "countryCode", "position"}));
   ReadRadio(r, ap);
+  if (const json* position = r.Object("position")) {
+    FieldReader p = r.Inner(*position, r.Place() + ".position");
+    p.AllowOnly({"latitude", "longitude", "levelAt1mDbm", "pathLossExponent", "shadowingDb", "shadowingMetres"});
+    Placement placed;
+    placed.latitudeDeg = p.Number("latitude", 0, -90, 90, true);
+    placed.longitudeDeg = p.Number("longitude", 0, -180, 180, true);
+    if (p.Has("levelAt1mDbm")) placed.levelAt1mDbm = p.Number("levelAt1mDbm", -40, -100, 30);
+    placed.pathLossExponent = p.Number("pathLossExponent", placed.pathLossExponent, 1, 6);
+    placed.shadowingDb = p.Number("shadowingDb", placed.shadowingDb, 0, 20);
+    placed.shadowingMetres = p.Number("shadowingMetres", placed.shadowingMetres, 1, 1000);
+    ap.position = placed;
+  }
   ap.ssid = r.Text("ssid", "", 32, true);
   ap.channel = r.Whole("channel", 1, air::FIRST_CHANNEL, air::LAST_CHANNEL, true);
   ap.privacy = r.Flag("privacy", ap.privacy);

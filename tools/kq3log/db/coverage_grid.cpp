@@ -1,6 +1,7 @@
 #include "kq3log/db/coverage_grid.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace kq3db {
@@ -24,6 +25,11 @@ CoverageGrid::CoverageGrid(const GeoBounds& bounds, double cellMetres) {
   rows_ = static_cast<int>(std::floor(heightM / cell_)) + 1 + 2 * BLANK_RADIUS_CELLS;
   west_ = bounds.west - BLANK_RADIUS_CELLS * cell_ / metresPerDegreeLongitude_;
   south_ = bounds.south - BLANK_RADIUS_CELLS * cell_ / METRES_PER_DEGREE_LATITUDE;
+  // The blank margin ends at the poles and the antimeridian: no cell lies off the globe.
+  south_ = std::max(south_, -90.0);
+  west_ = std::max(west_, -180.0);
+  rows_ = std::clamp(static_cast<int>(std::ceil((90.0 - south_) * METRES_PER_DEGREE_LATITUDE / cell_)), 1, rows_);
+  columns_ = std::clamp(static_cast<int>(std::ceil((180.0 - west_) * metresPerDegreeLongitude_ / cell_)), 1, columns_);
   observed_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), NOTHING);
   level_.assign(observed_.size(), NOTHING);
 }

@@ -4,6 +4,7 @@
 // blank: there the walk says nothing.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -41,9 +42,11 @@ class CoverageGrid {
   double StrongestObserved() const { return strongest_; }
   double WeakestObserved() const { return weakest_; }
 
-  // The corners of a cell in degrees.
-  double LatitudeAt(double row) const { return south_ + row * cell_ / METRES_PER_DEGREE_LATITUDE; }
-  double LongitudeAt(double column) const { return west_ + column * cell_ / metresPerDegreeLongitude_; }
+  // The corners of a cell in degrees; the last row and column end at the pole and the antimeridian.
+  double LatitudeAt(double row) const { return std::min(90.0, south_ + row * cell_ / METRES_PER_DEGREE_LATITUDE); }
+  double LongitudeAt(double column) const {
+    return std::min(180.0, west_ + column * cell_ / metresPerDegreeLongitude_);
+  }
 
  private:
   size_t Index(int column, int row) const { return static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column); }

@@ -1,14 +1,12 @@
 // The heat map as a picture: the interpolated cells in a colour ramp from the weakest level (blue)
 // to the strongest (red), blank cells left pale, the walked cells dotted, a legend of the ramp in
-// dBm, a scale bar in metres and a north arrow. North is up: the grid is laid out in metres
-// east and north of its south-west corner.
+// dBm, and the frame, ticks, scale bar and north arrow every kq3log map has (map_canvas.h).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "kq3log/db/coverage_map.h"
-#include "platform/gdi/gdi.h"
-#include "platform/png/png_file.h"
+#include "kq3log/picture/map_canvas.h"
 
 namespace kq3db {
 
@@ -22,8 +20,8 @@ constexpr int LEGEND_STEP_DB = 10;
 constexpr double LEVEL_ROUNDING_DB = 5.0;
 constexpr double SMALLEST_SPAN_DB = 10.0;
 constexpr int DOT_MIN_CELL_PIXELS = 4;
-constexpr gdi::Color WHITE{255, 255, 255};
-constexpr gdi::Color BLACK{0, 0, 0};
+constexpr int ELLIPSE_POINTS = 64;
+constexpr gdi::Color LOCATED{130, 0, 150};
 constexpr gdi::Color BLANK{242, 242, 238};
 constexpr gdi::Color GRID{222, 222, 216};
 constexpr gdi::Color WALKED{40, 40, 40};
@@ -49,86 +47,24 @@ gdi::Color RampColor(double t) {
   return RAMP[std::size(RAMP) - 1].color;
 }
 
-// The largest of 1, 2, 5, 10, 20, 50 ... metres that fits in a fifth of the map.
-double ScaleBarMetres(double pixelsPerMetre) {
-  const double most = MAP.Width() / 5.0 / pixelsPerMetre;
-  double bar = 1;
-  for (double m = 1; m <= 1e6; m *= 10) {
-    for (int step : {1, 2, 5}) {
-      if (m * step <= most) bar = m * step;
-    }
-  }
-  return bar;
-}
-
-void DrawNorthArrow(gdi::Dc& dc, int centreX, int top) {
-  constexpr int ARROW_HEIGHT = 28;
-  constexpr int HALF_BASE = 10;
-  dc.FillSolidRect({centreX - 18, top - 6, centreX + 19, top + ARROW_HEIGHT + 24}, WHITE);
-  for (int i = 0; i < ARROW_HEIGHT; ++i) {
-    const int half = i * HALF_BASE / ARROW_HEIGHT;
-    // The left half dark, the right half outlined: the usual north arrow.
-    dc.FillSolidRect({centreX - half, top + i, centreX + 1, top + i + 1}, BLACK);
-    dc.FillSolidRect({centreX + half, top + i, centreX + half + 1, top + i + 1}, BLACK);
-  }
-  dc.FillSolidRect({centreX, top + ARROW_HEIGHT - 1, centreX + HALF_BASE + 1, top + ARROW_HEIGHT}, BLACK);
-  dc.SetTextColor(BLACK);
-  dc.SetBkColor(WHITE);
-  dc.DrawText("N", {centreX - 10, top + ARROW_HEIGHT + 3, centreX + 11, top + ARROW_HEIGHT + 18},
-              gdi::DT_CENTER | gdi::DT_SINGLELINE);
-}
-
 }  // namespace
 
-std::string WriteCoveragePng(const CoverageGrid& grid, const std::string& title, const std::string& path) {
-  gdi::Bitmap bitmap;
-  bitmap.CreateBitmap(WIDTH, HEIGHT);
-  gdi::Dc dc;
-  dc.CreateCompatibleDC(nullptr);
-  dc.SelectObject(&bitmap);
-  dc.FillSolidRect({0, 0, WIDTH, HEIGHT}, WHITE);
-  gdi::Font label, heading;
-  label.CreatePointFont(100, "System");
-  gdi::LogFont bold;
-  bold.height = 14;
-  bold.weight = gdi::FW_BOLD;
-  bold.faceName = "System";
-  heading.CreateFontIndirect(bold);
-  gdi::Brush frame;
-  frame.CreateSolidBrush(BLACK);
-  // FillSolidRect leaves its colour as the text background, so every label sets its own.
-  auto write = [&dc](const std::string& text, const gdi::Rect& rect) {
-    dc.SetTextColor(BLACK);
-    dc.SetBkColor(WHITE);
-    dc.DrawText(text, rect, gdi::DT_SINGLELINE);
-  };
-
+sys::Status WriteCoveragePng(const CoverageGrid& grid, const std::string& title, const std::string& path,
+                             const std::vector<LocatedAccessPoint>& located) {
+  kq3map::MapCanvas canvas(WIDTH, HEIGHT, MAP);
   double weakest = std::floor(grid.WeakestObserved() / LEVEL_ROUNDING_DB) * LEVEL_ROUNDING_DB;
   double strongest = std::ceil(grid.StrongestObserved() / LEVEL_ROUNDING_DB) * LEVEL_ROUNDING_DB;
   if (strongest - weakest < SMALLEST_SPAN_DB) strongest = weakest + SMALLEST_SPAN_DB;
   auto colorOf = [&](double level) { return RampColor((level - weakest) / (strongest - weakest)); };
 
-  // Metres to pixels, the grid centred in the map.
-  const double widthM = grid.Columns() * grid.CellMetres();
-  const double heightM = grid.Rows() * grid.CellMetres();
-  const double ppm = std::min(MAP.Width() / widthM, MAP.Height() / heightM);
-  const double left = MAP.left + (MAP.Width() - widthM * ppm) / 2;
-  const double bottom = MAP.bottom - (MAP.Height() - heightM * ppm) / 2;
-  auto xAt = [&](int column) { return static_cast<int>(std::lround(left + column * grid.CellMetres() * ppm)); };
-  auto yAt = [&](int row) { return static_cast<int>(std::lround(bottom - row * grid.CellMetres() * ppm)); };
+  // The whole grid fills the map, centred.
+  const kq3map::GeoProjection projection(
+      MAP, {grid.LatitudeAt(0), grid.LongitudeAt(0), grid.LatitudeAt(grid.Rows()), grid.LongitudeAt(grid.Columns())}, 0);
+  auto xAt = [&](int column) { return static_cast<int>(std::lround(projection.X(grid.LongitudeAt(column)))); };
+  auto yAt = [&](int row) { return static_cast<int>(std::lround(projection.Y(grid.LatitudeAt(row)))); };
 
-  dc.FillSolidRect(MAP, BLANK);
-  gdi::Pen gridPen;
-  gridPen.CreatePen(gdi::PS_SOLID, 1, GRID);
-  dc.SelectObject(&gridPen);
-  for (int x = MAP.left + 50; x < MAP.right; x += 50) {
-    dc.MoveTo(x, MAP.top);
-    dc.LineTo(x, MAP.bottom);
-  }
-  for (int y = MAP.bottom - 50; y > MAP.top; y -= 50) {
-    dc.MoveTo(MAP.left, y);
-    dc.LineTo(MAP.right, y);
-  }
+  canvas.Background(BLANK, GRID);
+  gdi::Dc& dc = canvas.Dc();
   const int cellPixels = xAt(1) - xAt(0);
   for (int row = 0; row < grid.Rows(); ++row) {
     for (int column = 0; column < grid.Columns(); ++column) {
@@ -142,60 +78,49 @@ std::string WriteCoveragePng(const CoverageGrid& grid, const std::string& title,
       }
     }
   }
-  dc.FrameRect(MAP, &frame);
-
-  dc.SelectObject(&label);
-  DrawNorthArrow(dc, MAP.right - 30, MAP.top + 14);
-
-  const double barMetres = ScaleBarMetres(ppm);
-  const int barPixels = static_cast<int>(std::lround(barMetres * ppm));
-  const int barLeft = MAP.left + 12, barY = MAP.bottom - 16;
-  dc.FillSolidRect({barLeft - 4, barY - 18, barLeft + barPixels + 70, MAP.bottom - 4}, WHITE);
-  dc.FillSolidRect({barLeft, barY, barLeft + barPixels, barY + 3}, BLACK);
-  dc.FillSolidRect({barLeft, barY - 5, barLeft + 1, barY + 3}, BLACK);
-  dc.FillSolidRect({barLeft + barPixels - 1, barY - 5, barLeft + barPixels, barY + 3}, BLACK);
-  char text[96];
-  std::snprintf(text, sizeof text, "%g m", barMetres);
-  write(text, {barLeft + barPixels + 6, barY - 8, barLeft + barPixels + 68, barY + 8});
+  // Where each access point stands: its 95 % ellipse, and a pin with its name.
+  for (const LocatedAccessPoint& ap : located) {
+    std::vector<gdi::Point> outline;
+    for (const auto& [latitude, longitude] : EllipseOutline(ap, ELLIPSE_POINTS)) outline.push_back(projection.At(latitude, longitude));
+    canvas.Outline(outline, LOCATED);
+    canvas.Pin(projection.At(ap.latitude, ap.longitude), LOCATED, ap.ssid.empty() ? ap.address : ap.ssid);
+  }
+  canvas.Frame();
+  canvas.DegreeTicks(projection);
+  canvas.NorthArrow();
+  canvas.ScaleBar(projection.PixelsPerMetre());
 
   // The legend: the ramp from strongest (top) to weakest, labelled in dBm.
-  dc.SelectObject(&heading);
-  write("Level", {LEGEND_BAR.left - 6, LEGEND_BAR.top - 40, WIDTH - 4, LEGEND_BAR.top - 24});
-  dc.SelectObject(&label);
-  write("dBm", {LEGEND_BAR.left - 6, LEGEND_BAR.top - 22, WIDTH - 4, LEGEND_BAR.top - 8});
+  canvas.Heading("Level", {LEGEND_BAR.left - 6, LEGEND_BAR.top - 40, WIDTH - 4, LEGEND_BAR.top - 24});
+  canvas.Label("dBm", {LEGEND_BAR.left - 6, LEGEND_BAR.top - 22, WIDTH - 4, LEGEND_BAR.top - 8});
   for (int y = LEGEND_BAR.top; y < LEGEND_BAR.bottom; ++y) {
     const double t = 1.0 - static_cast<double>(y - LEGEND_BAR.top) / (LEGEND_BAR.Height() - 1);
     dc.FillSolidRect({LEGEND_BAR.left, y, LEGEND_BAR.right, y + 1}, RampColor(t));
   }
+  gdi::Brush frame;
+  frame.CreateSolidBrush(kq3map::BLACK);
   dc.FrameRect(LEGEND_BAR, &frame);
+  char text[128];
   const int step = strongest - weakest <= 20 ? LEGEND_STEP_DB / 2 : LEGEND_STEP_DB;
   for (int level = static_cast<int>(strongest); level >= weakest; level -= step) {
     const int y = LEGEND_BAR.top +
                   static_cast<int>(std::lround((strongest - level) / (strongest - weakest) * (LEGEND_BAR.Height() - 1)));
-    dc.FillSolidRect({LEGEND_BAR.right, y, LEGEND_BAR.right + 5, y + 1}, BLACK);
+    dc.FillSolidRect({LEGEND_BAR.right, y, LEGEND_BAR.right + 5, y + 1}, kq3map::BLACK);
     std::snprintf(text, sizeof text, "%d", level);
-    write(text, {LEGEND_BAR.right + 8, y - 7, WIDTH - 4, y + 8});
+    canvas.Label(text, {LEGEND_BAR.right + 8, y - 7, WIDTH - 4, y + 8});
   }
   const int notesTop = LEGEND_BAR.bottom + 24;
   dc.FillSolidRect({LEGEND_BAR.left, notesTop, LEGEND_BAR.right, notesTop + 14}, BLANK);
   dc.FrameRect({LEGEND_BAR.left, notesTop, LEGEND_BAR.right, notesTop + 14}, &frame);
-  write("no data", {LEGEND_BAR.right + 8, notesTop, WIDTH - 4, notesTop + 14});
+  canvas.Label("no data", {LEGEND_BAR.right + 8, notesTop, WIDTH - 4, notesTop + 14});
   dc.FillSolidRect({LEGEND_BAR.left + 10, notesTop + 28, LEGEND_BAR.left + 13, notesTop + 31}, WALKED);
-  write("walked", {LEGEND_BAR.right + 8, notesTop + 22, WIDTH - 4, notesTop + 37});
+  canvas.Label("walked", {LEGEND_BAR.right + 8, notesTop + 22, WIDTH - 4, notesTop + 37});
 
-  dc.SelectObject(&heading);
-  write("Coverage: " + title, {MAP.left, 12, MAP.right, 30});
-  dc.SelectObject(&label);
+  canvas.Heading("Coverage: " + title, {MAP.left, 12, MAP.right, 30});
   std::snprintf(text, sizeof text, "strongest level per %.1f m cell, inverse-distance weighted within %.0f m",
                 grid.CellMetres(), grid.CellMetres() * BLANK_RADIUS_CELLS);
-  write(text, {MAP.left, MAP.bottom + 10, WIDTH - 4, MAP.bottom + 26});
-  dc.DeleteDC();
-
-  png::RgbImage image;
-  image.width = WIDTH;
-  image.height = HEIGHT;
-  image.rgb.assign(bitmap.Bits(), bitmap.Bits() + static_cast<size_t>(bitmap.Stride()) * HEIGHT);
-  return png::WritePng(path, image);
+  canvas.Label(text, {MAP.left, MAP.bottom + 10, WIDTH - 4, MAP.bottom + 26});
+  return canvas.Save(path);
 }
 
 }  // namespace kq3db

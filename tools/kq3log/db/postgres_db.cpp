@@ -4,11 +4,13 @@
 #include <libpq-fe.h>
 
 #include <array>
+#include <chrono>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "kq3log/db/answer_deadline.h"
 #include "kq3log/db/schema.h"
 #include "kq3log/db/survey_db.h"
 
@@ -29,41 +31,6 @@ constexpr Oid INT2_OID = 21;
 constexpr Oid INT4_OID = 23;
 constexpr Oid FLOAT4_OID = 700;
 constexpr Oid NUMERIC_OID = 1700;
-
-// Every way a password can appear in a connection URL: in the user part and as a parameter, both as
-// written and percent-decoded.
-std::vector<std::string> PasswordsIn(const std::string& url) {
-  std::vector<std::string> found;
-  const size_t authority = url.find("://");
-  if (authority != std::string::npos) {
-    size_t end = url.find_first_of("/?#", authority + 3);
-    if (end == std::string::npos) end = url.size();
-    const size_t at = url.rfind('@', end);
-    const size_t colon = url.find(':', authority + 3);
-    if (at != std::string::npos && at > authority && colon != std::string::npos && colon < at) {
-      found.push_back(url.substr(colon + 1, at - colon - 1));
-    }
-  }
-  for (size_t at = url.find("password="); at != std::string::npos; at = url.find("password=", at + 1)) {
-    const size_t begin = at + 9;
-    found.push_back(url.substr(begin, url.find('&', begin) - begin));
-  }
-  const size_t written = found.size();
-  for (size_t i = 0; i < written; ++i) {
-    std::string decoded;
-    const std::string& s = found[i];
-    for (size_t k = 0; k < s.size(); ++k) {
-      if (s[k] == '%' && k + 2 < s.size()) {
-        decoded.push_back(static_cast<char>(std::strtol(s.substr(k + 1, 2).c_str(), nullptr, 16)));
-        k += 2;
-      } else {
-        decoded.push_back(s[k]);
-      }
-    }
-    found.push_back(decoded);
-  }
-  return found;
-}
 
 // The first line of a libpq message, with any password in it hidden.
 std::string Scrubbed(const char* message, const std::vector<std::string>& passwords) {
@@ -140,12 +107,12 @@ void AppendCopyField(std::string& out, const Value& value) {
   }
 }
 
-class Result {
+class PgResult {
  public:
-  explicit Result(PGresult* result) : result_(result) {}
-  ~Result() { PQclear(result_); }
-  Result(const Result&) = delete;
-  Result& operator=(const Result&) = delete;
+  explicit PgResult(PGresult* result) : result_(result) {}
+  ~PgResult() { PQclear(result_); }
+  PgResult(const PgResult&) = delete;
+  PgResult& operator=(const PgResult&) = delete;
   PGresult* Get() const { return result_; }
 
  private:
@@ -154,38 +121,56 @@ class Result {
 
 void IgnoreNotice(void*, const char*) {}
 
+// Imports into one database take turns, as they do on SQLite: the second waits at its BEGIN for the
+// first to commit, then finds what the first has added, instead of failing on a unique key.
+constexpr char IMPORT_TURN[] = "SELECT pg_advisory_xact_lock(7100372)";
+constexpr char SCHEMA_TURN[] = "SELECT pg_advisory_xact_lock(7100371)";
+
 class PostgresDb : public SurveyDb {
  public:
-  PostgresDb(PGconn* connection, std::vector<std::string> passwords)
-      : connection_(connection), passwords_(std::move(passwords)) {
+  PostgresDb(PGconn* connection, std::vector<std::string> secrets, std::chrono::seconds timeout)
+      : connection_(connection), secrets_(std::move(secrets)), deadline_(timeout) {
     PQsetNoticeProcessor(connection_, IgnoreNotice, nullptr);
   }
   ~PostgresDb() override { PQfinish(connection_); }
 
-  bool CreateSchema() override {
+  sys::Status CreateSchema() override {
     // Two first imports at once would both try to create the tables; the lock lets one do it.
-    if (!Command("BEGIN") || !Command("SELECT pg_advisory_xact_lock(7100371)")) return false;
+    if (sys::Status begun = Command("BEGIN"); !begun) return begun;
+    if (sys::Status turn = Command(SCHEMA_TURN); !turn) return Abandon(turn);
     for (const std::string& statement : SchemaStatements(SqlDialect::Postgres)) {
-      if (!Command(statement.c_str())) {
-        Rollback();
-        return false;
-      }
+      if (sys::Status made = Command(statement.c_str()); !made) return Abandon(made);
+    }
+    for (const LaterColumn& later : LaterColumns(SqlDialect::Postgres)) {
+      const std::string add = "ALTER TABLE " + later.table + " ADD COLUMN IF NOT EXISTS " + later.column + " " + later.type;
+      if (sys::Status added = Command(add.c_str()); !added) return Abandon(added);
+    }
+    for (const std::string& statement : IndexStatements()) {
+      if (sys::Status made = Command(statement.c_str()); !made) return Abandon(made);
     }
     return Command("COMMIT");
   }
 
-  bool Begin() override {
+  sys::Status Begin(bool takeTurn) override {
     for (std::string& b : buffers_) b.clear();
-    return Command("BEGIN");
+    if (sys::Status begun = Command("BEGIN"); !begun) return begun;
+    if (!takeTurn) return {};
+    if (sys::Status turn = Command(IMPORT_TURN); !turn) return Abandon(turn);
+    return {};
   }
-  bool Commit() override { return Flush() && Command("COMMIT"); }
+  sys::Status Commit() override {
+    if (sys::Status flushed = Flush(); !flushed) return flushed;
+    return Command("COMMIT");
+  }
   void Rollback() override {
     for (std::string& b : buffers_) b.clear();
-    Result r(PQexec(connection_, "ROLLBACK"));
+    if (PQstatus(connection_) != CONNECTION_OK) return;
+    AnswerWait wait(deadline_, PQsocket(connection_));
+    PgResult r(PQexec(connection_, "ROLLBACK"));
   }
 
-  bool Execute(std::string_view sql, const std::vector<Value>& params, const RowCallback& onRow) override {
-    if (!Flush()) return false;
+  sys::Status Execute(std::string_view sql, const std::vector<Value>& params, const RowCallback& onRow) override {
+    if (sys::Status flushed = Flush(); !flushed) return flushed;
     const std::string numbered = NumberedPlaceholders(sql);
     std::vector<std::string> texts(params.size());
     std::vector<const char*> values(params.size());
@@ -208,11 +193,16 @@ class PostgresDb : public SurveyDb {
       }
       if (!std::holds_alternative<std::monostate>(v)) values[i] = texts[i].c_str();
     }
-    Result result(PQexecParams(connection_, numbered.c_str(), static_cast<int>(params.size()), types.data(),
-                               values.data(), nullptr, nullptr, 0));
+    PGresult* answer = nullptr;
+    {
+      AnswerWait wait(deadline_, PQsocket(connection_));
+      answer = PQexecParams(connection_, numbered.c_str(), static_cast<int>(params.size()), types.data(),
+                            values.data(), nullptr, nullptr, 0);
+    }
+    PgResult result(answer);
     const ExecStatusType status = PQresultStatus(result.Get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) return Fail(result.Get());
-    if (!onRow) return true;
+    if (!onRow) return {};
     const int rows = PQntuples(result.Get());
     const int columns = PQnfields(result.Get());
     Row row(static_cast<size_t>(columns));
@@ -220,10 +210,10 @@ class PostgresDb : public SurveyDb {
       for (int c = 0; c < columns; ++c) row[static_cast<size_t>(c)] = ReadValue(result.Get(), r, c);
       if (!onRow(row)) break;
     }
-    return true;
+    return {};
   }
 
-  bool Append(BulkTable table, const Value* row) override {
+  sys::Status Append(BulkTable table, const Value* row) override {
     std::string& buffer = buffers_[static_cast<size_t>(table)];
     const size_t columns = BulkColumns(table).size();
     for (size_t i = 0; i < columns; ++i) {
@@ -231,39 +221,41 @@ class PostgresDb : public SurveyDb {
       AppendCopyField(buffer, row[i]);
     }
     buffer.push_back('\n');
-    return buffer.size() < COPY_BUFFER_BYTES || Copy(table);
+    if (buffer.size() < COPY_BUFFER_BYTES) return {};
+    return Copy(table);
   }
 
-  bool Flush() override {
+  sys::Status Flush() override {
     for (size_t t = 0; t < buffers_.size(); ++t) {
-      if (!Copy(static_cast<BulkTable>(t))) return false;
+      if (sys::Status copied = Copy(static_cast<BulkTable>(t)); !copied) return copied;
     }
-    return true;
+    return {};
   }
 
   const char* Engine() const override { return "postgresql"; }
 
  private:
-  bool Copy(BulkTable table) {
+  sys::Status Copy(BulkTable table) {
     std::string& buffer = buffers_[static_cast<size_t>(table)];
-    if (buffer.empty()) return true;
+    if (buffer.empty()) return {};
     std::string sql = std::string("COPY ") + BulkTableName(table) + " (";
     const auto& columns = BulkColumns(table);
     for (size_t i = 0; i < columns.size(); ++i) sql += (i ? ", " : "") + std::string(columns[i]);
     sql += ") FROM STDIN";
+    AnswerWait wait(deadline_, PQsocket(connection_));
     {
-      Result start(PQexec(connection_, sql.c_str()));
+      PgResult start(PQexec(connection_, sql.c_str()));
       if (PQresultStatus(start.Get()) != PGRES_COPY_IN) return Fail(start.Get());
     }
     const bool sent = PQputCopyData(connection_, buffer.data(), static_cast<int>(buffer.size())) == 1;
     buffer.clear();
-    if (PQputCopyEnd(connection_, sent ? nullptr : "the rows could not be sent") != 1) return FailConnection();
-    bool ok = true;
+    if (PQputCopyEnd(connection_, sent ? nullptr : "the rows could not be sent") != 1) return Fail(nullptr);
+    sys::Status copied;
     while (PGresult* r = PQgetResult(connection_)) {
-      Result result(r);
-      if (PQresultStatus(r) != PGRES_COMMAND_OK && ok) ok = Fail(r);
+      PgResult result(r);
+      if (PQresultStatus(r) != PGRES_COMMAND_OK && copied) copied = Fail(r);
     }
-    return ok;
+    return copied;
   }
 
   static Value ReadValue(PGresult* result, int row, int column) {
@@ -288,59 +280,101 @@ class PostgresDb : public SurveyDb {
     }
   }
 
-  bool Command(const char* sql) {
-    Result result(PQexec(connection_, sql));
+  sys::Status Command(const char* sql) {
+    PGresult* answer = nullptr;
+    {
+      AnswerWait wait(deadline_, PQsocket(connection_));
+      answer = PQexec(connection_, sql);
+    }
+    PgResult result(answer);
     const ExecStatusType status = PQresultStatus(result.Get());
-    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || Fail(result.Get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) return Fail(result.Get());
+    return {};
   }
 
-  bool Fail(PGresult* result) {
+  // Ends the transaction a failure left open, keeping the failure's reason.
+  sys::Status Abandon(sys::Status failure) {
+    Rollback();
+    return failure;
+  }
+
+  sys::Failure Fail(PGresult* result) const {
+    if (deadline_.TimedOut()) {
+      return sys::Failure("the server did not answer within " + std::to_string(deadline_.Limit().count()) +
+                          " s (--timeout)");
+    }
     const char* message = result != nullptr ? PQresultErrorMessage(result) : nullptr;
-    error_ = Scrubbed(message != nullptr && *message ? message : PQerrorMessage(connection_), passwords_);
-    return false;
-  }
-
-  bool FailConnection() {
-    error_ = Scrubbed(PQerrorMessage(connection_), passwords_);
-    return false;
+    return sys::Failure(Scrubbed(message != nullptr && *message ? message : PQerrorMessage(connection_), secrets_));
   }
 
   PGconn* connection_;
-  std::vector<std::string> passwords_;
+  std::vector<std::string> secrets_;
+  AnswerDeadline deadline_;
   std::array<std::string, 3> buffers_;
 };
 
+// Every form in which the password of the connection text may come back in a message: as libpq
+// read it, and as it was written in the URL's user part (percent-encoded or not).
+std::vector<std::string> SecretsOf(const std::string& text, const PQconninfoOption* options) {
+  std::vector<std::string> secrets;
+  for (const PQconninfoOption* o = options; o->keyword != nullptr; ++o) {
+    if (std::string_view(o->keyword) == "password" && o->val != nullptr) secrets.emplace_back(o->val);
+  }
+  const size_t authority = text.find("://");
+  if (authority != std::string::npos) {
+    size_t end = text.find_first_of("/?#", authority + 3);
+    if (end == std::string::npos) end = text.size();
+    const size_t at = text.rfind('@', end);
+    const size_t colon = text.find(':', authority + 3);
+    if (at != std::string::npos && at > authority && colon < at) secrets.push_back(text.substr(colon + 1, at - colon - 1));
+  }
+  return secrets;
+}
+
 }  // namespace
 
-std::unique_ptr<SurveyDb> OpenPostgresDb(const std::string& url, std::string& error) {
-  const std::vector<std::string> passwords = PasswordsIn(url);
-  const std::string shown = RedactedTarget(url);
-  // libpq reads a URL it cannot parse as an error of its own; that text may quote the URL.
+sys::Result<std::unique_ptr<SurveyDb>> OpenPostgresDb(const DbTarget& target, const DbOptions& options) {
   char* parseError = nullptr;
-  PQconninfoOption* options = PQconninfoParse(url.c_str(), &parseError);
-  if (options == nullptr) {
-    error = shown + ": not a usable PostgreSQL URL";
-    PQfreemem(parseError);
-    return nullptr;
+  std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> parsed(PQconninfoParse(target.text.c_str(), &parseError),
+                                                                        PQconninfoFree);
+  PQfreemem(parseError);  // it may quote the text, password and all
+  if (!parsed) return sys::Failure(target.shown + ": not a connection that libpq can read");
+  // Exactly what libpq read, with a limit on the connection's start unless the text sets its own.
+  std::vector<const char*> keywords, values;
+  bool hasConnectTimeout = false;
+  for (const PQconninfoOption* o = parsed.get(); o->keyword != nullptr; ++o) {
+    if (o->val == nullptr) continue;
+    hasConnectTimeout = hasConnectTimeout || std::string_view(o->keyword) == "connect_timeout";
+    keywords.push_back(o->keyword);
+    values.push_back(o->val);
   }
-  PQconninfoFree(options);
-  PGconn* connection = PQconnectdb(url.c_str());
+  const std::string connectTimeout = std::to_string(options.timeoutSeconds);
+  if (!hasConnectTimeout) {
+    keywords.push_back("connect_timeout");
+    values.push_back(connectTimeout.c_str());
+  }
+  keywords.push_back(nullptr);
+  values.push_back(nullptr);
+  const std::vector<std::string> secrets = SecretsOf(target.text, parsed.get());
+  PGconn* connection = PQconnectdbParams(keywords.data(), values.data(), 0);
   if (connection == nullptr || PQstatus(connection) != CONNECTION_OK) {
-    error = shown + ": cannot connect: " + Scrubbed(connection ? PQerrorMessage(connection) : "out of memory", passwords);
+    std::string why = Scrubbed(connection ? PQerrorMessage(connection) : "out of memory", secrets);
     PQfinish(connection);
-    return nullptr;
+    if (why.find("timeout expired") != std::string::npos) {
+      why = "the server did not answer within " + connectTimeout + " s (--timeout)";
+    }
+    return sys::Failure(target.shown + ": cannot connect: " + why);
   }
   if (PQsetClientEncoding(connection, "UTF8") != 0) {
-    error = shown + ": the server does not take UTF-8 text";
     PQfinish(connection);
-    return nullptr;
+    return sys::Failure(target.shown + ": the server does not take UTF-8 text");
   }
-  auto survey = std::make_unique<PostgresDb>(connection, passwords);
-  if (!survey->CreateSchema()) {
-    error = shown + ": " + survey->Error();
-    return nullptr;
+  auto survey = std::make_unique<PostgresDb>(connection, secrets, std::chrono::seconds(options.timeoutSeconds));
+  // A reader needs nothing created; a role that may only SELECT reads as well as any.
+  if (options.access == DbAccess::Import) {
+    if (sys::Status made = survey->CreateSchema(); !made) return sys::Failure(target.shown + ": " + made.Reason());
   }
-  return survey;
+  return std::unique_ptr<SurveyDb>(std::move(survey));
 }
 
 }  // namespace kq3db

@@ -34,7 +34,11 @@ std::string Shown(const Value& v, ColumnKind kind) {
     return text;
   }
   if (const auto* r = std::get_if<double>(&v)) {
-    std::snprintf(text, sizeof text, kind == ColumnKind::Coordinate ? "%.7f" : kind == ColumnKind::Decibels ? "%.1f" : "%g", *r);
+    const char* form = kind == ColumnKind::Coordinate                                   ? "%.7f"
+                       : kind == ColumnKind::Decibels || kind == ColumnKind::Metres    ? "%.1f"
+                       : kind == ColumnKind::Ratio                                     ? "%.2f"
+                                                                                       : "%g";
+    std::snprintf(text, sizeof text, form, *r);
     return text;
   }
   return "";

@@ -16,6 +16,8 @@ enum class ColumnKind {
   Time,        // seconds since 1970, shown as "2026-06-15T09:30:00Z"
   Coordinate,  // degrees, seven decimals (about a centimetre)
   Decibels,    // dBm with one decimal
+  Metres,      // one decimal; also degrees of a bearing
+  Ratio,       // two decimals (a path-loss exponent)
 };
 
 struct Column {

@@ -4,7 +4,7 @@ namespace kq3db {
 
 RowPipe::RowPipe(SurveyDb& db) : db_(db), writer_([this] { Write(); }) {}
 
-RowPipe::~RowPipe() { Finish(); }
+RowPipe::~RowPipe() { (void)Finish(); }
 
 void RowPipe::Push(BulkTable table, const Value* row) {
   if (failed_.load(std::memory_order_relaxed)) return;
@@ -26,8 +26,8 @@ void RowPipe::Send() {
   changed_.notify_all();
 }
 
-bool RowPipe::Finish() {
-  if (finished_) return !failed_;
+sys::Status RowPipe::Finish() {
+  if (finished_) return failure_;
   finished_ = true;
   if (!filling_.tables.empty()) Send();
   {
@@ -36,7 +36,7 @@ bool RowPipe::Finish() {
   }
   changed_.notify_all();
   writer_.join();
-  return !failed_;
+  return failure_;
 }
 
 void RowPipe::Write() {
@@ -52,7 +52,12 @@ void RowPipe::Write() {
     }
     const Value* row = batch.values.data();
     for (BulkTable table : batch.tables) {
-      if (!failed_ && !db_.Append(table, row)) failed_ = true;
+      if (!failed_) {
+        if (sys::Status added = db_.Append(table, row); !added) {
+          failure_ = std::move(added);
+          failed_ = true;
+        }
+      }
       row += BulkColumns(table).size();
     }
     batch.tables.clear();

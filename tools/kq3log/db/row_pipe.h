@@ -29,9 +29,9 @@ class RowPipe {
   // Copies the row (as many values as the table has columns). Once a write failed, rows are
   // dropped.
   void Push(BulkTable table, const Value* row);
-  // Sends the last rows, waits until the writer has written all and stopped; false when any row
-  // could not be added (db.Error() says why). `db` is the caller's again afterwards.
-  bool Finish();
+  // Sends the last rows, waits until the writer has written all and stopped; fails with the
+  // database's reason when a row could not be added. `db` is the caller's again afterwards.
+  sys::Status Finish();
 
  private:
   struct Batch {
@@ -50,6 +50,7 @@ class RowPipe {
   std::vector<Batch> spare_;  // emptied batches, under lock_
   bool done_ = false;         // under lock_
   std::atomic<bool> failed_{false};
+  sys::Status failure_;  // the first refusal; written by the writer before it sets failed_
   bool finished_ = false;
   std::thread writer_;
 };

@@ -34,6 +34,9 @@ constexpr const char* TABLES[] = {
     " id {ID},"
     " sha256 TEXT NOT NULL UNIQUE,"
     " source TEXT NOT NULL,"
+    " unit TEXT NOT NULL DEFAULT '',"
+    " start_sha256 TEXT,"
+    " length {I},"
     " serial TEXT NOT NULL,"
     " firmware TEXT NOT NULL,"
     " first_time {I},"
@@ -68,13 +71,31 @@ constexpr const char* TABLES[] = {
     " level {I} NOT NULL,"
     " channel {I} NOT NULL,"
     " latitude {R},"
-    " longitude {R})",
+    " longitude {R},"
+    " tuned {I})",
     "CREATE TABLE IF NOT EXISTS band_sweeps ("
     " walk_id {I} NOT NULL,"
     " time {I},"
     " peak_mhz {R} NOT NULL,"
     " peak_dbm {R} NOT NULL,"
     " samples {B} NOT NULL)",
+};
+
+// Columns a database made by an earlier kq3log lacks; they are added to it on its next import.
+struct LaterColumnText {
+  const char* table;
+  const char* column;
+  const char* type;
+};
+constexpr LaterColumnText LATER_COLUMNS[] = {
+    {"walks", "unit", "TEXT NOT NULL DEFAULT ''"},
+    {"walks", "start_sha256", "TEXT"},
+    {"walks", "length", "{I}"},
+    {"observations", "tuned", "{I}"},
+};
+
+constexpr const char* INDEXES[] = {
+    "CREATE INDEX IF NOT EXISTS walks_by_start ON walks (start_sha256)",
 };
 
 }  // namespace
@@ -85,5 +106,14 @@ std::vector<std::string> SchemaStatements(SqlDialect dialect) {
   for (const char* table : TABLES) statements.push_back(Typed(table, types));
   return statements;
 }
+
+std::vector<LaterColumn> LaterColumns(SqlDialect dialect) {
+  const TypeNames& types = dialect == SqlDialect::Sqlite ? SQLITE_TYPES : POSTGRES_TYPES;
+  std::vector<LaterColumn> columns;
+  for (const LaterColumnText& c : LATER_COLUMNS) columns.push_back({c.table, c.column, Typed(c.type, types)});
+  return columns;
+}
+
+std::vector<std::string> IndexStatements() { return {std::begin(INDEXES), std::end(INDEXES)}; }
 
 }  // namespace kq3db

@@ -1,8 +1,17 @@
 #include "kq3log/db/walk_import.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <filesystem>
 #include <map>
 #include <optional>
 
+#include "kq3log/db/log_pieces.h"
 #include "kq3log/db/row_pipe.h"
 #include "kq3log/sighting_table.h"
 #include "kq3log/text_escape.h"
@@ -11,6 +20,7 @@
 #include "logreader/dot11_summary.h"
 #include "logreader/gps_fix.h"
 #include "logreader/record_types.h"
+#include "record/capture_log.h"
 
 namespace kq3db {
 
@@ -48,6 +58,15 @@ int64_t GpsEpochSeconds(const lr::GpsFix& fix) {
          fix.second;
 }
 
+}  // namespace
+
+bool OnTheGlobe(double latitude, double longitude) {
+  return std::isfinite(latitude) && std::isfinite(longitude) && std::fabs(latitude) <= 90 &&
+         std::fabs(longitude) <= 180;
+}
+
+namespace {
+
 // The GPS receiver's date before it has one is all zeros; such a time says nothing.
 bool HasGpsDate(const lr::GpsFix& fix) { return fix.year > 0 && fix.month >= 1 && fix.month <= 12 && fix.day >= 1; }
 
@@ -61,17 +80,51 @@ struct WalkAp {
   std::optional<double> latitude, longitude;
 };
 
+// Turns the records from `firstNewByte` on into rows; those before it (pieces the database holds
+// already) only tell who logged and keep the GPS fix's age.
 class ImportSink : public kq3log::RecordSink {
  public:
-  ImportSink(RowPipe& rows, int64_t walkId) : rows_(rows), walkId_(walkId) {
+  ImportSink(int64_t walkId, uint64_t firstNewByte, PieceHasher& piece)
+      : walkId_(walkId), firstNewByte_(firstNewByte), piece_(piece) {
     observation_.resize(BulkColumns(BulkTable::Observations).size());
     fix_.resize(BulkColumns(BulkTable::Fixes).size());
     sweep_.resize(BulkColumns(BulkTable::BandSweeps).size());
   }
 
+  // Where the rows go; the pipe is replaced at every commit of a followed log.
+  void WriteTo(RowPipe* rows) { rows_ = rows; }
+  // Called after each record of the new piece (a followed log commits from there).
+  void AfterEachRecord(std::function<void()> hook) { afterRecord_ = std::move(hook); }
+  // Whether the log was cleared and begun anew while it was followed: its records are another log's.
+  bool LogReplaced() const { return replaced_; }
+
   void OnRecord(const lr::LogRecord& record, const lr::LogContext& context) override {
+    if (replaced_ || record.offset < lastOffset_) {
+      replaced_ = true;
+      return;
+    }
+    lastOffset_ = record.offset;
+    OnRecordOfThisLog(record, context);
+    if (record.offset >= firstNewByte_ && afterRecord_) afterRecord_();
+  }
+
+  void OnRecordOfThisLog(const lr::LogRecord& record, const lr::LogContext& context) {
     const std::optional<int64_t> now =
         context.Time() ? std::optional<int64_t>(context.Time()->EpochSeconds()) : std::nullopt;
+    if (record.offset < firstNewByte_) {
+      switch (record.type) {
+        case lr::MSG_FIRMWARE_VERSION: firmware_ = lr::DecodeText(record.Body()); break;
+        case lr::MSG_SERIAL_NUMBER: serial_ = lr::DecodeText(record.Body()); break;
+        case lr::MSG_GPS_RECORD:
+          NoteFix(context, now);
+          break;
+        default: break;
+      }
+      return;
+    }
+    ++records_;
+    end_ = record.offset + record::RECORD_HEADER_SIZE + record.payload.Size();
+    HashRecord(record);
     if (record.IsTimeStamp()) {
       if (!firstTime_) firstTime_ = now;
       lastTime_ = now;
@@ -93,12 +146,16 @@ class ImportSink : public kq3log::RecordSink {
   const std::string& Serial() const { return serial_; }
   const std::optional<int64_t>& FirstTime() const { return firstTime_; }
   const std::optional<int64_t>& LastTime() const { return lastTime_; }
+  // The records of the new piece, and the byte after its last one.
+  uint64_t Records() const { return records_; }
+  uint64_t End() const { return end_; }
 
  private:
-  // The position of the latest report, while it has a fix and is recent enough to place a frame.
+  // The position of the latest report, while it has a fix on the globe and is recent enough to
+  // place a frame.
   const lr::GpsFix* CurrentFix(const lr::LogContext& context, const std::optional<int64_t>& now) const {
     const lr::GpsFix* fix = context.Position();
-    if (fix == nullptr) return nullptr;
+    if (fix == nullptr || !OnTheGlobe(fix->latitude, fix->longitude)) return nullptr;
     if (now && fixTime_ && *now - *fixTime_ > FIX_CURRENT_SECONDS) return nullptr;
     return fix;
   }
@@ -106,7 +163,13 @@ class ImportSink : public kq3log::RecordSink {
   void AddFix(const lr::LogRecord& record, const lr::LogContext& context, const std::optional<int64_t>& now) {
     const auto fix = lr::DecodeGpsFix(record.Body());
     if (!fix) return;
-    if (context.Position() != nullptr) fixTime_ = now;
+    // A report whose position is off the globe places nothing and is not kept: its numbers are
+    // damage, not a place, and a map would draw cells past the poles from them.
+    if (!OnTheGlobe(fix->latitude, fix->longitude)) {
+      ++counts_.offTheGlobe;
+      return;
+    }
+    NoteFix(context, now);
     fix_[0] = walkId_;
     fix_[1] = OptionalTime(now);
     fix_[2] = HasGpsDate(*fix) ? Value(GpsEpochSeconds(*fix)) : Value(std::monostate{});
@@ -150,8 +213,12 @@ class ImportSink : public kq3log::RecordSink {
     observation_[2] = MacTextOf(*frame->transmitter);
     observation_[3] = static_cast<int64_t>(capture->rssiDbm);
     observation_[4] = static_cast<int64_t>(channel);
-    observation_[5] = at ? Value(at->latitude) : Value(std::monostate{});
-    observation_[6] = at ? Value(at->longitude) : Value(std::monostate{});
+    double latitude = 0, longitude = 0;
+    if (at) WhereAt(*at, now, latitude, longitude);
+    observation_[5] = at ? Value(latitude) : Value(std::monostate{});
+    observation_[6] = at ? Value(longitude) : Value(std::monostate{});
+    // The channel the board listened on: a frame heard off its own channel is heard weaker.
+    observation_[7] = static_cast<int64_t>(context.Channel());
     Append(BulkTable::Observations, observation_);
     ++counts_.observations;
     // An access point announces its network from its own address (as kq3log's map exports count them).
@@ -178,15 +245,69 @@ class ImportSink : public kq3log::RecordSink {
     }
   }
 
-  void Append(BulkTable table, const Row& row) { rows_.Push(table, row.data()); }
+  void Append(BulkTable table, const Row& row) { rows_->Push(table, row.data()); }
 
-  RowPipe& rows_;
+  // The record's bytes as the file holds them, into the piece's hashes.
+  void HashRecord(const lr::LogRecord& record) {
+    const size_t length = record.payload.Size();
+    bytes_.resize(record::RECORD_HEADER_SIZE + length);
+    bytes_[0] = record.type;
+    bytes_[1] = static_cast<uint8_t>(length & 0xFF);
+    bytes_[2] = static_cast<uint8_t>(length >> 8);
+    record.payload.CopyOut(0, bytes_.data() + record::RECORD_HEADER_SIZE, length);
+    piece_.Add(bytes_.data(), bytes_.size());
+  }
+
+  RowPipe* rows_ = nullptr;
   int64_t walkId_;
+  uint64_t firstNewByte_;
+  PieceHasher& piece_;
+  std::vector<uint8_t> bytes_;
+  std::function<void()> afterRecord_;
+  uint64_t lastOffset_ = 0;
+  bool replaced_ = false;
+  uint64_t records_ = 0;
+  uint64_t end_ = 0;
   Row observation_, fix_, sweep_;
   ImportCounts counts_;
   std::map<lr::MacAddress, WalkAp> aps_;
   std::string firmware_, serial_;
+  // A fix with a position: its time, and the motion since the one before (degrees a second).
+  void NoteFix(const lr::LogContext& context, const std::optional<int64_t>& now) {
+    const lr::GpsFix* fix = context.Position();
+    if (fix == nullptr || !OnTheGlobe(fix->latitude, fix->longitude)) return;
+    moving_ = false;
+    if (now && fixTime_ && *now > *fixTime_ && *now - *fixTime_ <= MOTION_SECONDS) {
+      const double seconds = static_cast<double>(*now - *fixTime_);
+      latitudePerSecond_ = (fix->latitude - fixLatitude_) / seconds;
+      longitudePerSecond_ = (fix->longitude - fixLongitude_) / seconds;
+      moving_ = std::fabs(longitudePerSecond_) < 1.0;  // not across the antimeridian
+    }
+    fixTime_ = now;
+    fixLatitude_ = fix->latitude;
+    fixLongitude_ = fix->longitude;
+  }
+
+  // Where the unit was when it heard a frame: the latest fix carried on along the motion since the
+  // fix before. The log's clock counts whole seconds, so a frame in the fix's own second came on
+  // average half a second after it; a unit driving at 10 m/s would otherwise put every frame
+  // 5 m behind where it was heard.
+  void WhereAt(const lr::GpsFix& fix, const std::optional<int64_t>& now, double& latitude, double& longitude) const {
+    latitude = fix.latitude;
+    longitude = fix.longitude;
+    if (!moving_ || !now || !fixTime_ || fix.latitude != fixLatitude_ || fix.longitude != fixLongitude_) return;
+    const double after = std::min(static_cast<double>(*now - *fixTime_) + 0.5, static_cast<double>(MOTION_SECONDS));
+    latitude = std::clamp(fix.latitude + latitudePerSecond_ * after, -90.0, 90.0);
+    longitude = std::clamp(fix.longitude + longitudePerSecond_ * after, -180.0, 180.0);
+  }
+
+  // Fixes farther apart than this tell nothing of the motion between them.
+  static constexpr int64_t MOTION_SECONDS = 2;
+
   std::optional<int64_t> firstTime_, lastTime_, fixTime_;
+  double fixLatitude_ = 0, fixLongitude_ = 0;
+  double latitudePerSecond_ = 0, longitudePerSecond_ = 0;
+  bool moving_ = false;
 };
 
 // Folds this walk's view of an access point into the survey's: the earliest first sighting, the
@@ -220,7 +341,7 @@ constexpr char MERGE_ACCESS_POINT[] =
 
 Value Optional(const std::optional<double>& v) { return v ? Value(*v) : Value(std::monostate{}); }
 
-bool MergeAccessPoints(SurveyDb& db, const ImportSink& sink, int64_t walkId) {
+sys::Status MergeAccessPoints(SurveyDb& db, const ImportSink& sink, int64_t walkId) {
   for (const auto& [mac, ap] : sink.AccessPoints()) {
     const std::vector<Value> params = {lr::MacText(mac),
                                        ap.ssid,
@@ -233,73 +354,194 @@ bool MergeAccessPoints(SurveyDb& db, const ImportSink& sink, int64_t walkId) {
                                        Optional(ap.latitude),
                                        Optional(ap.longitude),
                                        walkId};
-    if (!db.Execute(MERGE_ACCESS_POINT, params)) return false;
+    if (sys::Status merged = db.Execute(MERGE_ACCESS_POINT, params); !merged) return merged;
   }
-  return true;
+  return {};
 }
 
-ImportResult Failed(SurveyDb& db, ImportResult result) {
-  result.status = ImportStatus::DatabaseFailed;
-  result.error = db.Error();
+// Ends the walk's transaction for a failure of any kind, keeping its reason.
+template <typename T>
+sys::Failure Abandoned(SurveyDb& db, const sys::Result<T>& failure) {
   db.Rollback();
-  return result;
+  return sys::Failure(failure.Reason());
+}
+
+
+// The walk's row as it stands: its piece so far, its unit, times and damage.
+sys::Status UpdateWalk(SurveyDb& db, const ImportSink& sink, const PieceHashes& piece, uint64_t firstNew,
+                       const kq3log::WalkOutcome& outcome, const std::string& unit, int64_t walkId) {
+  const auto& damage = outcome.damage;
+  // The identity the log holds comes first; --unit names a unit whose log holds none.
+  const std::string unitName = !sink.Serial().empty() ? sink.Serial() : unit;
+  const uint64_t end = std::max(sink.End(), firstNew);
+  const std::vector<Value> walk = {piece.sha256,
+                                   piece.startSha256,
+                                   static_cast<int64_t>(end - firstNew),
+                                   unitName,
+                                   sink.Serial(),
+                                   sink.Firmware(),
+                                   OptionalTime(sink.FirstTime()),
+                                   OptionalTime(sink.LastTime()),
+                                   static_cast<int64_t>(sink.Records()),
+                                   damage ? Value(static_cast<int64_t>(damage->offset)) : Value(std::monostate{}),
+                                   damage ? Value(damage->reason) : Value(std::monostate{}),
+                                   walkId};
+  return db.Execute("UPDATE walks SET sha256 = ?, start_sha256 = ?, length = ?, unit = ?, serial = ?,"
+                    " firmware = ?, first_time = ?, last_time = ?, records = ?, damaged_at = ?,"
+                    " damage = ? WHERE id = ?",
+                    walk);
+}
+
+sys::Result<std::string> ReadHeader(const std::string& path) {
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!file) return sys::Failure(path + ": " + std::strerror(errno));
+  std::string header(LOG_HEADER_BYTES, '\0');
+  header.resize(std::fread(header.data(), 1, header.size(), file.get()));
+  return header;
 }
 
 }  // namespace
 
-ImportResult ImportLog(SurveyDb& db, const std::string& path, const std::string& sha256,
-                       const kq3log::WalkSettings& settings) {
+sys::Result<ImportResult> ImportLog(SurveyDb& db, const std::string& path, const std::string& sha256,
+                                    const kq3log::WalkSettings& settings, const std::string& unit,
+                                    const FollowSettings* follow) {
   ImportResult result;
-  if (!db.Begin()) return Failed(db, result);
+  if (sys::Status begun = db.Begin(); !begun) return Abandoned(db, begun);
+  // The whole file, as walks of every kq3log knew their log (a followed log grows: no such hash).
   bool known = false;
-  if (!db.Execute("SELECT id FROM walks WHERE sha256 = ?", {sha256}, [&known](const Row&) {
-        known = true;
-        return false;
-      })) {
-    return Failed(db, result);
+  if (!follow) {
+    if (sys::Status looked = db.Execute("SELECT id FROM walks WHERE sha256 = ?", {sha256}, [&known](const Row&) {
+          known = true;
+          return false;
+        });
+        !looked) {
+      return Abandoned(db, looked);
+    }
   }
   if (known) {
     db.Rollback();
     result.status = ImportStatus::AlreadyThere;
+    result.knownWalks = {sha256.substr(0, 16)};
     return result;
   }
+  std::error_code statFailed;
+  const uint64_t size = std::filesystem::file_size(path, statFailed);
+  if (statFailed) return Abandoned(db, sys::Status::Failure(path + ": " + statFailed.message()));
+  auto firstNew = FirstNewByte(db, path, size, result.knownWalks);
+  if (!firstNew) return Abandoned(db, firstNew);
+  if (!follow && !result.knownWalks.empty() && *firstNew >= size) {
+    db.Rollback();
+    result.status = ImportStatus::AlreadyThere;
+    return result;
+  }
+  auto header = ReadHeader(path);
+  if (!header) return Abandoned(db, header);
+  // The walk's own key is known only once its piece has been read; until then it holds a
+  // stand-in no other walk can have.
   int64_t walkId = -1;
-  const bool added = db.Execute(
-      "INSERT INTO walks (sha256, source, serial, firmware, records) VALUES (?, ?, ?, ?, ?) RETURNING id",
-      {sha256, path, std::string(), std::string(), int64_t{0}}, [&walkId](const Row& row) {
+  const std::string standIn = (follow ? "following " + path : sha256) + "@" + std::to_string(*firstNew) + "@" +
+                              std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
+  sys::Status added = db.Execute(
+      "INSERT INTO walks (sha256, source, unit, serial, firmware, records) VALUES (?, ?, ?, ?, ?, ?) RETURNING id",
+      {standIn, path, unit, std::string(), std::string(), int64_t{0}}, [&walkId](const Row& row) {
         if (const auto* id = std::get_if<int64_t>(&row[0])) walkId = *id;
         return false;
       });
-  if (!added || walkId < 0) return Failed(db, result);
+  if (!added) return Abandoned(db, added);
+  if (walkId < 0) return Abandoned(db, sys::Status::Failure("the new walk got no number"));
 
-  // The log is read on this thread while another writes its rows.
-  RowPipe rows(db);
-  ImportSink sink(rows, walkId);
-  result.outcome = kq3log::WalkLog(path, sink, settings);
-  if (!rows.Finish() || !db.Flush()) return Failed(db, result);
-  if (result.outcome.NothingRead()) {
+  PieceHasher piece;
+  if (!piece.Ready()) return Abandoned(db, sys::Status::Failure("SHA-256 is not available"));
+  piece.Add(reinterpret_cast<const uint8_t*>(header->data()), header->size());
+  ImportSink sink(walkId, *firstNew, piece);
+  auto rows = std::make_unique<RowPipe>(db);  // the log is read on this thread while it writes
+  sink.WriteTo(rows.get());
+  kq3log::WalkSettings walking = settings;
+
+  // A followed log is committed every few seconds, each time as far as it was read: the walk's
+  // piece grows, and an import started after a failure goes on from the last commit.
+  sys::Status failed;
+  volatile std::sig_atomic_t stop = 0;
+  uint64_t committedRecords = 0;
+  auto nextCommit = std::chrono::steady_clock::now();
+  auto commitNow = [&]() -> sys::Status {
+    if (sys::Status written = rows->Finish(); !written) return written;
+    if (sink.Records() > committedRecords) {
+      if (sys::Status updated = UpdateWalk(db, sink, piece.Hashes(), *firstNew, result.outcome, unit, walkId); !updated) {
+        return updated;
+      }
+      if (sys::Status merged = MergeAccessPoints(db, sink, walkId); !merged) return merged;
+      if (sys::Status committed = db.Commit(); !committed) return committed;
+      committedRecords = sink.Records();
+      // Later commits only add to this walk: the turn that guards the search for what is new is
+      // not needed again, so units following into one server do not wait for each other.
+      if (sys::Status begun = db.Begin(false); !begun) return begun;
+    }
+    rows = std::make_unique<RowPipe>(db);
+    sink.WriteTo(rows.get());
+    return {};
+  };
+  // Until it holds a whole start window, a piece is not committed: a log's first bytes (a time
+  // stamp, the board's identity) can be another unit's as well, and a piece that short could be
+  // taken for the other unit's.
+  auto commitWhenDue = [&] {
+    if (!failed || std::chrono::steady_clock::now() < nextCommit || piece.Length() < START_WINDOW) return;
+    failed = commitNow();
+    nextCommit = std::chrono::steady_clock::now() + std::chrono::seconds(follow->commitSeconds);
+    if (!failed) stop = 1;
+  };
+  if (follow) {
+    walking.follow = true;
+    walking.stop = &stop;
+    sink.AfterEachRecord(commitWhenDue);
+    walking.caughtUp = [&] {
+      commitWhenDue();
+      if (sink.LogReplaced() || (follow->stop != nullptr && *follow->stop != 0)) stop = 1;
+    };
+  }
+  result.outcome = kq3log::WalkLog(path, sink, walking);
+  if (!failed) return Abandoned(db, failed);
+  if (sys::Status written = rows->Finish(); !written) return Abandoned(db, written);
+  if (sys::Status flushed = db.Flush(); !flushed) return Abandoned(db, flushed);
+  if (result.outcome.NothingRead() && committedRecords == 0) {
     db.Rollback();
     result.status = ImportStatus::NothingRead;
     return result;
   }
-  const auto& damage = result.outcome.damage;
-  const std::vector<Value> walk = {sink.Serial(),
-                                   sink.Firmware(),
-                                   OptionalTime(sink.FirstTime()),
-                                   OptionalTime(sink.LastTime()),
-                                   static_cast<int64_t>(result.outcome.records),
-                                   damage ? Value(static_cast<int64_t>(damage->offset)) : Value(std::monostate{}),
-                                   damage ? Value(damage->reason) : Value(std::monostate{}),
-                                   walkId};
-  if (!db.Execute("UPDATE walks SET serial = ?, firmware = ?, first_time = ?, last_time = ?, records = ?,"
-                  " damaged_at = ?, damage = ? WHERE id = ?",
-                  walk) ||
-      !MergeAccessPoints(db, sink, walkId) || !db.Commit()) {
-    return Failed(db, result);
+  if (!result.knownWalks.empty() && sink.Records() == 0) {
+    // What follows the pieces already held is not a whole record yet (a write cut short).
+    db.Rollback();
+    result.status = ImportStatus::AlreadyThere;
+    return result;
   }
+  const PieceHashes hashes = piece.Hashes();
+  if (!follow) {
+    bool pieceKnown = false;
+    if (sys::Status looked = db.Execute("SELECT id FROM walks WHERE sha256 = ?", {hashes.sha256}, [&](const Row&) {
+          pieceKnown = true;
+          return false;
+        });
+        !looked) {
+      return Abandoned(db, looked);
+    }
+    if (pieceKnown) {
+      // The new bytes are a log imported on its own before, by a kq3log that kept no pieces.
+      db.Rollback();
+      result.status = ImportStatus::AlreadyThere;
+      result.knownWalks.push_back(hashes.sha256.substr(0, 16));
+      return result;
+    }
+  }
+  if (sys::Status updated = UpdateWalk(db, sink, hashes, *firstNew, result.outcome, unit, walkId); !updated) {
+    return Abandoned(db, updated);
+  }
+  if (sys::Status merged = MergeAccessPoints(db, sink, walkId); !merged) return Abandoned(db, merged);
+  if (sys::Status committed = db.Commit(); !committed) return Abandoned(db, committed);
   result.counts = sink.Counts();
   result.counts.accessPoints = sink.AccessPoints().size();
+  result.key = hashes.sha256.substr(0, 16);
   result.status = ImportStatus::Imported;
+  result.logReplaced = sink.LogReplaced();
   return result;
 }
 

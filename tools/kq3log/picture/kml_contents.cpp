@@ -55,12 +55,9 @@ void Collect(const xmlNode* node, KmlContents& contents) {
 
 }  // namespace
 
-std::optional<KmlContents> ReadKml(const std::string& path, std::string& error) {
+sys::Result<KmlContents> ReadKml(const std::string& path) {
   xmlDocPtr doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  if (doc == nullptr) {
-    error = path + ": not a well-formed XML file";
-    return std::nullopt;
-  }
+  if (doc == nullptr) return sys::Failure(path + ": not a well-formed XML file");
   KmlContents contents;
   Collect(xmlDocGetRootElement(doc), contents);
   xmlFreeDoc(doc);

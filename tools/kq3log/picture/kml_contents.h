@@ -1,9 +1,10 @@
 // The parts of a kq3log KML file that the picture shows: the track's points and the pins.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/sys/result.h"
 
 struct GeoPoint {
   double longitude = 0;
@@ -21,5 +22,5 @@ struct KmlContents {
   std::vector<KmlPin> pins;
 };
 
-// Empty with a one-line reason in `error` when the file is not readable KML.
-std::optional<KmlContents> ReadKml(const std::string& path, std::string& error);
+// The file's track and pins, or why it is not readable KML.
+sys::Result<KmlContents> ReadKml(const std::string& path);
