@@ -38,9 +38,9 @@ void ReadToEnd(SweepSource& source) {
 }
 
 std::unique_ptr<SweepSource> ReadFile(const std::string& name) {
-  std::string error;
-  std::unique_ptr<SweepSource> source = SweepSource::OpenFile(SweepFile(name), error);
-  EXPECT_TRUE(source) << error;
+  auto opened = SweepSource::OpenFile(SweepFile(name));
+  EXPECT_TRUE(opened) << opened.Reason();
+  std::unique_ptr<SweepSource> source = opened ? *std::move(opened) : nullptr;
   if (source) ReadToEnd(*source);
   return source;
 }
@@ -139,9 +139,9 @@ TEST(SweepSource, NoSweepNoMessages) {
 }
 
 TEST(SweepSource, AMissingFileIsOneLine) {
-  std::string error;
-  EXPECT_FALSE(SweepSource::OpenFile("/nonexistent/sweeps.csv", error));
-  EXPECT_EQ(error, "/nonexistent/sweeps.csv: No such file or directory");
+  const auto opened = SweepSource::OpenFile("/nonexistent/sweeps.csv");
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(opened.Reason(), "/nonexistent/sweeps.csv: No such file or directory");
 }
 
 TEST(SweepSource, TheSummaryCountsWhatWasSkipped) {
@@ -153,9 +153,9 @@ TEST(SweepSource, TheSummaryCountsWhatWasSkipped) {
 }
 
 TEST(SweepSource, RunsAProgramAndReadsItsOutput) {
-  std::string error;
-  std::unique_ptr<SweepSource> source = SweepSource::RunCommand("cat " + SweepFile("hackrf_sweep.csv"), error);
-  ASSERT_TRUE(source) << error;
+  auto started = SweepSource::RunCommand("cat " + SweepFile("hackrf_sweep.csv"));
+  ASSERT_TRUE(started) << started.Reason();
+  std::unique_ptr<SweepSource> source = *std::move(started);
   ReadToEnd(*source);
   EXPECT_EQ(source->Counts().sweeps, 2u);
   EXPECT_TRUE(source->BandSweepMessage());
@@ -167,13 +167,11 @@ TEST(SweepSource, RunsAProgramAndReadsItsOutput) {
 TEST(SweepSource, TheCommandLineReachesNoShell) {
   kq3test::TempFolder scratch;
   const std::filesystem::path marker = scratch.Path() / "marker";
-  std::string error;
   // Under a shell the ; would run touch; here it is one more word, the name of a file cat cannot open.
-  std::unique_ptr<SweepSource> source =
-      SweepSource::RunCommand("cat " + SweepFile("hackrf_sweep.csv") + " ';touch " + marker.string() + "' $(touch " +
-                                  marker.string() + ")",
-                              error);
-  ASSERT_TRUE(source) << error;
+  auto started = SweepSource::RunCommand("cat " + SweepFile("hackrf_sweep.csv") + " ';touch " + marker.string() +
+                                         "' $(touch " + marker.string() + ")");
+  ASSERT_TRUE(started) << started.Reason();
+  std::unique_ptr<SweepSource> source = *std::move(started);
   ReadToEnd(*source);
   EXPECT_FALSE(std::filesystem::exists(marker));
   EXPECT_EQ(source->Counts().sweeps, 2u) << "cat printed the real file before failing on the others";
@@ -181,17 +179,18 @@ TEST(SweepSource, TheCommandLineReachesNoShell) {
 }
 
 TEST(SweepSource, AProgramThatCannotRunIsOneLine) {
-  std::string error;
-  EXPECT_FALSE(SweepSource::RunCommand("kq3-no-such-sweep-program -f 2400:2500", error));
-  EXPECT_EQ(error, "cannot run kq3-no-such-sweep-program: No such file or directory");
-  EXPECT_FALSE(SweepSource::RunCommand("hackrf_sweep 'unclosed", error));
-  EXPECT_EQ(error, "\"hackrf_sweep 'unclosed\" has an unclosed '");
+  const auto missing = SweepSource::RunCommand("kq3-no-such-sweep-program -f 2400:2500");
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(missing.Reason(), "cannot run kq3-no-such-sweep-program: No such file or directory");
+  const auto unclosed = SweepSource::RunCommand("hackrf_sweep 'unclosed");
+  EXPECT_FALSE(unclosed);
+  EXPECT_EQ(unclosed.Reason(), "\"hackrf_sweep 'unclosed\" has an unclosed '");
 }
 
 TEST(SweepSource, EndsItsProgramWithIt) {
-  std::string error;
-  std::unique_ptr<SweepSource> source = SweepSource::RunCommand("sleep 600", error);
-  ASSERT_TRUE(source) << error;
+  auto started = SweepSource::RunCommand("sleep 600");
+  ASSERT_TRUE(started) << started.Reason();
+  std::unique_ptr<SweepSource> source = *std::move(started);
   const pid_t child = source->ChildPid();
   ASSERT_GT(child, 0);
   EXPECT_EQ(kill(child, 0), 0);
@@ -243,10 +242,10 @@ TEST(SweepSource, TheProgramGetsNothingOfTheRadiosButItsStreams) {
   const std::filesystem::path held = scratch.Path() / "held";
   const int leaky = ::open(SweepFile("hackrf_sweep.csv").c_str(), O_RDONLY);  // no close-on-exec
   ASSERT_GE(leaky, 0);
-  std::string error;
-  std::unique_ptr<SweepSource> source = SweepSource::RunCommand("python3 " + probe.string() + " " + held.string(), error);
+  auto started = SweepSource::RunCommand("python3 " + probe.string() + " " + held.string());
   ::close(leaky);
-  ASSERT_TRUE(source) << error;
+  ASSERT_TRUE(started) << started.Reason();
+  std::unique_ptr<SweepSource> source = *std::move(started);
   ReadToEnd(*source);
   EXPECT_NE(source->Summary().find("python3 exited with status 0"), std::string::npos) << source->Summary();
   EXPECT_EQ(ReadText(held), "") << "descriptors of the radio's the program held";
@@ -260,9 +259,9 @@ TEST(SweepSource, WhatTheProgramLeavesInItsGroupEndsWithIt) {
   const std::filesystem::path program = WriteFile(scratch.Path(), "sweep.sh",
       "sh -c 'trap \"\" TERM; echo $$ > \"$1\"; exec sleep 600' helper \"$1\" &\n"
       "wait\n");
-  std::string error;
-  std::unique_ptr<SweepSource> source = SweepSource::RunCommand("sh " + program.string() + " " + pidFile.string(), error);
-  ASSERT_TRUE(source) << error;
+  auto started = SweepSource::RunCommand("sh " + program.string() + " " + pidFile.string());
+  ASSERT_TRUE(started) << started.Reason();
+  std::unique_ptr<SweepSource> source = *std::move(started);
   pid_t helper = 0;
   ASSERT_TRUE(kq3test::Eventually([&] {
     std::ifstream(pidFile) >> helper;
@@ -291,18 +290,17 @@ const WordsCase WORDS_CASES[] = {
 
 TEST(CommandWords, SplitsLikeAShellWithoutBeingOne) {
   for (const WordsCase& c : WORDS_CASES) {
-    std::string error;
-    const std::optional<std::vector<std::string>> words = SplitCommandWords(c.text, error);
-    ASSERT_TRUE(words) << c.text << ": " << error;
+    const sys::Result<std::vector<std::string>> words = SplitCommandWords(c.text);
+    ASSERT_TRUE(words) << c.text << ": " << words.Reason();
     EXPECT_EQ(*words, c.words) << c.text;
   }
 }
 
 TEST(CommandWords, RefusesWhatItCannotSplit) {
   for (const char* text : {"", "   ", "prog 'open", "prog \"open", "prog \\"}) {
-    std::string error;
-    EXPECT_FALSE(SplitCommandWords(text, error)) << text;
-    EXPECT_FALSE(error.empty()) << text;
+    const auto words = SplitCommandWords(text);
+    EXPECT_FALSE(words) << text;
+    EXPECT_FALSE(words.Reason().empty()) << text;
   }
 }
 

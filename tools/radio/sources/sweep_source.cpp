@@ -40,46 +40,36 @@ std::string DescribeWait(int status) {
 SweepSource::SweepSource(int fd, bool ownsFd, pid_t child, std::string name)
     : fd_(fd), ownsFd_(ownsFd), child_(child), name_(std::move(name)), splitter_(MAX_SWEEP_LINE_BYTES) {}
 
-std::unique_ptr<SweepSource> SweepSource::OpenFile(const std::string& path, std::string& error) {
+sys::Result<std::unique_ptr<SweepSource>> SweepSource::OpenFile(const std::string& path) {
   if (path == "-") return std::unique_ptr<SweepSource>(new SweepSource(STDIN_FILENO, false, -1, "standard input"));
   // Non-blocking, so that a FIFO with no writer yet does not hold up the start.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    error = path + ": " + std::strerror(errno);
-    return nullptr;
-  }
+  if (fd < 0) return sys::Failure(path + ": " + std::strerror(errno));
   return std::unique_ptr<SweepSource>(new SweepSource(fd, true, -1, path));
 }
 
-std::unique_ptr<SweepSource> SweepSource::RunCommand(const std::string& commandLine, std::string& error) {
-  std::string why;
-  const std::optional<std::vector<std::string>> words = SplitCommandWords(commandLine, why);
-  if (!words) {
-    error = "\"" + commandLine + "\" " + why;
-    return nullptr;
-  }
+sys::Result<std::unique_ptr<SweepSource>> SweepSource::RunCommand(const std::string& commandLine) {
+  const sys::Result<std::vector<std::string>> words = SplitCommandWords(commandLine);
+  if (!words) return sys::Failure("\"" + commandLine + "\" " + words.Reason());
   std::vector<char*> argv;
   for (const std::string& w : *words) argv.push_back(const_cast<char*>(w.c_str()));
   argv.push_back(nullptr);
 
   int out[2];
   int status[2];  // the child writes its errno here when exec fails; closed by a successful exec
-  if (pipe2(out, O_CLOEXEC) != 0) {
-    error = std::string("cannot make a pipe: ") + std::strerror(errno);
-    return nullptr;
-  }
+  if (pipe2(out, O_CLOEXEC) != 0) return sys::Failure(std::string("cannot make a pipe: ") + std::strerror(errno));
   if (pipe2(status, O_CLOEXEC) != 0) {
-    error = std::string("cannot make a pipe: ") + std::strerror(errno);
+    const int e = errno;
     close(out[0]);
     close(out[1]);
-    return nullptr;
+    return sys::Failure(std::string("cannot make a pipe: ") + std::strerror(e));
   }
   const pid_t parent = getpid();
   const pid_t child = fork();
   if (child < 0) {
-    error = std::string("cannot start ") + argv[0] + ": " + std::strerror(errno);
+    const int e = errno;
     for (int fd : {out[0], out[1], status[0], status[1]}) close(fd);
-    return nullptr;
+    return sys::Failure(std::string("cannot start ") + argv[0] + ": " + std::strerror(e));
   }
   if (child == 0) {
     // Only async-signal-safe calls from here to exec.
@@ -116,11 +106,10 @@ std::unique_ptr<SweepSource> SweepSource::RunCommand(const std::string& commandL
   } while (n < 0 && errno == EINTR);
   close(status[0]);
   if (n == static_cast<ssize_t>(sizeof childErrno)) {
-    error = std::string("cannot run ") + argv[0] + ": " + std::strerror(childErrno);
     close(out[0]);
     int ignored;
     waitpid(child, &ignored, 0);
-    return nullptr;
+    return sys::Failure(std::string("cannot run ") + argv[0] + ": " + std::strerror(childErrno));
   }
   fcntl(out[0], F_SETFL, fcntl(out[0], F_GETFL) | O_NONBLOCK);
   return std::unique_ptr<SweepSource>(new SweepSource(out[0], true, child, (*words)[0]));
