@@ -195,7 +195,7 @@ sys::Result<std::vector<std::string>> SplitWords(std::string_view text) {
 }
 
 std::string DefaultRoot() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/kq3";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/kq3";
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/kq3";
   return {};
 }

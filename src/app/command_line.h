@@ -53,7 +53,8 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args);
 sys::Status CheckPaths(Options& options);
 
 // The default root folder: $XDG_DATA_HOME/kq3, or ~/.local/share/kq3; empty when neither variable
-// is set, since a folder made wherever the program happened to start would scatter logs about.
+// is set, since a folder made wherever the program happened to start would scatter logs about. A
+// relative XDG_DATA_HOME is ignored, as the base-directory rules ask, for the same reason.
 std::string DefaultRoot();
 
 std::string UsageText();

@@ -1,5 +1,11 @@
 // `kq3 --demo` and `kq3 --radio`: a board program (the virtual board, or the board made of a real
 // radio) as a child process on a pseudo-terminal of its own.
+//
+// The board runs in a process group of its own with nothing of this program's but its standard
+// streams, and is ended with its group. A thread of its own copies what the board says to our
+// standard error and reaps the board the moment it ends, so a board that dies leaves no zombie;
+// the thread stops with the board, not with the end of its output, which a program the board
+// started and left behind may hold open for ever.
 #pragma once
 
 #include <functional>
@@ -41,15 +47,24 @@ class DemoBoard {
   // when the radio goes and comes back; else the device the board named.
   const std::string& DevicePath() const { return devicePath_; }
 
-  // Ends the board (it also ends by itself when this process dies).
+  // Ends the board and whatever is left in its process group: SIGTERM, SIGKILL after two seconds.
+  // (The board also ends by itself when this process dies.)
   void Stop();
 
  private:
-  void EndProcess();
+  // Copies the board's output until it has ended and has been reaped; ends it first when Stop
+  // asks.
+  void Forward();
+  // Ends the board's group, waits for the board and reaps it.
+  void EndGroup();
+  // Reaps the board once it has ended, after what it left in its group.
+  void Reap();
   // A new owner-only folder for the radio's link; the link's path, or empty when none can be made.
   std::string MakeLinkFolder();
 
   pid_t pid_ = -1;
+  int pidfd_ = -1;           // readable once the board has ended
+  int stopFd_ = -1;          // an eventfd: Stop asks the forwarder to end the board
   std::string devicePath_;
   int output_ = -1;          // the board's standard output, after its first line
   int errors_ = -1;          // the board's standard error

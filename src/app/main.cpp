@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   // A root folder made new for this run comes with the shipped click file, as a new unit does; one
   // that exists is taken as it is.
   const std::string root = options.root.empty() ? app::DefaultRoot() : options.root;
-  if (root.empty()) return Fail("kq3: no root folder: neither HOME nor XDG_DATA_HOME is set; give one with --root DIR");
+  if (root.empty()) return Fail("kq3: no root folder: neither HOME nor an absolute XDG_DATA_HOME is set; give one with --root DIR");
   if (const sys::Status prepared = app::PrepareNewRoot(root); !prepared) return Fail(prepared.Reason());
   if (const sys::Status usable = app::CheckPaths(options); !usable) return Fail(usable.Reason());
 

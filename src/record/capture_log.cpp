@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -46,23 +47,50 @@ uint32_t RecordsIn(const uint8_t* bytes, uint32_t length) {
   return records;
 }
 
-// Opens the log for appending, creating it when it does not exist yet. A file that is empty
-// (created by us a moment ago, or by anyone else before) gets the header first, since records
-// without it are unreadable for good. Every write goes through to the medium, as a log on a card
-// that may be pulled out must. status is the open file's, its size counting the header.
-int OpenLog(const std::filesystem::path& file, struct stat& status) {
-  constexpr int APPEND_FLAGS = O_WRONLY | O_APPEND | O_CLOEXEC | O_DSYNC;
+// What opening the log came to: the open file, or -1; and, for a file at the log's name that is
+// not taken as the log, why, in words for the user.
+struct LogOpening {
+  int fd = -1;
+  const char* refused = nullptr;
+};
+
+constexpr char LINK_REFUSED[] = "is a link; the capture log is not written through it";
+constexpr char NOT_REGULAR_REFUSED[] = "is not a regular file; the capture log is not written into it";
+
+// Opens the log for appending, creating it when it does not exist yet. Only a regular file of
+// that very name is a log: a link planted there would have the records written wherever it points
+// (a missing target made outside the root), a FIFO would hold the user-interface thread until
+// someone read it, and a device is no file to keep. So a link is not followed, the open never
+// waits, and whatever is not a regular file is refused. A file that is empty (created by us a
+// moment ago, or by anyone else before) gets the header first, since records without it are
+// unreadable for good. Every write goes through to the medium, as a log on a card that may be
+// pulled out must. status is the open file's, its size counting the header.
+LogOpening OpenLog(const std::filesystem::path& file, struct stat& status) {
+  constexpr int APPEND_FLAGS = O_WRONLY | O_APPEND | O_CLOEXEC | O_DSYNC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+  // Looked at before the open, so that a device is not even opened (opening some has effects).
+  struct stat found {};
+  if (::lstat(file.c_str(), &found) == 0) {
+    if (S_ISLNK(found.st_mode)) return {-1, LINK_REFUSED};
+    if (!S_ISREG(found.st_mode)) return {-1, NOT_REGULAR_REFUSED};
+  }
   const int fd = ::open(file.c_str(), APPEND_FLAGS | O_CREAT, 0644);
-  if (fd < 0) return -1;
+  // Swapped in since the look above: a link (ELOOP), or a FIFO nobody reads (ENXIO).
+  if (fd < 0 && errno == ELOOP) return {-1, LINK_REFUSED};
+  if (fd < 0 && errno == ENXIO) return {-1, NOT_REGULAR_REFUSED};
+  if (fd < 0) return {};  // no medium, read-only, a folder in the way: the records wait quietly
   if (::fstat(fd, &status) != 0) {
     ::close(fd);
-    return -1;
+    return {};
   }
-  if (!S_ISREG(status.st_mode) || status.st_size > 0) return fd;
+  if (!S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return {-1, NOT_REGULAR_REFUSED};
+  }
+  if (status.st_size > 0) return {fd};
   const size_t written = WriteAll(fd, CAPTURE_LOG_HEADER, sizeof CAPTURE_LOG_HEADER);
   if (written == sizeof CAPTURE_LOG_HEADER) {
     status.st_size = sizeof CAPTURE_LOG_HEADER;
-    return fd;
+    return {fd};
   }
   // A header cut short would make the file unreadable for good; the next flush starts it again.
   // Should the truncation fail too, that flush finds the file not empty and appends as it is: there
@@ -70,7 +98,7 @@ int OpenLog(const std::filesystem::path& file, struct stat& status) {
   if (written > 0 && ::ftruncate(fd, 0) != 0) {
   }
   ::close(fd);
-  return -1;
+  return {};
 }
 
 }  // namespace
@@ -114,8 +142,19 @@ int CaptureLog::Flush() {
 int CaptureLog::FlushTo(const std::filesystem::path& file) {
   struct stat opened {};
   const int fd = OpenForAppend(file, opened);
-  if (fd < 0) return -1;  // no medium or read-only: the records wait for the next attempt
+  if (fd < 0) return -1;  // no medium, read-only, or refused: the records wait for the next attempt
+  const int result = WriteOut(fd, opened);
+  ::close(fd);
+  return result;
+}
 
+int CaptureLog::FlushInto(int fd) {
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0) return -1;
+  return WriteOut(fd, opened);
+}
+
+int CaptureLog::WriteOut(int fd, const struct stat& opened) {
   // Take the records out first, so the receive thread appends to a fresh buffer while the file
   // is written.
   uint8_t taken[CAPTURE_BUFFER_SIZE];
@@ -128,15 +167,19 @@ int CaptureLog::FlushTo(const std::filesystem::path& file) {
   }
   const auto written = static_cast<uint32_t>(WriteAll(fd, taken, length));
   const uint32_t kept = written == length ? length : KeepWholeRecords(fd, opened, taken, written);
-  ::close(fd);
   if (kept == length) return 0;
   Requeue(taken + kept, length - kept);
   return -1;
 }
 
 int CaptureLog::OpenForAppend(const std::filesystem::path& file, struct stat& status) {
-  const int fd = OpenLog(file, status);
-  if (fd < 0) return -1;
+  const LogOpening opening = OpenLog(file, status);
+  if (opening.fd < 0) {
+    SayRefusal(file, opening.refused);
+    return -1;
+  }
+  refusalSaid_ = nullptr;
+  const int fd = opening.fd;
   if (!cut_.pending) return fd;
   if (status.st_dev != cut_.device || status.st_ino != cut_.inode || status.st_size < cut_.size) {
     cut_.pending = false;  // the log was cleared or replaced: the half record went with it
@@ -149,6 +192,15 @@ int CaptureLog::OpenForAppend(const std::filesystem::path& file, struct stat& st
   cut_.pending = false;
   status.st_size = cut_.size;
   return fd;
+}
+
+void CaptureLog::SayRefusal(const std::filesystem::path& file, const char* refused) {
+  // Said once, not at every message that asks for a flush, and again only after the log was
+  // written in between or the refusal changed.
+  if (refused == nullptr || refused == refusalSaid_) return;
+  refusalSaid_ = refused;
+  std::fprintf(stderr, "kq3: %s %s\n", file.c_str(), refused);
+  std::fflush(stderr);
 }
 
 uint32_t CaptureLog::KeepWholeRecords(int fd, const struct stat& opened, const uint8_t* bytes, uint32_t written) {

@@ -54,16 +54,31 @@ class CaptureLog {
   // the write fails the records not written go back in front of the newer ones, as many as the
   // buffer holds, so a passing fault loses only what did not fit. Returns 0 when everything
   // buffered was written, -1 otherwise.
+  //
+  // Only a regular file is ever written: a link at the log's name is not followed, and a FIFO, a
+  // device or a socket there is not kept open (nor waited on); each is said once on stderr, and
+  // the records wait as for a log that cannot be opened.
   int Flush();
 
   // The same onto a given host file; Flush maps the device path and calls this.
   int FlushTo(const std::filesystem::path& file);
+
+  // The same into a file the caller opened and keeps (a pipe or device standing in for a medium
+  // that hangs or fails); nothing is opened, checked or closed.
+  int FlushInto(int fd);
 
  private:
   // Opens the log for appending, first cutting off a record left half written by an earlier
   // flush; -1 when it cannot be opened or cut. status is the open file's, its size the end that
   // records are appended to.
   int OpenForAppend(const std::filesystem::path& file, struct stat& status);
+
+  // Takes the buffered records and writes them to the open file; what the medium did not take
+  // goes back into the buffer.
+  int WriteOut(int fd, const struct stat& opened);
+
+  // Says on stderr why a file at the log's name was refused, when that is news.
+  void SayRefusal(const std::filesystem::path& file, const char* refused);
 
   // After a write of bytes that the medium cut short after written of them: cuts the file back to
   // its last whole record, or, when the medium refuses that now, leaves the cut for the next open.
@@ -87,6 +102,10 @@ class CaptureLog {
     ino_t inode = 0;
     off_t size = 0;
   } cut_;
+
+  // The last refusal said on stderr, until the log is opened again. Only the flushing thread
+  // touches it.
+  const char* refusalSaid_ = nullptr;
 };
 
 // The process-wide capture log, set while the main frame is created; null when it could not be.

@@ -49,6 +49,27 @@ std::int64_t LeadingNumber(const std::string& line) {
   return value > kHighest ? kHighest : value < kLowest ? kLowest : value;
 }
 
+// Whether the line starts with a decimal number as the C library reads one: blanks, a sign, a digit.
+bool HasLeadingNumber(const std::string& line) {
+  std::size_t at = 0;
+  while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at]))) ++at;
+  if (at < line.size() && (line[at] == '+' || line[at] == '-')) ++at;
+  return at < line.size() && std::isdigit(static_cast<unsigned char>(line[at]));
+}
+
+// The first number from `from` on whose name nothing in the root holds (no file, folder or link
+// of that name); nothing when the numbers run out first. A name that cannot be looked at (the
+// folder unreadable) is taken as free, and the write under it fails as any other would.
+std::optional<std::int64_t> FirstFreeNumber(const sys::FileRoot& root, std::int64_t from) {
+  for (std::int64_t number = from; number <= SNAPSHOT_NUMBER_LAST; ++number) {
+    std::error_code error;
+    const std::filesystem::file_type held =
+        std::filesystem::symlink_status(root.Map(SnapshotDeviceName(number)), error).type();
+    if (held == std::filesystem::file_type::not_found || held == std::filesystem::file_type::none) return number;
+  }
+  return std::nullopt;
+}
+
 // Writes text into a file beside path and renames it to path, so path is either left as it was
 // or holds the whole text.
 bool ReplaceFile(const std::filesystem::path& path, const std::string& text) {
@@ -83,17 +104,25 @@ std::string SnapshotText(const SpectrumSnapshot& snapshot) {
   return text;
 }
 
-std::optional<std::int64_t> ReadSnapshotCounter(const sys::FileRoot& root) {
+std::optional<SnapshotCounter> ReadSnapshotCounterFile(const sys::FileRoot& root) {
   const std::optional<std::string> start = sys::ReadRegularFile(root.Map(SNAPSHOT_COUNTER_PATH), kCounterLineLimit);
-  if (!start) return 1;
-  const std::int64_t number = LeadingNumber(start->substr(0, start->find('\n')));
+  if (!start) return SnapshotCounter{1, false};
+  const std::string line = start->substr(0, start->find('\n'));
+  const std::int64_t number = LeadingNumber(line);
   // A negative number names no snapshot (it would make names like KQ-00005.kqs): the counter
-  // starts again as if it were missing.
-  if (number < 0) return 1;
+  // starts again.
+  if (number < 0) return SnapshotCounter{1, true};
+  if (number == 0 && !HasLeadingNumber(line)) return SnapshotCounter{0, true};
   // A number past the last one, which a longer number is read as too, has no successor for the
   // counter: a snapshot under it would be overwritten by every later one.
   if (number > SNAPSHOT_NUMBER_LAST) return std::nullopt;
-  return number;
+  return SnapshotCounter{number, false};
+}
+
+std::optional<std::int64_t> ReadSnapshotCounter(const sys::FileRoot& root) {
+  const std::optional<SnapshotCounter> counter = ReadSnapshotCounterFile(root);
+  if (!counter) return std::nullopt;
+  return counter->next;
 }
 
 std::string SnapshotDeviceName(std::int64_t number) {
@@ -104,7 +133,10 @@ std::string SnapshotDeviceName(std::int64_t number) {
 
 SnapshotOutcome SaveSnapshot(const sys::FileRoot& root, const SpectrumSnapshot& snapshot) {
   SnapshotOutcome outcome;
-  const std::optional<std::int64_t> next = ReadSnapshotCounter(root);
+  const std::optional<SnapshotCounter> counter = ReadSnapshotCounterFile(root);
+  const std::optional<std::int64_t> next = !counter           ? std::nullopt
+                                           : counter->restarted ? FirstFreeNumber(root, counter->next)
+                                                                : std::optional(counter->next);
   if (!next) {
     outcome.numbersRanOut = true;
     return outcome;
@@ -112,9 +144,9 @@ SnapshotOutcome SaveSnapshot(const sys::FileRoot& root, const SpectrumSnapshot& 
   const std::int64_t number = *next;
   outcome.deviceName = SnapshotDeviceName(number);
   outcome.written = ReplaceFile(root.Map(outcome.deviceName), SnapshotText(snapshot));
-  std::string counter;
-  AppendLine(counter, number + 1);
-  outcome.counterAdvanced = ReplaceFile(root.Map(SNAPSHOT_COUNTER_PATH), counter);
+  std::string advanced;
+  AppendLine(advanced, number + 1);
+  outcome.counterAdvanced = ReplaceFile(root.Map(SNAPSHOT_COUNTER_PATH), advanced);
   return outcome;
 }
 

@@ -63,10 +63,22 @@ struct SpectrumSnapshot {
 // The whole file's text, every line ended by a line feed.
 std::string SnapshotText(const SpectrumSnapshot& snapshot);
 
-// The number of the next snapshot as the counter file names it: the leading decimal number of the
-// first 79 characters of its first line (0 when the line has none); 1 when there is no regular
-// file to read or its number is negative. Nothing when the numbers have run out: the counter holds
-// a number past SNAPSHOT_NUMBER_LAST.
+// The counter file as read: the number it gives the next snapshot, and whether that number is
+// the counter's own or where counting starts again.
+struct SnapshotCounter {
+  std::int64_t next = 1;
+  // The file holds a negative number (counting starts again at 1) or none at all (at 0). Such a
+  // number may name a snapshot the user kept from before, so a snapshot never takes it while
+  // something is there: the next free number is taken instead.
+  bool restarted = false;
+};
+
+// The counter: the leading decimal number of the first 79 characters of its first line (0 when
+// the line has none); 1 when there is no regular file to read or its number is negative. Nothing
+// when the numbers have run out: the counter holds a number past SNAPSHOT_NUMBER_LAST.
+std::optional<SnapshotCounter> ReadSnapshotCounterFile(const sys::FileRoot& root);
+
+// The number of the next snapshot as the counter file names it, as above.
 std::optional<std::int64_t> ReadSnapshotCounter(const sys::FileRoot& root);
 
 // "\KQ000001.kqs": at least six digits, never cut.
@@ -79,8 +91,9 @@ struct SnapshotOutcome {
   bool numbersRanOut = false;  // refused: nothing written, the counter left as it was
 };
 
-// Takes the number from the counter, writes the snapshot under it and advances the counter; when
-// the numbers have run out, touches no file.
+// Takes the number from the counter (past the names already taken, when the counter started
+// again), writes the snapshot under it and advances the counter past it; when the numbers have
+// run out, touches no file.
 SnapshotOutcome SaveSnapshot(const sys::FileRoot& root, const SpectrumSnapshot& snapshot);
 
 }  // namespace record

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -75,6 +76,36 @@ TEST(CommandLineOfTheProgram, NoHomeAndNoDataFolderNeedAnExplicitRoot) {
   EXPECT_EQ(withRoot.exitCode, 2) << withRoot.err;
   EXPECT_NE(withRoot.err.find("--control"), std::string::npos) << withRoot.err;
   EXPECT_TRUE(std::filesystem::is_directory(root));
+}
+
+// A relative XDG_DATA_HOME would put the root wherever the program happened to be started; it is
+// ignored as if unset: the root goes under HOME, or, without HOME, the program asks for --root.
+TEST(CommandLineOfTheProgram, ARelativeDataFolderIsIgnored) {
+  TempFolder folder;
+  const auto started = folder.Path() / "started-here";
+  const auto home = folder.Path() / "home";
+  std::filesystem::create_directories(started);
+  const auto run = [&](std::vector<std::string> environment) {
+    std::vector<std::string> args = {"-i", "-C", started.string()};
+    args.insert(args.end(), environment.begin(), environment.end());
+    // The run stops at the unusable control socket, after the root was taken and made.
+    args.insert(args.end(), {ProgramPath("kq3").string(), "--headless", "--audio", "none", "--control",
+                             (folder.Path() / "no" / "s").string()});
+    return RunProgram("/usr/bin/env", args);
+  };
+  for (const char* relative : {"data", "./data", "../data"}) {
+    const auto withHome = run({std::string("XDG_DATA_HOME=") + relative, "HOME=" + home.string()});
+    EXPECT_EQ(withHome.exitCode, 2) << relative << ": " << withHome.err;
+    EXPECT_NE(withHome.err.find("--control"), std::string::npos) << relative << ": " << withHome.err;
+    EXPECT_TRUE(std::filesystem::is_directory(home / ".local" / "share" / "kq3")) << relative;
+
+    const auto withoutHome = run({std::string("XDG_DATA_HOME=") + relative});
+    EXPECT_EQ(withoutHome.exitCode, 2) << relative;
+    EXPECT_NE(withoutHome.err.find("--root"), std::string::npos) << relative << ": " << withoutHome.err;
+    std::filesystem::remove_all(home);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(started)) << "made a folder where it was started";
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "data")) << "made a folder beside where it was started";
 }
 
 class WithBoard : public ::testing::Test {

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -132,6 +133,43 @@ TEST_F(Faults, BoardUnpluggedMidRunKeepsTheTableAndTheScreens) {
       << analyzer.Stderr();
   const json state = analyzer.Ask({{"cmd", "state"}});
   EXPECT_GE(state["apTable"].size(), heard) << "access points heard before the board went were lost";
+  EXPECT_EQ(analyzer.Quit(), 0) << analyzer.Stderr();
+}
+
+// The program's child processes, each with its state letter ('Z' for one that ended and was not
+// reaped), found by their parent in /proc.
+std::vector<std::pair<pid_t, char>> ChildrenOf(pid_t parent) {
+  std::vector<std::pair<pid_t, char>> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string stat;
+    std::getline(std::ifstream(entry.path() / "stat"), stat);
+    const std::size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos) continue;
+    std::istringstream fields(stat.substr(nameEnd + 2));
+    char state = 0;
+    pid_t ppid = 0;
+    if (fields >> state >> ppid && ppid == parent) children.emplace_back(std::stoi(name), state);
+  }
+  return children;
+}
+
+// The virtual board of --demo killed under the program: it is reaped at once, not left a zombie
+// until the program ends, and the program goes on and quits cleanly.
+TEST_F(Faults, AKilledVirtualBoardIsReapedAtOnce) {
+  AnalyzerProcess analyzer(Root(), {"--demo"});
+  ExpectReady(analyzer);
+  if (HasFatalFailure()) return;
+  const auto children = ChildrenOf(analyzer.Pid());
+  ASSERT_EQ(children.size(), 1u) << "the virtual board is the program's one child";
+  const pid_t board = children[0].first;
+  EXPECT_EQ(getpgid(board), board) << "the board is not in a process group of its own";
+  ASSERT_EQ(kill(board, SIGKILL), 0);
+  std::vector<std::pair<pid_t, char>> left;
+  EXPECT_TRUE(kq3test::Eventually([&] { return (left = ChildrenOf(analyzer.Pid())).empty(); }, std::chrono::seconds(10)))
+      << "the killed board is still the program's child, in state " << (left.empty() ? '?' : left.front().second);
+  EXPECT_EQ(analyzer.Ask({{"cmd", "state"}})["ok"], true);
   EXPECT_EQ(analyzer.Quit(), 0) << analyzer.Stderr();
 }
 
@@ -274,6 +312,35 @@ std::uintmax_t SizeOf(const std::filesystem::path& file) {
   return ignored ? 0 : size;
 }
 
+// A tmpfs of its own on a folder, so that a test can fill the medium under the program and free it
+// again. Unmounted (lazily, should anything still hold it) when the test ends.
+class SmallMedium {
+ public:
+  SmallMedium(const std::filesystem::path& folder, std::size_t bytes) : folder_(folder) {
+    std::filesystem::create_directories(folder);
+    const std::string options = "size=" + std::to_string(bytes);
+    mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+    if (!mounted_) error_ = std::strerror(errno);
+  }
+  ~SmallMedium() {
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+  }
+  SmallMedium(const SmallMedium&) = delete;
+  SmallMedium& operator=(const SmallMedium&) = delete;
+
+  bool Mounted() const { return mounted_; }
+  const std::string& Error() const { return error_; }
+  std::uintmax_t Free() const {
+    struct statvfs status {};
+    return statvfs(folder_.c_str(), &status) == 0 ? std::uintmax_t{status.f_bavail} * status.f_frsize : 0;
+  }
+
+ private:
+  std::filesystem::path folder_;
+  bool mounted_ = false;
+  std::string error_;
+};
+
 // The log switched on and the board sending: the test waits until well over a flush's worth has
 // been received, which it sees as the table filling and the time passing on the program's clock.
 class LoggingFaults : public Faults {
@@ -289,11 +356,25 @@ class LoggingFaults : public Faults {
 };
 
 TEST_F(LoggingFaults, FullDiskIsNotReportedAndTheProgramGoesOn) {
-  AnalyzerProcess analyzer(Root(), {"--demo"});
+  // A medium of the test's own that it can fill; a link to /dev/full would not do, as the log is
+  // never written through a link nor into a device.
+  ASSERT_EQ(geteuid(), 0u) << "run as root: this test mounts a small tmpfs as the root folder to fill it";
+  const auto mountPoint = folder_.Path() / "medium";
+  SmallMedium medium(mountPoint, 256 * 1024);
+  ASSERT_TRUE(medium.Mounted()) << "cannot mount a tmpfs on " << mountPoint << ": " << medium.Error();
+  const auto root = mountPoint / "root";
+  AnalyzerProcess analyzer(root, {"--demo"});
   ExpectReady(analyzer);
   if (HasFatalFailure()) return;
-  // The root was made at start-up; the log goes where every write fails for want of space.
-  std::filesystem::create_symlink("/dev/full", Root() / "LOG.KQ3");
+  // The root was made at start-up; then the medium fills up, and every flush fails for want of space.
+  {
+    std::ofstream filler(mountPoint / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && medium.Free() > 0) {
+      filler.flush();
+    }
+  }
+  ASSERT_EQ(medium.Free(), 0u);
   StartLogging(analyzer);
   // Several buffers' worth at the line rate, each flush failing on the full disk.
   std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -372,35 +453,6 @@ TEST_F(LoggingFaults, ReadOnlyRootKeepsTheLogWaitingAndMakesNoSnapshot) {
     if (json::parse(line).value("type", 0) == kBandSweepType) ++sweeps;
   EXPECT_GT(sweeps, 2u) << "the sweeps received while the root was read-only were kept";
 }
-
-// A tmpfs of its own on a folder, so that a test can fill the medium under the program and free it
-// again. Unmounted (lazily, should anything still hold it) when the test ends.
-class SmallMedium {
- public:
-  SmallMedium(const std::filesystem::path& folder, std::size_t bytes) : folder_(folder) {
-    std::filesystem::create_directories(folder);
-    const std::string options = "size=" + std::to_string(bytes);
-    mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
-    if (!mounted_) error_ = std::strerror(errno);
-  }
-  ~SmallMedium() {
-    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
-  }
-  SmallMedium(const SmallMedium&) = delete;
-  SmallMedium& operator=(const SmallMedium&) = delete;
-
-  bool Mounted() const { return mounted_; }
-  const std::string& Error() const { return error_; }
-  std::uintmax_t Free() const {
-    struct statvfs status {};
-    return statvfs(folder_.c_str(), &status) == 0 ? std::uintmax_t{status.f_bavail} * status.f_frsize : 0;
-  }
-
- private:
-  std::filesystem::path folder_;
-  bool mounted_ = false;
-  std::string error_;
-};
 
 // The card fills up while the log is written, stays full while more than a buffer's worth arrives,
 // and is given room again. Whatever was lost while it was full, the file holds whole records only,

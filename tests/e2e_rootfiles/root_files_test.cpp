@@ -1,11 +1,13 @@
 // The real program over a root folder whose files someone replaced by things that never end or
 // never answer: a FIFO as the click file, which the click thread reads at start-up, and the list
-// files linked to /dev/zero, which the security screen's Retrieve reads. The program reports what
-// it cannot use, keeps answering, and quits at once.
+// files linked to /dev/zero, which the security screen's Retrieve reads, and a FIFO as the capture
+// log, which every flush would open. The program reports what it cannot use, keeps answering, and
+// quits at once.
 //
 // The requests that a hung program would never answer go over a connection of the test's own with
 // a deadline, so such a program fails the test instead of hanging it.
 #include "support/analyzer_process.h"
+#include "support/polling.h"
 #include "support/ui_targets.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +31,9 @@ using kq3test::AnalyzerProcess;
 using kq3test::TempFolder;
 using nlohmann::json;
 
+using kq3test::AP_LIST_PICTURE_TAP;
+using kq3test::COMMAND_MAIN_MENU;
+using kq3test::CONTROL_ENABLE_LOG;
 using kq3test::CONTROL_RETRIEVE_LISTS;
 using kq3test::SECURITY_PICTURE_TAP;
 using kq3test::SPLASH_TAP;
@@ -157,6 +162,38 @@ TEST_F(RootFiles, ListFilesLinkedToAnEndlessDeviceReadAsNoFilesAndQuitEndsAtOnce
   EXPECT_EQ((*state)["view"], "Security");
   EXPECT_EQ((*state)["authList"], json::array());
   EXPECT_EQ((*state)["unauthList"], json::array());
+
+  ExpectQuitsPromptly(analyzer);
+}
+
+// With logging on, the user-interface thread flushes the log whenever the board has sent enough.
+// A FIFO at the log's name would have it wait for a reader for good: the screens frozen, requests
+// unanswered, quit never ending. It is refused instead, said once on stderr, and the program goes on.
+TEST_F(RootFiles, AFifoAsTheCaptureLogIsRefusedAndQuitEndsAtOnce) {
+  const auto root = folder_.Path() / "fresh-root";  // made by the program, with its click file
+  AnalyzerProcess analyzer(root, {"--demo"});
+  ASSERT_TRUE(analyzer.Started());
+  const auto log = root / "LOG.KQ3";
+  ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+
+  Do(analyzer, {{"cmd", "tap"}, {"x", SPLASH_TAP.x}, {"y", SPLASH_TAP.y}});
+  Do(analyzer, {{"cmd", "key"}, {"key", "RIGHT"}});  // the options screen
+  Do(analyzer, {{"cmd", "control"}, {"id", CONTROL_ENABLE_LOG}});
+  Do(analyzer, {{"cmd", "command"}, {"id", COMMAND_MAIN_MENU}});
+  Do(analyzer, {{"cmd", "tap"}, {"x", AP_LIST_PICTURE_TAP.x}, {"y", AP_LIST_PICTURE_TAP.y}});  // the board scanning
+  const std::string refusal = "kq3: " + log.string() + " is not a regular file; the capture log is not written into it\n";
+  EXPECT_TRUE(kq3test::Eventually([&] { return analyzer.Stderr().find(refusal) != std::string::npos; }))
+      << "no flush was refused: " << analyzer.Stderr();
+
+  DeadlineClient client(analyzer.SocketPath());
+  for (int ask = 0; ask < 3; ++ask) {
+    const std::optional<json> state = client.Ask({{"cmd", "state"}}, kAnswerDeadlineMs);
+    ASSERT_TRUE(state.has_value()) << "the program stopped answering";
+    EXPECT_EQ((*state)["receiver"]["logEnabled"], 1);
+  }
+  EXPECT_EQ(std::filesystem::symlink_status(log).type(), std::filesystem::file_type::fifo);
+  const std::string said = analyzer.Stderr();
+  EXPECT_EQ(said.find(refusal), said.rfind(refusal)) << "the refusal is said once, not at every flush";
 
   ExpectQuitsPromptly(analyzer);
 }

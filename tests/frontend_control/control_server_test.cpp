@@ -3,16 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <set>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include "support/polling.h"
 
 namespace {
 
@@ -67,7 +73,10 @@ class RecordingTarget : public control::AutomationTarget {
 class Client {
  public:
   explicit Client(const std::string& path) {
-    fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
+    fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // A server that never answers fails the test instead of hanging it.
+    const timeval deadline{10, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &deadline, sizeof deadline);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", path.c_str());
@@ -75,6 +84,8 @@ class Client {
   }
   ~Client() { close(fd_); }
   bool connected() const { return connected_; }
+  // What the socket takes of the bytes without waiting; -1 when it takes nothing now.
+  ssize_t SendSome(const std::string& bytes) { return send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT); }
   void SendRaw(const std::string& bytes) { ASSERT_EQ(send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size())); }
   json Ask(const std::string& line) {
     SendRaw(line + "\n");
@@ -380,6 +391,228 @@ TEST_F(ControlServerTest, ScreenshotNeverWritesThroughAPlantedLink) {
   EXPECT_EQ(png::ReadPng(shot.string(), image), "");
   for (const char* suffix : {".part", ".tmp", ".new", "~", ".png.part"})
     EXPECT_TRUE(fs::is_symlink(shot.string() + suffix)) << suffix;
+}
+
+// Requests sent together are answered one by one in the order sent, each after the one before.
+TEST_F(ControlServerTest, LinesSentTogetherAreAnsweredInOrder) {
+  Start();
+  Client c(path_);
+  c.SendRaw("{\"cmd\":\"key\",\"key\":\"UP\"}\n\n{\"cmd\":\"fly\"}\r\n{\"cmd\":\"tap\",\"x\":1,\"y\":2}\n{\"cmd\":\"state\"}\n");
+  EXPECT_EQ(json::parse(c.ReadLine())["ok"], true);
+  EXPECT_EQ(json::parse(c.ReadLine())["ok"], false);
+  EXPECT_EQ(json::parse(c.ReadLine())["ok"], true);
+  EXPECT_EQ(json::parse(c.ReadLine())["view"], "Main");
+  EXPECT_EQ(target_.Calls(), (std::vector<std::string>{"key 38", "tap 1,2"}));
+}
+
+// A client that sends requests and never reads the answers holds up nobody: its answers wait for
+// it, and everyone else is served.
+TEST_F(ControlServerTest, AClientThatNeverReadsHoldsUpNoOne) {
+  Start();
+  Client deaf(path_);
+  std::string many;
+  for (int i = 0; i < 20000; ++i) many += "{\"cmd\":\"dialogs\"}\n";
+  // Far more answers than the socket's buffers hold; the server stops reading once they are full,
+  // so the client sends what goes in without waiting.
+  std::size_t sent = 0;
+  for (ssize_t n; sent < many.size() && (n = deaf.SendSome(many.substr(sent))) > 0;) sent += static_cast<std::size_t>(n);
+  ASSERT_GT(sent, 0u);
+  for (int i = 0; i < 3; ++i) {
+    Client other(path_);
+    EXPECT_EQ(other.Ask(R"({"cmd":"state"})")["view"], "Main") << i;
+  }
+}
+
+// Whether a thread of this process has the name.
+bool HasThreadNamed(const std::string& name) {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string comm;
+    std::getline(std::ifstream(task.path() / "comm"), comm);
+    if (comm == name) return true;
+  }
+  return false;
+}
+
+// A request still being handled when the server stops is finished and answered; the requests
+// its client sent after it are not begun (a worker started for one would outlive the server).
+TEST_F(ControlServerTest, AnAnswerFinishedAtStopBeginsNoNewRequest) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> handled{0};
+  server_ = std::make_unique<control::ControlServer>([&](const json&) {
+    ++handled;
+    released.wait();
+    return json{{"ok", true}};
+  });
+  ASSERT_EQ(server_->Listen(path_), "");
+  Client c(path_);
+  c.SendRaw("{\"cmd\":\"state\"}\n{\"cmd\":\"state\"}\n");
+  ASSERT_TRUE(kq3test::Eventually([&] { return handled == 1; }));
+  std::thread stopping([&] { server_->Stop(); });
+  // Once the watching thread has ended, Stop waits for the request being handled.
+  ASSERT_TRUE(kq3test::Eventually([] { return !HasThreadNamed("kq3-control"); }));
+  release.set_value();
+  stopping.join();
+  EXPECT_EQ(json::parse(c.ReadLine(), nullptr, false)["ok"], true) << "the request being handled was not answered";
+  EXPECT_EQ(handled, 1);
+  server_.reset();
+}
+
+// What the process holds open, and the threads it runs.
+std::size_t OpenDescriptors() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count - 1;  // the listing's own
+}
+
+std::size_t Threads() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+
+// The process's descriptor limit lowered for a while; as it was again at the end.
+class DescriptorLimit {
+ public:
+  DescriptorLimit() { getrlimit(RLIMIT_NOFILE, &before_); }
+  ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &before_); }
+  DescriptorLimit(const DescriptorLimit&) = delete;
+  DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+  bool Set(rlim_t descriptors) {
+    rlimit lowered = before_;
+    lowered.rlim_cur = descriptors;
+    return setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+  }
+
+ private:
+  rlimit before_{};
+};
+
+const json kTooManyClients = {{"ok", false}, {"error", control::ControlServer::kTooManyClients}};
+
+// Idle clients cost the program no thread each: hundreds of them wait on the one watching
+// thread, and a new client is served beside them.
+TEST_F(ControlServerTest, IdleClientsCostNoThreadOfTheirOwn) {
+  Start();
+  const std::size_t before = Threads();
+  std::vector<std::unique_ptr<Client>> idle;
+  for (int i = 0; i < 300; ++i) {
+    idle.push_back(std::make_unique<Client>(path_));
+    ASSERT_TRUE(idle.back()->connected());
+  }
+  Client fresh(path_);
+  EXPECT_EQ(fresh.Ask(R"({"cmd":"state"})")["view"], "Main");
+  EXPECT_LE(Threads(), before + control::ControlServer::kMaxWorkers) << "a thread per idle client";
+  for (int i = 0; i < 300; i += 50) EXPECT_EQ(idle[i]->Ask(R"({"cmd":"state"})")["view"], "Main") << i;
+}
+
+// A client that hangs up is closed at once, not when the next one comes.
+TEST_F(ControlServerTest, AClientThatLeavesIsClosedAtOnce) {
+  Start();
+  const std::size_t before = OpenDescriptors();
+  for (int i = 0; i < 20; ++i) {
+    Client c(path_);
+    ASSERT_EQ(c.Ask(R"({"cmd":"state"})")["ok"], true);
+  }
+  {
+    Client quiet(path_);  // one that never asked anything
+    ASSERT_TRUE(quiet.connected());
+  }
+  EXPECT_TRUE(kq3test::Eventually([&] { return OpenDescriptors() == before; }, std::chrono::seconds(5)))
+      << OpenDescriptors() - before << " connections still open";
+}
+
+// Past the clients that the descriptor limit leaves room for, a new client is told so in one line
+// and disconnected; those connected go on, and once one leaves a new one is served again.
+TEST_F(ControlServerTest, PastTheClientsItCanHoldANewOneIsTurnedAwayWithALine) {
+  Start();
+  constexpr std::size_t kAllowed = 20;
+  const rlim_t limit = control::ControlServer::kDescriptorsKeptForTheProgram + kAllowed;
+  // The test's own ends of the connections count against the same limit; they must fit under it.
+  ASSERT_LE(OpenDescriptors() + 2 * (kAllowed + 1) + 4, limit) << "the test process holds too much open";
+  DescriptorLimit lowered;
+  ASSERT_TRUE(lowered.Set(limit));
+  std::vector<std::unique_ptr<Client>> held;
+  for (std::size_t i = 0; i < kAllowed; ++i) {
+    held.push_back(std::make_unique<Client>(path_));
+    ASSERT_EQ(held.back()->Ask(R"({"cmd":"state"})")["ok"], true) << i;
+  }
+  {
+    Client turnedAway(path_);
+    ASSERT_TRUE(turnedAway.connected());
+    EXPECT_EQ(json::parse(turnedAway.ReadLine(), nullptr, false), kTooManyClients);
+    EXPECT_EQ(turnedAway.ReadLine(), "") << "the connection ends after the line";
+  }
+  EXPECT_EQ(held.front()->Ask(R"({"cmd":"state"})")["ok"], true);
+  held.pop_back();
+  EXPECT_TRUE(kq3test::Eventually([&] {
+    Client next(path_);
+    return next.Ask(R"({"cmd":"state"})")["ok"] == true;
+  }, std::chrono::seconds(5)));
+}
+
+// Out of descriptors altogether (another part of the program took the last one): a client that
+// cannot be taken is turned away with the same line instead of being left in the queue, where the
+// server would find it waiting again and again without end.
+TEST_F(ControlServerTest, OutOfDescriptorsAWaitingClientIsTurnedAwayNotSpunOn) {
+  Start();
+  Client served(path_);
+  ASSERT_EQ(served.Ask(R"({"cmd":"state"})")["ok"], true);
+  {
+    DescriptorLimit lowered;
+    // Room for the client's own end and nothing more: the server's accept finds none left.
+    ASSERT_TRUE(lowered.Set(OpenDescriptors() + 1));
+    Client turnedAway(path_);
+    ASSERT_TRUE(turnedAway.connected());
+    EXPECT_EQ(json::parse(turnedAway.ReadLine(), nullptr, false), kTooManyClients);
+  }
+  EXPECT_EQ(served.Ask(R"({"cmd":"state"})")["ok"], true);
+  Client next(path_);
+  EXPECT_EQ(next.Ask(R"({"cmd":"state"})")["ok"], true);
+}
+
+// Servers started at the same moment on the socket of a run that died: each finds it dead, but
+// only one may take the path; the others are told that it is served, and no lock file stays.
+TEST_F(ControlServerTest, OfManyStartedAtOnceOnAStaleSocketExactlyOneServes) {
+  {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", path_.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    close(fd);
+  }
+  constexpr int kStarts = 100;
+  std::vector<std::unique_ptr<control::ControlServer>> servers;
+  for (int i = 0; i < kStarts; ++i)
+    servers.push_back(std::make_unique<control::ControlServer>([i](const json&) { return json{{"ok", true}, {"server", i}}; }));
+  std::vector<std::string> refusals(kStarts);
+  std::atomic<bool> go{false};
+  std::vector<std::thread> starts;
+  for (int i = 0; i < kStarts; ++i) {
+    starts.emplace_back([&, i] {
+      while (!go) std::this_thread::yield();
+      refusals[i] = servers[i]->Listen(path_);
+    });
+  }
+  go = true;
+  for (std::thread& t : starts) t.join();
+
+  std::vector<int> serving;
+  for (int i = 0; i < kStarts; ++i) {
+    if (refusals[i].empty()) {
+      serving.push_back(i);
+    } else {
+      EXPECT_NE(refusals[i].find("another program is serving on " + path_), std::string::npos) << refusals[i];
+    }
+  }
+  ASSERT_EQ(serving.size(), 1u);
+  Client c(path_);
+  EXPECT_EQ(c.Ask(R"({"cmd":"state"})")["server"], serving[0]);
+  struct stat st{};
+  ASSERT_EQ(stat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path_ + ".lock")));
 }
 
 }  // namespace

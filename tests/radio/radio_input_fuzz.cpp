@@ -54,9 +54,8 @@ void FeedCaptureStream(const std::uint8_t* data, std::size_t size) {
   if (write(fd, data, size) == static_cast<ssize_t>(size)) {
     RadioBoard board({"fuzz", "fuzz", true}, nullptr, nullptr);
     board.OnHostMessage(boardkit::HostMessage{3, {4}}, 0);
-    std::string error;
-    std::unique_ptr<radio::CaptureFileSource> source =
-        radio::CaptureFileSource::Open("/proc/self/fd/" + std::to_string(fd), true, board, nullptr, error);
+    auto opened = radio::CaptureFileSource::Open("/proc/self/fd/" + std::to_string(fd), true, board, nullptr);
+    std::unique_ptr<radio::CaptureFileSource> source = opened ? *std::move(opened) : nullptr;
     for (boardkit::SimMillis t = 1; source && !source->Ended(); ++t) {
       pollfd p{source->Fd(), POLLIN, 0};
       poll(&p, p.fd >= 0 ? 1 : 0, 100);

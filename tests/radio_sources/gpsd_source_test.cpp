@@ -281,16 +281,15 @@ TEST(GpsdAddress, ReadsHostAndPort) {
       {"::1", "::1", "2947"},             {"10.0.0.2:2947", "10.0.0.2", "2947"},
   };
   for (const AddressCase& c : cases) {
-    std::string error;
-    const std::optional<GpsdAddress> a = ParseGpsdAddress(c.text, error);
-    ASSERT_TRUE(a) << c.text << ": " << error;
+    const sys::Result<GpsdAddress> a = ParseGpsdAddress(c.text);
+    ASSERT_TRUE(a) << c.text << ": " << a.Reason();
     EXPECT_EQ(a->host, c.host) << c.text;
     EXPECT_EQ(a->port, c.port) << c.text;
   }
   for (const char* bad : {"gpsbox:", "gpsbox:0", "gpsbox:65536", "gpsbox:http", "[::1", "[]:2947", "[::1]x"}) {
-    std::string error;
-    EXPECT_FALSE(ParseGpsdAddress(bad, error)) << bad;
-    EXPECT_FALSE(error.empty()) << bad;
+    const auto a = ParseGpsdAddress(bad);
+    EXPECT_FALSE(a) << bad;
+    EXPECT_FALSE(a.Reason().empty()) << bad;
   }
   EXPECT_EQ((GpsdAddress{"::1", "2948"}.Text()), "[::1]:2948");
 }

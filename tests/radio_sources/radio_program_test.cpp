@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -287,6 +288,54 @@ TEST(RadioBatteryEndToEnd, ALowBatteryWarnsOnce) {
   EXPECT_EQ(dialogs[0]["text"], "WARNING: Vestrel Battery is Low!");
   EXPECT_EQ(analyzer.Ask({{"cmd", "answer"}, {"button", "OK"}})["ok"], true);
   EXPECT_EQ(analyzer.Quit(), 0);
+}
+
+// A sweep program that leaves a helper behind which calls setsid (leaving every process group
+// the board knows of), ignores SIGTERM, and holds kq3-radio's standard error, the analyzer's pipe,
+// open for good. The analyzer ends all the same, as soon as its board has; and the sweep program
+// got no descriptor of kq3-radio's (its capture file, its sockets) beside its standard streams.
+TEST(RadioSweepProgramEndToEnd, AHelperThatLeavesEveryGroupDoesNotHoldUpTheEnd) {
+  TempFolder folder;
+  const std::filesystem::path probe = folder.Path() / "probe.py", program = folder.Path() / "sweep.sh",
+                              helperPid = folder.Path() / "helper.pid", held = folder.Path() / "held";
+  std::ofstream(probe) << "import os, sys\n"
+                          "held = []\n"
+                          "for fd in range(3, 4096):\n"
+                          "    try:\n"
+                          "        os.fstat(fd)\n"
+                          "        held.append(str(fd))\n"
+                          "    except OSError:\n"
+                          "        pass\n"
+                          "open(sys.argv[1], 'w').write(' '.join(held))\n";
+  std::ofstream(program) << "python3 \"$1\" \"$2\"\n"
+                            "setsid sh -c 'trap \"\" TERM; echo $$ > \"$1\"; exec sleep 600' helper \"$3\" &\n"
+                            "exec sleep 600\n";
+  AnalyzerProcess analyzer(folder.Path() / "root",
+                           {"--radio", "--pcap " + CAPTURE + " --sweep-command 'sh " + program.string() + " " +
+                                           probe.string() + " " + held.string() + " " + helperPid.string() + "'"});
+  ASSERT_TRUE(analyzer.Started());
+  ASSERT_TRUE(WaitFor([&] { return Handshaken(analyzer); })) << analyzer.Stderr();
+  pid_t helper = 0;
+  ASSERT_TRUE(WaitFor([&] {
+    std::ifstream(helperPid) >> helper;
+    return helper > 0;
+  })) << "the helper never started: " << analyzer.Stderr();
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(held); }));
+  std::string leaked;
+  EXPECT_TRUE(WaitFor([&] {
+    std::getline(std::ifstream(held), leaked);
+    return std::filesystem::file_size(held) == leaked.size();
+  }));
+  EXPECT_EQ(leaked, "") << "descriptors of kq3-radio's the sweep program held";
+
+  const auto asked = std::chrono::steady_clock::now();
+  // Only a bound against a hang (the program used to wait for the helper for ever); the time it
+  // takes is printed.
+  EXPECT_EQ(analyzer.Quit(10000), 0) << analyzer.Stderr();
+  const auto tookMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count();
+  std::printf("quit with the helper left behind: %lld ms\n", static_cast<long long>(tookMs));
+  EXPECT_EQ(kill(helper, SIGKILL), 0) << "the helper was expected to outlive the analyzer";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // nothing, and a program is run without a shell and ended with the source.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,11 +11,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "radio/sources/command_words.h"
 #include "radio/sources/sweep_source.h"
 #include "radio_sources/sweep_fixture.h"
 #include "support/analyzer_process.h"
+#include "support/polling.h"
 
 namespace radio {
 namespace {
@@ -35,9 +38,9 @@ void ReadToEnd(SweepSource& source) {
 }
 
 std::unique_ptr<SweepSource> ReadFile(const std::string& name) {
-  std::string error;
-  std::unique_ptr<SweepSource> source = SweepSource::OpenFile(SweepFile(name), error);
-  EXPECT_TRUE(source) << error;
+  auto opened = SweepSource::OpenFile(SweepFile(name));
+  EXPECT_TRUE(opened) << opened.Reason();
+  std::unique_ptr<SweepSource> source = opened ? *std::move(opened) : nullptr;
   if (source) ReadToEnd(*source);
   return source;
 }
@@ -136,9 +139,9 @@ TEST(SweepSource, NoSweepNoMessages) {
 }
 
 TEST(SweepSource, AMissingFileIsOneLine) {
-  std::string error;
-  EXPECT_FALSE(SweepSource::OpenFile("/nonexistent/sweeps.csv", error));
-  EXPECT_EQ(error, "/nonexistent/sweeps.csv: No such file or directory");
+  const auto opened = SweepSource::OpenFile("/nonexistent/sweeps.csv");
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(opened.Reason(), "/nonexistent/sweeps.csv: No such file or directory");
 }
 
 TEST(SweepSource, TheSummaryCountsWhatWasSkipped) {
@@ -150,9 +153,9 @@ TEST(SweepSource, TheSummaryCountsWhatWasSkipped) {
 }
 
 TEST(SweepSource, RunsAProgramAndReadsItsOutput) {
-  std::string error;
-  std::unique_ptr<SweepSource> source = SweepSource::RunCommand("cat " + SweepFile("hackrf_sweep.csv"), error);
-  ASSERT_TRUE(source) << error;
+  auto started = SweepSource::RunCommand("cat " + SweepFile("hackrf_sweep.csv"));
+  ASSERT_TRUE(started) << started.Reason();
+  std::unique_ptr<SweepSource> source = *std::move(started);
   ReadToEnd(*source);
   EXPECT_EQ(source->Counts().sweeps, 2u);
   EXPECT_TRUE(source->BandSweepMessage());
@@ -164,13 +167,11 @@ TEST(SweepSource, RunsAProgramAndReadsItsOutput) {
 TEST(SweepSource, TheCommandLineReachesNoShell) {
   kq3test::TempFolder scratch;
   const std::filesystem::path marker = scratch.Path() / "marker";
-  std::string error;
   // Under a shell the ; would run touch; here it is one more word, the name of a file cat cannot open.
-  std::unique_ptr<SweepSource> source =
-      SweepSource::RunCommand("cat " + SweepFile("hackrf_sweep.csv") + " ';touch " + marker.string() + "' $(touch " +
-                                  marker.string() + ")",
-                              error);
-  ASSERT_TRUE(source) << error;
+  auto started = SweepSource::RunCommand("cat " + SweepFile("hackrf_sweep.csv") + " ';touch " + marker.string() +
+                                         "' $(touch " + marker.string() + ")");
+  ASSERT_TRUE(started) << started.Reason();
+  std::unique_ptr<SweepSource> source = *std::move(started);
   ReadToEnd(*source);
   EXPECT_FALSE(std::filesystem::exists(marker));
   EXPECT_EQ(source->Counts().sweeps, 2u) << "cat printed the real file before failing on the others";
@@ -178,22 +179,100 @@ TEST(SweepSource, TheCommandLineReachesNoShell) {
 }
 
 TEST(SweepSource, AProgramThatCannotRunIsOneLine) {
-  std::string error;
-  EXPECT_FALSE(SweepSource::RunCommand("kq3-no-such-sweep-program -f 2400:2500", error));
-  EXPECT_EQ(error, "cannot run kq3-no-such-sweep-program: No such file or directory");
-  EXPECT_FALSE(SweepSource::RunCommand("hackrf_sweep 'unclosed", error));
-  EXPECT_EQ(error, "\"hackrf_sweep 'unclosed\" has an unclosed '");
+  const auto missing = SweepSource::RunCommand("kq3-no-such-sweep-program -f 2400:2500");
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(missing.Reason(), "cannot run kq3-no-such-sweep-program: No such file or directory");
+  const auto unclosed = SweepSource::RunCommand("hackrf_sweep 'unclosed");
+  EXPECT_FALSE(unclosed);
+  EXPECT_EQ(unclosed.Reason(), "\"hackrf_sweep 'unclosed\" has an unclosed '");
 }
 
 TEST(SweepSource, EndsItsProgramWithIt) {
-  std::string error;
-  std::unique_ptr<SweepSource> source = SweepSource::RunCommand("sleep 600", error);
-  ASSERT_TRUE(source) << error;
+  auto started = SweepSource::RunCommand("sleep 600");
+  ASSERT_TRUE(started) << started.Reason();
+  std::unique_ptr<SweepSource> source = *std::move(started);
   const pid_t child = source->ChildPid();
   ASSERT_GT(child, 0);
   EXPECT_EQ(kill(child, 0), 0);
   source.reset();
   EXPECT_NE(kill(child, 0), 0) << "the program still runs (or was not reaped)";
+}
+
+// A file in the folder with the text; its path.
+std::filesystem::path WriteFile(const std::filesystem::path& folder, const std::string& name, const std::string& text) {
+  const std::filesystem::path path = folder / name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Whether the process is gone: not there at all, or ended and only waiting to be reaped by
+// whoever adopted it.
+bool Gone(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  return line.substr(line.rfind(')') + 2, 1) == "Z";
+}
+
+// Writes the descriptors above the standard three that it holds into the file it is given.
+constexpr char kDescriptorProbe[] = R"(import os, sys
+held = []
+for fd in range(3, 4096):
+    try:
+        os.fstat(fd)
+        held.append(str(fd))
+    except OSError:
+        pass
+with open(sys.argv[1], "w") as out:
+    out.write(" ".join(held))
+)";
+
+// The capture file, a socket, whatever a library opened without close-on-exec: the program gets
+// none of it, only its three standard streams.
+TEST(SweepSource, TheProgramGetsNothingOfTheRadiosButItsStreams) {
+  kq3test::TempFolder scratch;
+  const std::filesystem::path probe = WriteFile(scratch.Path(), "probe.py", kDescriptorProbe);
+  const std::filesystem::path held = scratch.Path() / "held";
+  const int leaky = ::open(SweepFile("hackrf_sweep.csv").c_str(), O_RDONLY);  // no close-on-exec
+  ASSERT_GE(leaky, 0);
+  auto started = SweepSource::RunCommand("python3 " + probe.string() + " " + held.string());
+  ::close(leaky);
+  ASSERT_TRUE(started) << started.Reason();
+  std::unique_ptr<SweepSource> source = *std::move(started);
+  ReadToEnd(*source);
+  EXPECT_NE(source->Summary().find("python3 exited with status 0"), std::string::npos) << source->Summary();
+  EXPECT_EQ(ReadText(held), "") << "descriptors of the radio's the program held";
+}
+
+// A sweep program that starts a helper which ignores SIGTERM: the helper is in the program's own
+// process group, and goes with it when the source ends the program.
+TEST(SweepSource, WhatTheProgramLeavesInItsGroupEndsWithIt) {
+  kq3test::TempFolder scratch;
+  const std::filesystem::path pidFile = scratch.Path() / "helper.pid";
+  const std::filesystem::path program = WriteFile(scratch.Path(), "sweep.sh",
+      "sh -c 'trap \"\" TERM; echo $$ > \"$1\"; exec sleep 600' helper \"$1\" &\n"
+      "wait\n");
+  auto started = SweepSource::RunCommand("sh " + program.string() + " " + pidFile.string());
+  ASSERT_TRUE(started) << started.Reason();
+  std::unique_ptr<SweepSource> source = *std::move(started);
+  pid_t helper = 0;
+  ASSERT_TRUE(kq3test::Eventually([&] {
+    std::ifstream(pidFile) >> helper;
+    return helper > 0;
+  })) << "the helper never started";
+  EXPECT_EQ(getpgid(helper), source->ChildPid()) << "the helper is not in the program's own group";
+  EXPECT_NE(getpgid(source->ChildPid()), getpgid(0)) << "the program is in the radio's group";
+  source.reset();
+  const bool gone = kq3test::Eventually([&] { return Gone(helper); }, std::chrono::seconds(5));
+  if (!gone) kill(helper, SIGKILL);
+  EXPECT_TRUE(gone) << "the helper outlived its sweep program";
 }
 
 struct WordsCase {
@@ -211,18 +290,17 @@ const WordsCase WORDS_CASES[] = {
 
 TEST(CommandWords, SplitsLikeAShellWithoutBeingOne) {
   for (const WordsCase& c : WORDS_CASES) {
-    std::string error;
-    const std::optional<std::vector<std::string>> words = SplitCommandWords(c.text, error);
-    ASSERT_TRUE(words) << c.text << ": " << error;
+    const sys::Result<std::vector<std::string>> words = SplitCommandWords(c.text);
+    ASSERT_TRUE(words) << c.text << ": " << words.Reason();
     EXPECT_EQ(*words, c.words) << c.text;
   }
 }
 
 TEST(CommandWords, RefusesWhatItCannotSplit) {
   for (const char* text : {"", "   ", "prog 'open", "prog \"open", "prog \\"}) {
-    std::string error;
-    EXPECT_FALSE(SplitCommandWords(text, error)) << text;
-    EXPECT_FALSE(error.empty()) << text;
+    const auto words = SplitCommandWords(text);
+    EXPECT_FALSE(words) << text;
+    EXPECT_FALSE(words.Reason().empty()) << text;
   }
 }
 

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -100,13 +103,133 @@ TEST_F(CaptureLogFile, UnopenableFileKeepsTheRecordsForTheNextAttempt) {
   EXPECT_EQ(ReadFile(file).size(), HEADER.size() + 5);
 }
 
+// A folder of its own outside the log's root, removed at the end.
+class OutsideFolder {
+ public:
+  OutsideFolder() {
+    std::string pattern = (fs::temp_directory_path() / "kq3-outside-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~OutsideFolder() { fs::remove_all(path_); }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Whoever may write the root can plant a link at the log's name: into the user's own files, or to
+// a name outside the root that nobody has made yet. The log is never written through one, not even
+// through a link to a file beside it: the records wait as for a log that cannot be opened, one line
+// on stderr says why, and once the link is gone the log is started in its place.
+TEST_F(CaptureLogFile, ALinkAtTheLogsNameIsNeverWrittenThrough) {
+  const OutsideFolder outside;
+  const struct {
+    const char* what;
+    fs::path target;
+    bool targetExists;
+  } cases[] = {
+      {"a file of the user's outside the root", outside.Path() / "thesis.txt", true},
+      {"a name outside the root not made yet", outside.Path() / "made-by-the-log", false},
+      {"a file beside the log", folder / "elsewhere.kq3", true},
+  };
+  const uint8_t a[] = {5, 6};
+  for (const auto& c : cases) {
+    if (c.targetExists) std::ofstream(c.target) << "the user's own";
+    fs::create_symlink(c.target, file);
+    ASSERT_EQ(log.AppendRecord(3, a, 2), 0);
+    const uint32_t waiting = log.BufferedBytes();
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(log.FlushTo(file), -1) << c.what;
+    EXPECT_EQ(log.FlushTo(file), -1) << c.what;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "kq3: " + file.string() + " is a link; the capture log is not written through it\n") << c.what;
+    EXPECT_EQ(log.BufferedBytes(), waiting) << c.what;
+    if (c.targetExists) {
+      const std::vector<uint8_t> kept = ReadFile(c.target);
+      EXPECT_EQ(std::string(kept.begin(), kept.end()), "the user's own") << c.what;
+    } else {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(c.target))) << c.what;
+    }
+    fs::remove(file);
+    ASSERT_EQ(log.FlushTo(file), 0) << c.what;
+    EXPECT_EQ(ReadFile(file), HeaderAnd({3, 2, 0, 5, 6})) << c.what;
+    fs::remove(file);
+  }
+}
+
+// Runs the flush on a thread of its own. Should it wait on a FIFO for a reader, a reader comes
+// after a generous deadline and goes again, so that the flush ends and the test fails instead of
+// hanging. Whether the flush came back by itself.
+bool FlushReturns(CaptureLog& log, const fs::path& file, int& result) {
+  std::promise<int> flushed;
+  std::future<int> done = flushed.get_future();
+  std::thread worker([&] { flushed.set_value(log.FlushTo(file)); });
+  const bool returned = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  while (done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+    const int reader = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (reader >= 0) ::close(reader);
+  }
+  worker.join();
+  result = done.get();
+  return returned;
+}
+
+// A FIFO at the log's name would hold the user-interface thread until someone read it, and what
+// it took would go to that reader instead of into a file; a socket or device is no log either.
+// None is written: the flush comes back at once, the records wait, and stderr says why once.
+TEST_F(CaptureLogFile, OnlyARegularFileIsTakenAsTheLog) {
+  const auto oldPipeHandler = std::signal(SIGPIPE, SIG_IGN);
+  const uint8_t a[] = {5, 6};
+  const std::string refused = "kq3: " + file.string() + " is not a regular file; the capture log is not written into it\n";
+
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  ASSERT_EQ(log.AppendRecord(3, a, 2), 0);
+  testing::internal::CaptureStderr();
+  int result = 0;
+  EXPECT_TRUE(FlushReturns(log, file, result)) << "the flush waited for a reader of the FIFO";
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(log.BufferedBytes(), 5u);
+
+  // With someone reading the FIFO, nothing reaches them either.
+  const int reader = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  EXPECT_TRUE(FlushReturns(log, file, result));
+  EXPECT_EQ(result, -1);
+  int queued = -1;
+  EXPECT_EQ(ioctl(reader, FIONREAD, &queued), 0);
+  EXPECT_EQ(queued, 0) << "the records went into the FIFO";
+  ::close(reader);
+  EXPECT_EQ(log.BufferedBytes(), 5u);
+  fs::remove(file);
+
+  const int bound = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  file.string().copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(bound, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  EXPECT_EQ(log.FlushTo(file), -1);
+  ::close(bound);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), refused) << "one line for the same refusal";
+  EXPECT_EQ(log.BufferedBytes(), 5u);
+  fs::remove(file);
+  std::signal(SIGPIPE, oldPipeHandler);
+
+  ASSERT_EQ(log.FlushTo(file), 0);
+  EXPECT_EQ(ReadFile(file), HeaderAnd({3, 2, 0, 5, 6}));
+}
+
 // A write that fails (a full medium) used to lose its bytes; they now wait for the next flush.
 TEST_F(CaptureLogFile, FailedWriteKeepsItsBytesInFrontOfNewerRecords) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   const uint8_t older[] = {0x01};
   const uint8_t newer[] = {0x02};
   log.AppendRecord(1, older, 1);
-  EXPECT_EQ(log.FlushTo("/dev/full"), -1);
+  // The log's own file is never a device; the test hands one in as the medium.
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  EXPECT_EQ(log.FlushInto(full), -1);
+  ::close(full);
   EXPECT_EQ(log.BufferedBytes(), 4u);
   log.AppendRecord(2, newer, 1);
   ASSERT_EQ(log.FlushTo(file), 0);
@@ -194,8 +317,10 @@ TEST_F(CaptureLogFile, RecordsWaitingAfterAFailedWriteKeepTheirPlaceAndOnlyTheOv
   ASSERT_GE(reader, 0);
   ASSERT_EQ(fcntl(reader, F_SETPIPE_SZ, 4096), 4096) << "the pipe holds one record";
   const auto oldPipeHandler = std::signal(SIGPIPE, SIG_IGN);
+  const int writer = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
   int flushed = 0;
-  std::thread flush([&] { flushed = log.FlushTo(pipe); });
+  std::thread flush([&] { flushed = log.FlushInto(writer); });
   // The first record is in the pipe: the buffer was taken, and the write waits for room.
   EXPECT_TRUE(kq3test::Eventually([&] {
     int queued = 0;
@@ -204,6 +329,7 @@ TEST_F(CaptureLogFile, RecordsWaitingAfterAFailedWriteKeepTheirPlaceAndOnlyTheOv
   for (uint8_t type = 5; type <= 8; ++type) ASSERT_EQ(log.AppendRecord(type, payload.data(), QUARTER), 0);
   ::close(reader);  // the medium fails: the write ends after the first record
   flush.join();
+  ::close(writer);
   std::signal(SIGPIPE, oldPipeHandler);
   EXPECT_EQ(flushed, -1);
 

@@ -49,6 +49,9 @@ class SnapshotTest : public SpectrumScreenTest {
   }
   void WriteCounter(const std::string& text) { std::ofstream(HostFile("kqimgcnt.cnt"), std::ios::binary) << text; }
   std::string Counter() const { return ReadText(HostFile("kqimgcnt.cnt")); }
+  void ClearRoot() const {
+    for (const auto& entry : std::filesystem::directory_iterator(HostFile(""))) std::filesystem::remove_all(entry);
+  }
 
   // The frame's snapshot command on the given screen; the messages it showed, answered with OK.
   std::vector<window::MessageBoxInfo> Snapshot(int screen = ui::SCREEN_SPECTRUM) {
@@ -91,10 +94,49 @@ TEST_F(SnapshotTest, TheCounterNamesTheFileAndIsNeverCut) {
       {"", "KQ000000.kqs", "1\n"},              {"12\r\n", "KQ000012.kqs", "13\n"},
   };
   for (const Case& c : cases) {
+    ClearRoot();
     WriteCounter(c.counter);
     Snapshot();
     EXPECT_TRUE(std::filesystem::is_regular_file(HostFile(c.file))) << c.counter;
     EXPECT_EQ(Counter(), c.next) << c.counter;
+  }
+}
+
+// A counter with a negative number or none starts counting again, at 1 or 0; snapshots kept from
+// before under those numbers (or anything else holding their names) stay as they are, and the
+// snapshot takes the first free number. A counter that names its number overwrites as before.
+TEST_F(SnapshotTest, ACounterThatStartsAgainNeverOverwritesAKeptSnapshot) {
+  struct Case {
+    const char* counter;
+    std::vector<const char*> kept;  // regular files, or folders when the name ends in '/'
+    const char* file;
+    const char* next;
+  };
+  const Case cases[] = {
+      {"-5\n", {"KQ000001.kqs", "KQ000002.kqs"}, "KQ000003.kqs", "4\n"},
+      {"garbage\n", {"KQ000000.kqs"}, "KQ000001.kqs", "2\n"},
+      {"", {"KQ000000.kqs", "KQ000001.kqs/", "KQ000003.kqs"}, "KQ000002.kqs", "3\n"},
+      {"-2147483648\n", {"KQ000001.kqs"}, "KQ000002.kqs", "3\n"},
+  };
+  for (const Case& c : cases) {
+    ClearRoot();
+    for (std::string name : c.kept) {
+      if (name.back() == '/') {
+        std::filesystem::create_directory(HostFile(name.substr(0, name.size() - 1)));
+      } else {
+        std::ofstream(HostFile(name)) << "kept " << name;
+      }
+    }
+    WriteCounter(c.counter);
+    const auto shown = Snapshot();
+    ASSERT_EQ(shown.size(), 1u) << c.counter;
+    EXPECT_EQ(shown[0].text, std::string("Snapshot data has been saved to \\") + c.file);
+    EXPECT_EQ(Lines(ReadText(HostFile(c.file))).size(), 835u) << c.counter;
+    EXPECT_EQ(Counter(), c.next) << c.counter;
+    for (std::string name : c.kept) {
+      if (name.back() == '/') continue;
+      EXPECT_EQ(ReadText(HostFile(name)), "kept " + name) << c.counter;
+    }
   }
 }
 
@@ -116,7 +158,7 @@ TEST_F(SnapshotTest, TheCounterNeverNamesAFileTwiceNorANegativeOne) {
       {"no number", "garbage\n", "KQ000000.kqs", "1\n"},
   };
   for (const Case& c : cases) {
-    for (const auto& entry : std::filesystem::directory_iterator(HostFile(""))) std::filesystem::remove_all(entry);
+    ClearRoot();
     WriteCounter(c.counter);
     const auto shown = Snapshot();
     EXPECT_EQ(Counter(), c.next) << c.what;

@@ -71,16 +71,19 @@ int main(int argc, char** argv) {
                    [](const std::string& line) { Say("warning: " + line); });
 
   // The radio is opened before the line, so that a radio that cannot be had leaves nothing behind.
-  std::string error;
   std::unique_ptr<boardkit::BoardSource> source;
   if (live) {
-    source = LiveCaptureSource::Open(captured, board, Say, error);
+    auto opened = LiveCaptureSource::Open(captured, board, Say);
+    if (!opened) return Fail(opened.Reason());
+    source = *std::move(opened);
   } else if (frames) {
-    source = CaptureFileSource::Open(o.pcapPath, o.fast, board, Say, error);
+    auto opened = CaptureFileSource::Open(o.pcapPath, o.fast, board, Say);
+    if (!opened) return Fail(opened.Reason());
+    source = *std::move(opened);
   }
-  if (frames && !source) return Fail(error);
-  const std::unique_ptr<ExtraSources> extra = ExtraSources::Open(o, board, Say, error);
-  if (!extra) return Fail(error);
+  auto extraOpened = ExtraSources::Open(o, board, Say);
+  if (!extraOpened) return Fail(extraOpened.Reason());
+  const std::unique_ptr<ExtraSources> extra = *std::move(extraOpened);
   std::vector<boardkit::BoardSource*> sources = extra->Sources();
   if (source) sources.insert(sources.begin(), source.get());
 

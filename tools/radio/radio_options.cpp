@@ -42,9 +42,9 @@ RadioCommandLine ParseRadioCommandLine(const std::vector<std::string_view>& args
     if (arg == "--pcap") return values.Into(o.pcapPath, "--pcap needs a file, or - for standard input");
     if (arg == "--gpsd") {
       // The address is optional: a next word that is no option is it.
-      std::string why;
-      o.gpsd = ParseGpsdAddress(values.OptionalValue(), why);
-      if (!o.gpsd) return sys::Failure("--gpsd: " + why);
+      const sys::Result<GpsdAddress> address = ParseGpsdAddress(values.OptionalValue());
+      if (!address) return sys::Failure("--gpsd: " + address.Reason());
+      o.gpsd = *address;
       return sys::Status();
     }
     if (arg == "--sweep") return values.Into(o.sweepPath, "--sweep needs a file, or - for standard input");

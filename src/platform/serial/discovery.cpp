@@ -1,8 +1,11 @@
 #include "platform/serial/discovery.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <cerrno>
 #include <map>
 #include <string_view>
 #include <system_error>
@@ -26,13 +29,17 @@ constexpr std::array<std::string_view, 2> PREFERRED_PREFIXES = {"Quatech", "Sock
 
 bool IsPlainName(const std::string& name) { return !name.empty() && name != "." && name != ".."; }
 
-// The first line of a small text file, without its line end; empty when there is none.
+// The first line of a small text file, without its line end; empty when there is none. Opened
+// close-on-exec, as every descriptor of the program's, and without waiting on a FIFO.
 std::string ReadFirstLine(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {};
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return {};
   std::string text(MAX_IDENTIFIER_LENGTH, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
+  ssize_t got;
+  while ((got = read(fd, text.data(), text.size())) < 0 && errno == EINTR) {
+  }
+  close(fd);
+  text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
   text.resize(std::min(text.find('\n'), text.size()));
   while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t')) text.pop_back();
   return text;

@@ -38,7 +38,7 @@ bool IsKnownHostMessage(std::uint8_t type) {
 
 sys::Status HostLog::Open(const std::string& path) {
   if (path.empty()) return {};
-  file_ = std::fopen(path.c_str(), "w");
+  file_ = std::fopen(path.c_str(), "we");  // e: close-on-exec, like every descriptor of the board's
   if (!file_) return sys::Failure(path + ": cannot be written: " + std::strerror(errno));
   return {};
 }

@@ -109,17 +109,14 @@ class BatteryFeed : public boardkit::BoardSource {
 
 }  // namespace
 
-std::unique_ptr<ExtraSources> ExtraSources::Open(const RadioOptions& o, RadioBoard& board,
-                                                 std::function<void(const std::string&)> say, std::string& error) {
+sys::Result<std::unique_ptr<ExtraSources>> ExtraSources::Open(const RadioOptions& o, RadioBoard& board,
+                                                              std::function<void(const std::string&)> say) {
   std::unique_ptr<ExtraSources> extra(new ExtraSources());
   if (!o.sweepPath.empty() || !o.sweepCommand.empty()) {
-    std::unique_ptr<SweepSource> sweep = o.sweepPath.empty() ? SweepSource::RunCommand(o.sweepCommand, error)
-                                                             : SweepSource::OpenFile(o.sweepPath, error);
-    if (!sweep) {
-      error = (o.sweepPath.empty() ? "--sweep-command: " : "--sweep: ") + error;
-      return nullptr;
-    }
-    auto feed = std::make_unique<SweepFeed>(std::move(sweep), board);
+    sys::Result<std::unique_ptr<SweepSource>> sweep =
+        o.sweepPath.empty() ? SweepSource::RunCommand(o.sweepCommand) : SweepSource::OpenFile(o.sweepPath);
+    if (!sweep) return sys::Failure((o.sweepPath.empty() ? "--sweep-command: " : "--sweep: ") + sweep.Reason());
+    auto feed = std::make_unique<SweepFeed>(*std::move(sweep), board);
     extra->sweep_ = &feed->Source();
     extra->sources_.push_back(std::move(feed));
   }

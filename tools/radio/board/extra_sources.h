@@ -17,6 +17,7 @@
 
 #include "boardkit/behaviour/board_timing.h"
 #include "boardkit/line/board_source.h"
+#include "platform/sys/result.h"
 #include "radio/board/radio_board.h"
 #include "radio/radio_options.h"
 #include "radio/sources/battery_monitor.h"
@@ -27,10 +28,10 @@ namespace radio {
 
 class ExtraSources {
  public:
-  // Starts what the options ask for. Nothing, with `error` set to one line, when a sweep file or
-  // program cannot be had; gpsd that is not there yet is no error (it is tried again and again).
-  static std::unique_ptr<ExtraSources> Open(const RadioOptions& options, RadioBoard& board,
-                                            std::function<void(const std::string&)> say, std::string& error);
+  // Starts what the options ask for. A failure (one line) when a sweep file or program cannot be
+  // had; gpsd that is not there yet is no error (it is tried again and again).
+  static sys::Result<std::unique_ptr<ExtraSources>> Open(const RadioOptions& options, RadioBoard& board,
+                                                         std::function<void(const std::string&)> say);
   ~ExtraSources();
 
   // For the run loop, beside the capture.

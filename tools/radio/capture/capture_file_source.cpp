@@ -29,33 +29,29 @@ struct CaptureFileSource::Shared {
   PacketQueue queue;
 };
 
-std::unique_ptr<CaptureFileSource> CaptureFileSource::Open(const std::string& path, bool fast, RadioBoard& board,
-                                                           std::function<void(const std::string&)> notice,
-                                                           std::string& error) {
+sys::Result<std::unique_ptr<CaptureFileSource>> CaptureFileSource::Open(const std::string& path, bool fast,
+                                                                        RadioBoard& board,
+                                                                        std::function<void(const std::string&)> notice) {
   const bool stream = path == "-";
   const std::string name = stream ? "standard input" : path;
-  std::FILE* file = stream ? stdin : std::fopen(path.c_str(), "rb");
+  std::FILE* file = stream ? stdin : std::fopen(path.c_str(), "rbe");  // e: not into a sweep program
   if (!file) {
-    error = name + ": cannot be read as a capture (" + std::strerror(errno) + ")";
-    return nullptr;
+    return sys::Failure(name + ": cannot be read as a capture (" + std::strerror(errno) + ")");
   }
   char errbuf[PCAP_ERRBUF_SIZE] = {};
   pcap_t* pcap = pcap_fopen_offline(file, errbuf);
   if (!pcap) {
     if (!stream) std::fclose(file);  // libpcap closes it only when it takes it
-    error = name + ": cannot be read as a capture (" + errbuf + ")";
-    return nullptr;
+    return sys::Failure(name + ": cannot be read as a capture (" + errbuf + ")");
   }
   auto shared = std::make_shared<Shared>(pcap);
   shared->linkType = pcap_datalink(pcap);
   if (shared->linkType != boardkit::LINKTYPE_IEEE802_11_RADIOTAP && shared->linkType != boardkit::LINKTYPE_IEEE802_11) {
-    error = name + ": link type " + std::to_string(shared->linkType) +
-            " is not 802.11 with radiotap (127) or plain 802.11 (105)";
-    return nullptr;
+    return sys::Failure(name + ": link type " + std::to_string(shared->linkType) +
+                        " is not 802.11 with radiotap (127) or plain 802.11 (105)");
   }
   if (!shared->queue.Valid()) {
-    error = std::string("cannot make an event descriptor: ") + std::strerror(errno);
-    return nullptr;
+    return sys::Failure(std::string("cannot make an event descriptor: ") + std::strerror(errno));
   }
   // The reader holds the shared part, so a reader still blocked on a silent pipe at the end
   // touches nothing that is gone; the process's end takes it down.

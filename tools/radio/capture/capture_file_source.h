@@ -14,16 +14,17 @@
 #include <string>
 
 #include "boardkit/line/board_source.h"
+#include "platform/sys/result.h"
 #include "radio/board/radio_board.h"
 
 namespace radio {
 
 class CaptureFileSource : public boardkit::BoardSource {
  public:
-  // "-" reads standard input. Empty with `error` set (one line) when it is no usable capture:
-  // unreadable, not pcap, or a link type other than 802.11 with radiotap (127) or plain (105).
-  static std::unique_ptr<CaptureFileSource> Open(const std::string& path, bool fast, RadioBoard& board,
-                                                 std::function<void(const std::string&)> notice, std::string& error);
+  // "-" reads standard input. A failure (one line) when it is no usable capture: unreadable, not
+  // pcap, or a link type other than 802.11 with radiotap (127) or plain (105).
+  static sys::Result<std::unique_ptr<CaptureFileSource>> Open(const std::string& path, bool fast, RadioBoard& board,
+                                                              std::function<void(const std::string&)> notice);
   ~CaptureFileSource() override;
 
   int Fd() override;

@@ -58,17 +58,15 @@ std::string MonitorInterfaceHint() {
 
 namespace {
 
-// A capture of `interface` as 802.11 with radiotap, without blocking; null with `error` set.
-pcap_t* OpenRadioCapture(const std::string& interface, std::string& error) {
+// A capture of `interface` as 802.11 with radiotap, without blocking.
+sys::Result<pcap_t*> OpenRadioCapture(const std::string& interface) {
   if (interface.empty() || interface.size() >= IF_NAMESIZE || if_nametoindex(interface.c_str()) == 0) {
-    error = interface + ": no such interface (ip link lists them)";
-    return nullptr;
+    return sys::Failure(interface + ": no such interface (ip link lists them)");
   }
   char errbuf[PCAP_ERRBUF_SIZE] = {};
   pcap_t* pcap = pcap_create(interface.c_str(), errbuf);
   if (!pcap) {
-    error = interface + ": cannot capture (" + errbuf + ")";
-    return nullptr;
+    return sys::Failure(interface + ": cannot capture (" + errbuf + ")");
   }
   pcap_set_snaplen(pcap, SNAPSHOT_BYTES);
   pcap_set_immediate_mode(pcap, 1);
@@ -77,36 +75,36 @@ pcap_t* OpenRadioCapture(const std::string& interface, std::string& error) {
   if (!IsMonitorInterface(interface) && pcap_can_set_rfmon(pcap) == 1) pcap_set_rfmon(pcap, 1);
   const int status = pcap_activate(pcap);
   if (status < 0) {
-    error = ActivationError(interface, status, pcap);
+    std::string why = ActivationError(interface, status, pcap);
     pcap_close(pcap);
-    return nullptr;
+    return sys::Failure(std::move(why));
   }
   if (pcap_datalink(pcap) != DLT_IEEE802_11_RADIO && pcap_set_datalink(pcap, DLT_IEEE802_11_RADIO) != 0) {
     const int linkType = pcap_datalink(pcap);
     const char* name = pcap_datalink_val_to_name(linkType);
-    error = interface + ": link type " + std::to_string(linkType) + (name ? std::string(" (") + name + ")" : "") +
-            " is not 802.11 with radiotap (127); " + MonitorInterfaceHint();
+    std::string why = interface + ": link type " + std::to_string(linkType) +
+                      (name ? std::string(" (") + name + ")" : "") + " is not 802.11 with radiotap (127); " +
+                      MonitorInterfaceHint();
     pcap_close(pcap);
-    return nullptr;
+    return sys::Failure(std::move(why));
   }
   // Frames the interface sends were never heard on the air.
   pcap_setdirection(pcap, PCAP_D_IN);
   if (pcap_setnonblock(pcap, 1, errbuf) != 0 || pcap_get_selectable_fd(pcap) < 0) {
-    error = interface + ": cannot capture without blocking (" + errbuf + ")";
+    std::string why = interface + ": cannot capture without blocking (" + errbuf + ")";
     pcap_close(pcap);
-    return nullptr;
+    return sys::Failure(std::move(why));
   }
   return pcap;
 }
 
 }  // namespace
 
-std::unique_ptr<LiveCaptureSource> LiveCaptureSource::Open(const std::string& interface, RadioBoard& board,
-                                                           std::function<void(const std::string&)> notice,
-                                                           std::string& error) {
-  pcap_t* pcap = OpenRadioCapture(interface, error);
-  if (!pcap) return nullptr;
-  return std::unique_ptr<LiveCaptureSource>(new LiveCaptureSource(pcap, interface, board, std::move(notice)));
+sys::Result<std::unique_ptr<LiveCaptureSource>> LiveCaptureSource::Open(const std::string& interface, RadioBoard& board,
+                                                                        std::function<void(const std::string&)> notice) {
+  const sys::Result<pcap_t*> pcap = OpenRadioCapture(interface);
+  if (!pcap) return sys::Failure(pcap.Reason());
+  return std::unique_ptr<LiveCaptureSource>(new LiveCaptureSource(*pcap, interface, board, std::move(notice)));
 }
 
 LiveCaptureSource::LiveCaptureSource(pcap_t* pcap, std::string interface, RadioBoard& board,
@@ -155,9 +153,9 @@ void LiveCaptureSource::ReadReady(double nowSeconds) {
 void LiveCaptureSource::TryReopen(double nowSeconds) {
   nextCheck_ = nowSeconds + CHECK_INTERVAL_SECONDS;
   if (if_nametoindex(interface_.c_str()) == 0) return;
-  std::string error;
-  pcap_ = OpenRadioCapture(interface_, error);
-  if (!pcap_) return;  // there, but not ready yet (still down): tried again
+  const sys::Result<pcap_t*> reopened = OpenRadioCapture(interface_);
+  if (!reopened) return;  // there, but not ready yet (still down): tried again
+  pcap_ = *reopened;
   fd_ = pcap_get_selectable_fd(pcap_);
   ifindex_ = if_nametoindex(interface_.c_str());
   board_.RadioBack();

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "boardkit/line/board_source.h"
+#include "platform/sys/result.h"
 #include "radio/board/radio_board.h"
 
 typedef struct pcap pcap_t;
@@ -21,9 +22,9 @@ namespace radio {
 
 class LiveCaptureSource : public boardkit::BoardSource {
  public:
-  // Empty with `error` set (one line) when the interface cannot be captured as a radio.
-  static std::unique_ptr<LiveCaptureSource> Open(const std::string& interface, RadioBoard& board,
-                                                 std::function<void(const std::string&)> notice, std::string& error);
+  // A failure (one line) when the interface cannot be captured as a radio.
+  static sys::Result<std::unique_ptr<LiveCaptureSource>> Open(const std::string& interface, RadioBoard& board,
+                                                              std::function<void(const std::string&)> notice);
   ~LiveCaptureSource() override;
 
   int Fd() override;

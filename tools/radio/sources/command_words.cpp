@@ -2,7 +2,7 @@
 
 namespace radio {
 
-std::optional<std::vector<std::string>> SplitCommandWords(std::string_view text, std::string& error) {
+sys::Result<std::vector<std::string>> SplitCommandWords(std::string_view text) {
   std::vector<std::string> words;
   std::string word;
   bool inWord = false;
@@ -26,8 +26,7 @@ std::optional<std::vector<std::string>> SplitCommandWords(std::string_view text,
       inWord = true;
     } else if (c == '\\') {
       if (i + 1 == text.size()) {
-        error = "ends in a lone backslash";
-        return std::nullopt;
+        return sys::Failure("ends in a lone backslash");
       }
       word += text[++i];
       inWord = true;
@@ -37,13 +36,11 @@ std::optional<std::vector<std::string>> SplitCommandWords(std::string_view text,
     }
   }
   if (quote) {
-    error = std::string("has an unclosed ") + quote;
-    return std::nullopt;
+    return sys::Failure(std::string("has an unclosed ") + quote);
   }
   if (inWord) words.push_back(std::move(word));
   if (words.empty()) {
-    error = "names no program";
-    return std::nullopt;
+    return sys::Failure("names no program");
   }
   return words;
 }

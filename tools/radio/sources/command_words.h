@@ -5,15 +5,15 @@
 // the one program it names, with exactly the words it shows.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/sys/result.h"
+
 namespace radio {
 
-// The words, or nothing (with `error` set) for an unclosed quote, a trailing backslash or no
-// words at all.
-std::optional<std::vector<std::string>> SplitCommandWords(std::string_view text, std::string& error);
+// The words; a failure for an unclosed quote, a trailing backslash or no words at all.
+sys::Result<std::vector<std::string>> SplitCommandWords(std::string_view text);
 
 }  // namespace radio

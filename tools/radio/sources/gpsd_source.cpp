@@ -32,7 +32,7 @@ std::string GpsdAddress::Text() const {
   return (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + port;
 }
 
-std::optional<GpsdAddress> ParseGpsdAddress(std::string_view text, std::string& error) {
+sys::Result<GpsdAddress> ParseGpsdAddress(std::string_view text) {
   GpsdAddress address;
   std::string_view host = text;
   std::string_view port;
@@ -40,8 +40,7 @@ std::optional<GpsdAddress> ParseGpsdAddress(std::string_view text, std::string& 
     const std::size_t close = text.find(']');
     if (close == std::string_view::npos || close == 1 ||
         (close + 1 < text.size() && text[close + 1] != ':')) {
-      error = "\"" + std::string(text) + "\" is not HOST:PORT";
-      return std::nullopt;
+      return sys::Failure("\"" + std::string(text) + "\" is not HOST:PORT");
     }
     host = text.substr(1, close - 1);
     if (close + 1 < text.size()) port = text.substr(close + 2);
@@ -53,8 +52,7 @@ std::optional<GpsdAddress> ParseGpsdAddress(std::string_view text, std::string& 
   if (!host.empty()) address.host = std::string(host);
   if (!port.empty() || (text.size() > 0 && text.back() == ':')) {
     if (!IsPort(port)) {
-      error = "\"" + std::string(text) + "\": the port must be a number from 1 to 65535";
-      return std::nullopt;
+      return sys::Failure("\"" + std::string(text) + "\": the port must be a number from 1 to 65535");
     }
     address.port = std::string(port);
   }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "boardkit/messages/board_message.h"
+#include "platform/sys/result.h"
 #include "radio/sources/gpsd_report.h"
 #include "radio/sources/line_splitter.h"
 
@@ -34,9 +35,9 @@ struct GpsdAddress {
   std::string Text() const;
 };
 
-// "HOST:PORT", "HOST", ":PORT", "[IPv6]:PORT" or "" (the default address). Nothing, with `error`
-// set, for an empty host in brackets or a port that is not a number from 1 to 65535.
-std::optional<GpsdAddress> ParseGpsdAddress(std::string_view text, std::string& error);
+// "HOST:PORT", "HOST", ":PORT", "[IPv6]:PORT" or "" (the default address). A failure for an
+// empty host in brackets or a port that is not a number from 1 to 65535.
+sys::Result<GpsdAddress> ParseGpsdAddress(std::string_view text);
 
 inline constexpr auto GPSD_RETRY_INTERVAL = std::chrono::seconds(3);
 inline constexpr int CONNECTING_CALL_MS = 20;

@@ -23,6 +23,12 @@ constexpr std::size_t READ_CHUNK_BYTES = 1u << 16;
 constexpr auto CHILD_GRACE = std::chrono::seconds(2);
 constexpr auto CHILD_POLL = std::chrono::milliseconds(10);
 
+// Whether the program has ended, without reaping it.
+bool HasEnded(pid_t child) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child;
+}
+
 std::string DescribeWait(int status) {
   if (WIFEXITED(status)) return "exited with status " + std::to_string(WEXITSTATUS(status));
   if (WIFSIGNALED(status)) return std::string("ended by signal ") + strsignal(WTERMSIG(status));
@@ -34,52 +40,52 @@ std::string DescribeWait(int status) {
 SweepSource::SweepSource(int fd, bool ownsFd, pid_t child, std::string name)
     : fd_(fd), ownsFd_(ownsFd), child_(child), name_(std::move(name)), splitter_(MAX_SWEEP_LINE_BYTES) {}
 
-std::unique_ptr<SweepSource> SweepSource::OpenFile(const std::string& path, std::string& error) {
+sys::Result<std::unique_ptr<SweepSource>> SweepSource::OpenFile(const std::string& path) {
   if (path == "-") return std::unique_ptr<SweepSource>(new SweepSource(STDIN_FILENO, false, -1, "standard input"));
   // Non-blocking, so that a FIFO with no writer yet does not hold up the start.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    error = path + ": " + std::strerror(errno);
-    return nullptr;
-  }
+  if (fd < 0) return sys::Failure(path + ": " + std::strerror(errno));
   return std::unique_ptr<SweepSource>(new SweepSource(fd, true, -1, path));
 }
 
-std::unique_ptr<SweepSource> SweepSource::RunCommand(const std::string& commandLine, std::string& error) {
-  std::string why;
-  const std::optional<std::vector<std::string>> words = SplitCommandWords(commandLine, why);
-  if (!words) {
-    error = "\"" + commandLine + "\" " + why;
-    return nullptr;
-  }
+sys::Result<std::unique_ptr<SweepSource>> SweepSource::RunCommand(const std::string& commandLine) {
+  const sys::Result<std::vector<std::string>> words = SplitCommandWords(commandLine);
+  if (!words) return sys::Failure("\"" + commandLine + "\" " + words.Reason());
   std::vector<char*> argv;
   for (const std::string& w : *words) argv.push_back(const_cast<char*>(w.c_str()));
   argv.push_back(nullptr);
 
   int out[2];
   int status[2];  // the child writes its errno here when exec fails; closed by a successful exec
-  if (pipe2(out, O_CLOEXEC) != 0) {
-    error = std::string("cannot make a pipe: ") + std::strerror(errno);
-    return nullptr;
-  }
+  if (pipe2(out, O_CLOEXEC) != 0) return sys::Failure(std::string("cannot make a pipe: ") + std::strerror(errno));
   if (pipe2(status, O_CLOEXEC) != 0) {
-    error = std::string("cannot make a pipe: ") + std::strerror(errno);
+    const int e = errno;
     close(out[0]);
     close(out[1]);
-    return nullptr;
+    return sys::Failure(std::string("cannot make a pipe: ") + std::strerror(e));
   }
   const pid_t parent = getpid();
   const pid_t child = fork();
   if (child < 0) {
-    error = std::string("cannot start ") + argv[0] + ": " + std::strerror(errno);
+    const int e = errno;
     for (int fd : {out[0], out[1], status[0], status[1]}) close(fd);
-    return nullptr;
+    return sys::Failure(std::string("cannot start ") + argv[0] + ": " + std::strerror(e));
   }
   if (child == 0) {
     // Only async-signal-safe calls from here to exec.
-    const int devNull = open("/dev/null", O_RDONLY);
+    // A process group of its own, which the source ends as a whole: the program and whatever it
+    // starts in turn.
+    setpgid(0, 0);
+    const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (devNull >= 0) dup2(devNull, STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
+    // The program gets the three standard streams and nothing else of the radio's: not its capture
+    // file, its sockets, nor what a library opened without close-on-exec. Marked rather than
+    // closed, so the status pipe stays open until the exec.
+    if (close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+      close_range(STDERR_FILENO + 1, static_cast<unsigned>(status[1]) - 1, 0);
+      close_range(static_cast<unsigned>(status[1]) + 1, ~0U, 0);
+    }
     signal(SIGPIPE, SIG_DFL);
     // The sweep program ends with the radio, even when the radio is killed.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -90,6 +96,7 @@ std::unique_ptr<SweepSource> SweepSource::RunCommand(const std::string& commandL
     (void)ignored;
     _exit(127);
   }
+  setpgid(child, child);  // made here as well, so the group exists before anyone signals it
   close(out[1]);
   close(status[1]);
   int childErrno = 0;
@@ -99,11 +106,10 @@ std::unique_ptr<SweepSource> SweepSource::RunCommand(const std::string& commandL
   } while (n < 0 && errno == EINTR);
   close(status[0]);
   if (n == static_cast<ssize_t>(sizeof childErrno)) {
-    error = std::string("cannot run ") + argv[0] + ": " + std::strerror(childErrno);
     close(out[0]);
     int ignored;
     waitpid(child, &ignored, 0);
-    return nullptr;
+    return sys::Failure(std::string("cannot run ") + argv[0] + ": " + std::strerror(childErrno));
   }
   fcntl(out[0], F_SETFL, fcntl(out[0], F_GETFL) | O_NONBLOCK);
   return std::unique_ptr<SweepSource>(new SweepSource(out[0], true, child, (*words)[0]));
@@ -159,25 +165,30 @@ void SweepSource::EndOfStream(int& completed) {
 
 void SweepSource::ReapChild(Reap how) {
   if (child_ <= 0) return;
-  int status = 0;
-  pid_t done = waitpid(child_, &status, WNOHANG);
-  if (done == 0 && how != Reap::IfEnded) {
-    if (how == Reap::End) kill(child_, SIGTERM);
+  // The program is looked at without being reaped, so that its process group's number stays its
+  // own (and no other process's) until the group has been ended with it.
+  bool ended = HasEnded(child_);
+  if (!ended && how != Reap::IfEnded) {
+    if (how == Reap::End) kill(-child_, SIGTERM);
     const auto deadline = std::chrono::steady_clock::now() + CHILD_GRACE;
-    while ((done = waitpid(child_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+    while (!(ended = HasEnded(child_)) && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(CHILD_POLL);
     }
-    if (done == 0 && how == Reap::End) {
-      kill(child_, SIGKILL);
-      done = waitpid(child_, &status, 0);
+    if (!ended && how == Reap::End) {
+      kill(-child_, SIGKILL);
+      siginfo_t info{};
+      ended = waitid(P_PID, static_cast<id_t>(child_), &info, WEXITED | WNOWAIT) == 0;
     }
   }
-  if (done == child_) {
-    childEnd_ = DescribeWait(status);
-    child_ = -1;
-  } else if (how == Reap::End) {
-    child_ = -1;
+  if (!ended) {
+    if (how == Reap::End) child_ = -1;  // reaped by someone else: nothing left to wait for
+    return;
   }
+  // What the program started and left behind in its group goes with it.
+  kill(-child_, SIGKILL);
+  int status = 0;
+  if (waitpid(child_, &status, 0) == child_) childEnd_ = DescribeWait(status);
+  child_ = -1;
 }
 
 std::optional<boardkit::BoardMessage> SweepSource::BandSweepMessage() const {

@@ -22,21 +22,24 @@
 #include "boardkit/messages/board_message.h"
 #include "boardkit/wire/message_types.h"
 #include "radio/sources/line_splitter.h"
+#include "platform/sys/result.h"
 #include "radio/sources/sweep_spectrum.h"
 
 namespace radio {
 
 class SweepSource {
  public:
-  // "-" is standard input. Nothing (with `error` set to one line) when the file cannot be opened.
-  static std::unique_ptr<SweepSource> OpenFile(const std::string& path, std::string& error);
+  // "-" is standard input. A failure (one line) when the file cannot be opened.
+  static sys::Result<std::unique_ptr<SweepSource>> OpenFile(const std::string& path);
   // Starts the program named by the command line (split by SplitCommandWords, run without a
-  // shell, standard input from /dev/null, standard error shared with kq3-radio). Nothing when
-  // the command line is unusable or the program cannot be started.
-  static std::unique_ptr<SweepSource> RunCommand(const std::string& commandLine, std::string& error);
+  // shell, standard input from /dev/null, standard error shared with kq3-radio, no other
+  // descriptor of kq3-radio's) in a process group of its own. A failure when the command line is
+  // unusable or the program cannot be started.
+  static sys::Result<std::unique_ptr<SweepSource>> RunCommand(const std::string& commandLine);
 
-  // Ends a program this source started (SIGTERM, SIGKILL when it has not gone after two
-  // seconds) and waits for it.
+  // Ends a program this source started with its process group (SIGTERM, SIGKILL when the program
+  // has not gone after two seconds) and waits for it. Whatever is left in its group once the
+  // program has ended, by itself or so, is killed with it.
   ~SweepSource();
   SweepSource(const SweepSource&) = delete;
   SweepSource& operator=(const SweepSource&) = delete;
