@@ -58,9 +58,10 @@ json AskAfresh(const fs::path& socketPath, const json& request) {
   const std::string line = request.dump() + "\n";
   std::string answer;
   char c = 0;
-  if (send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size())) {
-    while (recv(fd, &c, 1, 0) == 1 && c != '\n') answer += c;
-  }
+  // A program that turns the client away may have said so and closed before the request went out
+  // (the send then fails): what it said is read all the same, as any client would.
+  [[maybe_unused]] const ssize_t sent = send(fd, line.data(), line.size(), MSG_NOSIGNAL);
+  while (recv(fd, &c, 1, 0) == 1 && c != '\n') answer += c;
   close(fd);
   return json::parse(answer, nullptr, false);
 }
@@ -184,6 +185,17 @@ long ProcStatus(pid_t pid, const std::string& field) {
   return -1;
 }
 
+// How many of the program's threads have that name.
+long ThreadsNamed(pid_t pid, const std::string& name) {
+  long count = 0;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    std::string comm;
+    std::getline(std::ifstream(task.path() / "comm"), comm);
+    if (comm == name) ++count;
+  }
+  return count;
+}
+
 // The processor time in clock ticks that the program's thread of that name has used; -1 when
 // it has no thread of that name.
 long ThreadTicks(pid_t pid, const std::string& name) {
@@ -230,6 +242,7 @@ TEST_F(ControlSocket, IdleClientsBeyondTheLimitAreTurnedAwayAndTheProgramGoesOn)
   constexpr rlim_t kEnoughDescriptors = 4096;
   constexpr std::uintmax_t kFlushThreshold = 4096;
   constexpr long kMaxWorkers = 16;
+  const std::string kWorkerThread = "kq3-ctl-worker";
   using kq3test::AP_LIST_PICTURE_TAP;
   using kq3test::SPLASH_TAP;
   ASSERT_TRUE(SetDescriptorLimit(0, kEnoughDescriptors)) << "this test needs " << kEnoughDescriptors << " descriptors";
@@ -238,7 +251,6 @@ TEST_F(ControlSocket, IdleClientsBeyondTheLimitAreTurnedAwayAndTheProgramGoesOn)
   AnalyzerProcess analyzer(root, {"--demo"});
   ASSERT_TRUE(analyzer.Started());
   const pid_t pid = analyzer.Pid();
-  const long threadsAtRest = ProcStatus(pid, "Threads");
   for (const json& request : {json{{"cmd", "tap"}, {"x", SPLASH_TAP.x}, {"y", SPLASH_TAP.y}},
                               json{{"cmd", "key"}, {"key", "RIGHT"}},  // the options screen
                               json{{"cmd", "control"}, {"id", kq3test::CONTROL_ENABLE_LOG}},
@@ -247,6 +259,10 @@ TEST_F(ControlSocket, IdleClientsBeyondTheLimitAreTurnedAwayAndTheProgramGoesOn)
     ASSERT_EQ(analyzer.Ask(request)["ok"], true) << request.dump();
     ASSERT_TRUE(analyzer.Idle(8000));
   }
+  // Counted once the program has answered, so after its start-up pause, when the last of its own
+  // threads (infrared link, clicks) have come; the control server's workers come and go with work.
+  const auto threadsBesideWorkers = [&] { return ProcStatus(pid, "Threads") - ThreadsNamed(pid, kWorkerThread); };
+  const long threadsAtRest = threadsBesideWorkers();
   const fs::path log = root / "LOG.KQ3";
   const auto logGrows = [&] {
     const std::uintmax_t from = LogSize(log);
@@ -301,7 +317,8 @@ TEST_F(ControlSocket, IdleClientsBeyondTheLimitAreTurnedAwayAndTheProgramGoesOn)
     EXPECT_LT(answeredUs, 5'000'000) << which;
     std::printf("a new client's state %s %d idle ones: %lld us\n", which, kIdleClients, static_cast<long long>(answeredUs));
   }
-  EXPECT_LE(ProcStatus(pid, "Threads"), threadsAtRest + kMaxWorkers + 1) << "a thread per idle client";
+  EXPECT_LE(ThreadsNamed(pid, kWorkerThread), kMaxWorkers) << "the workers outgrew their pool";
+  EXPECT_EQ(threadsBesideWorkers(), threadsAtRest) << "a thread per idle client";
   EXPECT_TRUE(logGrows()) << "the log stopped while the clients were held";
   for (int fd : idle) {
     const Heard heard = HeardOn(fd);
