@@ -1,8 +1,8 @@
 #include "golden_scene.h"
 
 #include "golden_image.h"
+#include "support/frame_without_board.h"
 #include "model/dispatcher.h"
-#include "platform/sys/file_root.h"
 #include "platform/window/display.h"
 #include "platform/window/form_view.h"
 #include "platform/window/list_box.h"
@@ -19,14 +19,7 @@ Canvas::Canvas() {
 }
 
 Scene::Scene() {
-  ui::ScreenCollaborators collaborators;
-  collaborators.readings = &state_;
-  collaborators.requests = &state_;
-  collaborators.gps = &gps_;
-  collaborators.kit = &kit_;
-  collaborators.files = &sys::FileRoot::Instance();
-  collaborators.clock = &sys::Clock::Instance();
-  frame_.SetCollaborators(collaborators);
+  frame_.SetCollaborators(kq3test::CollaboratorsOf(state_, gps_, kit_));
   frame_.Create();
 }
 
